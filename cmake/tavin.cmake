@@ -1,0 +1,71 @@
+# Shared build settings and the helpers every module uses.
+#
+# tavin_library(NAME [PURE] SOURCES ... [DEPS ...])
+#   PURE: free of the Windows API, so it is also built (and tested with
+#   sanitizers) by the host build. Without PURE the library exists only in the
+#   Windows build.
+# tavin_test(NAME [PURE] SOURCES ... [DEPS ...])
+#   One GoogleTest executable, registered with ctest. Windows test executables
+#   run through wine (the cross-compiling emulator).
+
+add_library(tavin_options INTERFACE)
+target_compile_options(tavin_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_include_directories(tavin_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+
+# {fmt}, header-only in both builds. The cross compiler must not see the
+# host's /usr/include, so only the fmt folder is exposed.
+set(TAVIN_FMT_INCLUDE ${CMAKE_BINARY_DIR}/fmt-include)
+file(MAKE_DIRECTORY ${TAVIN_FMT_INCLUDE})
+if(NOT EXISTS ${TAVIN_FMT_INCLUDE}/fmt)
+  file(CREATE_LINK /usr/include/fmt ${TAVIN_FMT_INCLUDE}/fmt SYMBOLIC)
+endif()
+target_include_directories(tavin_options SYSTEM INTERFACE ${TAVIN_FMT_INCLUDE})
+target_compile_definitions(tavin_options INTERFACE FMT_HEADER_ONLY)
+
+if(WIN32)
+  target_compile_definitions(tavin_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                             _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+  target_link_options(tavin_options INTERFACE -static -static-libgcc -static-libstdc++)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh CACHE STRING "" FORCE)
+
+  add_library(tavin_webp STATIC IMPORTED GLOBAL)
+  set_target_properties(tavin_webp PROPERTIES
+    IMPORTED_LOCATION ${TAVIN_DEPS_DIR}/libwebp/lib/libwebp.a
+    INTERFACE_INCLUDE_DIRECTORIES ${TAVIN_DEPS_DIR}/libwebp/include)
+else()
+  add_library(tavin_webp INTERFACE)
+  target_link_libraries(tavin_webp INTERFACE webp)
+  if(TAVIN_SANITIZE)
+    target_compile_options(tavin_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                           -fno-sanitize-recover=undefined)
+    target_link_options(tavin_options INTERFACE -fsanitize=address,undefined)
+  endif()
+endif()
+
+if(WIN32)
+  set(TAVIN_TEST_RC ${CMAKE_SOURCE_DIR}/resources/test.rc)
+endif()
+
+function(tavin_library name)
+  cmake_parse_arguments(ARG "PURE" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_PURE AND NOT WIN32)
+    return()
+  endif()
+  add_library(tavin_${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(tavin_${name} PUBLIC tavin_options ${ARG_DEPS})
+endfunction()
+
+function(tavin_test name)
+  cmake_parse_arguments(ARG "PURE" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_PURE AND NOT WIN32)
+    return()
+  endif()
+  set(extra)
+  if(WIN32)
+    set(extra ${TAVIN_TEST_RC})
+  endif()
+  add_executable(${name} ${ARG_SOURCES} ${extra})
+  target_link_libraries(${name} PRIVATE tavin_options tavin_test_support GTest::gtest_main ${ARG_DEPS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TAVIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build and test TAVIN, and
+# builds libwebp for MinGW once. Fast when everything is already there.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${TAVIN_BUILD_DIR:-$root/build}
+deps=$build_root/deps
+
+packages=(g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth cmake ninja-build
+          g++ googletest libfmt-dev libwebp-dev dpkg-dev)
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+need_src=0
+[ -f "$deps/libwebp/lib/libwebp.a" ] || need_src=1
+if [ "$need_src" -eq 1 ] && ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    # Source entries for the same suites as the binary ones.
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            | as_root tee /etc/apt/sources.list.d/tavin-deb-src.sources >/dev/null
+    else
+        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+            | as_root tee /etc/apt/sources.list.d/tavin-deb-src.list >/dev/null
+    fi
+    missing+=(__update_for_sources__)
+fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    as_root apt-get update -q
+    real=()
+    for p in "${missing[@]}"; do [ "$p" = __update_for_sources__ ] || real+=("$p"); done
+    if [ "${#real[@]}" -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${real[@]}"
+    fi
+fi
+
+if [ "$need_src" -eq 1 ]; then
+    work=$deps/src
+    rm -rf "$work" && mkdir -p "$work"
+    (cd "$work" && apt-get source -q --download-only libwebp >/dev/null && dpkg-source -x --skip-patches ./libwebp_*.dsc libwebp >/dev/null 2>&1 || dpkg-source -x ./libwebp_*.dsc libwebp >/dev/null)
+    cmake -S "$work/libwebp" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/libwebp" \
+        -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+        -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+        -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+        -DWEBP_BUILD_EXTRAS=OFF -DWEBP_USE_THREAD=OFF >/dev/null
+    cmake --build "$work/build" >/dev/null
+    cmake --install "$work/build" >/dev/null
+    rm -rf "$work"
+fi
