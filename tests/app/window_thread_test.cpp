@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/owned.hpp"
+#include "ping_window.hpp"
 
 namespace {
 
@@ -13,17 +14,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr UINT close_message = WM_USER + 1;
-constexpr UINT ping_message = WM_USER + 50;
-
-// A message-only window of this thread that counts the pings sent to it.
-std::atomic<int> pings{0};
-LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == ping_message) {
-        ++pings;
-        return 1;
-    }
-    return ::DefWindowProcW(window, message, wp, lp);
-}
 
 // The other thread's window: on the close message it sends a ping to the
 // window in its user data (blocking until that thread serves it), then
@@ -32,7 +22,7 @@ LRESULT CALLBACK closing_proc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
     case close_message: {
         if (auto target = reinterpret_cast<HWND>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
-            ::SendMessageW(target, ping_message, 0, 0);
+            ::SendMessageW(target, test::ping_message, 0, 0);
         }
         ::DestroyWindow(window);
         return 0;
@@ -45,15 +35,6 @@ LRESULT CALLBACK closing_proc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     }
 }
 
-HWND make_window(const wchar_t* class_name, WNDPROC proc) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = class_name;
-    ::RegisterClassW(&wc);
-    return ::CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
-
 // Starts a window thread and waits until its window exists.
 struct WindowThread {
     app::Thread thread;
@@ -62,7 +43,7 @@ struct WindowThread {
     explicit WindowThread(HWND ping_target, DWORD linger_ms = 0) {
         std::atomic<HWND> made{nullptr};
         auto started = app::start_thread("test-window", [&made, ping_target, linger_ms] {
-            HWND w = make_window(L"TAVIN_TestClosing", closing_proc);
+            HWND w = test::make_message_window(L"TAVIN_TestClosing", closing_proc);
             ::SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(ping_target));
             made = w;
             MSG msg;
@@ -77,15 +58,15 @@ struct WindowThread {
 };
 
 TEST(StopWindowThread, ServesMessagesTheClosingThreadSends) {
-    app::OwnedWindow target(make_window(L"TAVIN_TestCounting", counting_proc));
+    app::OwnedWindow target(test::make_ping_window());
     ASSERT_TRUE(target);
-    pings = 0;
+    test::reset_pings();
     WindowThread wt(target.get());
 
     const auto start = Clock::now();
     app::stop_window_thread(wt.window, close_message, wt.thread);
     EXPECT_LT(Clock::now() - start, 2s);
-    EXPECT_EQ(pings, 1);
+    EXPECT_EQ(test::pings(), 1);
     EXPECT_FALSE(wt.thread.joinable());
     EXPECT_FALSE(::IsWindow(wt.window));
 }
@@ -104,11 +85,11 @@ TEST(StopWindowThread, WaitsForAThreadWhoseWindowIsAlreadyGone) {
 }
 
 TEST(OwnedHandles, WindowAndMemoryDcAreReleasedOnce) {
-    HWND raw = make_window(L"TAVIN_TestCounting", counting_proc);
+    HWND raw = test::make_ping_window();
     { app::OwnedWindow owned(raw); }
     EXPECT_FALSE(::IsWindow(raw));
 
-    HWND gone = make_window(L"TAVIN_TestCounting", counting_proc);
+    HWND gone = test::make_ping_window();
     ::DestroyWindow(gone);
     { app::OwnedWindow owned(gone); }  // nothing left to destroy
 

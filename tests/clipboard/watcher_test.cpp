@@ -25,8 +25,8 @@ struct WatcherTest : ::testing::Test {
         auto [capture_tx, capture_rx] = app::make_channel<clipboard::CaptureRequest>();
         auto [reply_tx, reply_rx] = app::make_channel<clipboard::WatcherReply>();
         requests = std::move(capture_rx);
-        auto started = app::start_thread("tavin-watcher-test", [c = std::move(capture_tx), r = std::move(reply_tx)] {
-            clipboard::run_watcher_thread(c, r);
+        auto started = app::start_thread("tavin-watcher-test", [c = std::move(capture_tx), r = std::move(reply_tx)]() mutable {
+            clipboard::run_watcher_thread(std::move(c), std::move(r));
         });
         ASSERT_TRUE(started);
         thread = std::move(*started);
