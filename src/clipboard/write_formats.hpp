@@ -7,7 +7,7 @@
 
 #include "clipboard/clipboard_guard.hpp"
 #include "clipboard/clipboard_window.hpp"
-#include "clipboard/stored_format_stand_in.hpp"
+#include "store/records.hpp"
 #include "clipboard/write_error.hpp"
 #include "win/unique.hpp"
 
