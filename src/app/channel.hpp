@@ -12,7 +12,7 @@
 // A multi-producer, single-consumer channel: a mutex, a condition variable and
 // a queue. It is closed for the receiver when the last sender is gone (what
 // was sent before is still received), and for the senders when the receiver
-// is gone.
+// is gone. An empty (default-made or released) end behaves as closed.
 namespace app {
 
 namespace detail {
@@ -97,6 +97,7 @@ public:
     // Waits for the next value; nothing once every sender is gone and the
     // queue is empty.
     std::optional<T> recv() {
+        if (!state_) return std::nullopt;
         std::unique_lock lock(state_->mutex);
         state_->ready.wait(lock, [&] { return !state_->items.empty() || state_->senders == 0; });
         return pop(lock);
@@ -104,6 +105,7 @@ public:
 
     // Waits until the deadline at most.
     RecvStatus recv_until(std::chrono::steady_clock::time_point deadline, std::optional<T>& out) {
+        if (!state_) return RecvStatus::Closed;
         std::unique_lock lock(state_->mutex);
         const bool woke =
             state_->ready.wait_until(lock, deadline, [&] { return !state_->items.empty() || state_->senders == 0; });
@@ -114,6 +116,7 @@ public:
 
     // What is queued now, without waiting; nothing when the queue is empty.
     std::optional<T> try_recv() {
+        if (!state_) return std::nullopt;
         std::unique_lock lock(state_->mutex);
         return pop(lock);
     }
