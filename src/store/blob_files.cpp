@@ -1,0 +1,102 @@
+#include "store/blob_files.hpp"
+
+#include <windows.h>
+
+#include "store/atomic_write.hpp"
+#include "store/blob_names.hpp"
+#include "store/file_access.hpp"
+#include "win/unique.hpp"
+#include "win/wide.hpp"
+
+namespace store {
+namespace {
+
+std::expected<std::filesystem::path, OsError> blob_path(const std::filesystem::path& data_dir, std::string_view name) {
+    if (!is_safe_blob_name(name)) return std::unexpected(OsError{ERROR_INVALID_NAME});
+    return blob_folder(data_dir) / win::widen(name);
+}
+
+}  // namespace
+
+std::filesystem::path blob_folder(const std::filesystem::path& data_dir) { return data_dir / win::widen(kBlobFolder); }
+
+std::expected<void, StoreError> write_blob(const std::filesystem::path& data_dir, std::string_view name,
+                                           std::span<const uint8_t> bytes) {
+    const auto path = blob_path(data_dir, name);
+    if (!path) return std::unexpected(io_error(path.error()));
+    if (auto written = write_file_atomic(*path, bytes); !written) return std::unexpected(io_error(written.error()));
+    return {};
+}
+
+std::expected<std::vector<uint8_t>, StoreError> read_blob(const std::filesystem::path& data_dir, std::string_view name,
+                                                          uint64_t limit) {
+    const auto path = blob_path(data_dir, name);
+    if (!path) return std::unexpected(io_error(path.error()));
+    auto bytes = file_access::read_up_to(*path, limit);
+    if (!bytes) return std::unexpected(io_error(bytes.error()));
+    return std::move(*bytes);
+}
+
+std::expected<bool, StoreError> blob_file_exists(const std::filesystem::path& data_dir, std::string_view name) {
+    const auto path = blob_path(data_dir, name);
+    if (!path) return std::unexpected(io_error(path.error()));
+    const auto facts = file_access::inspect(*path);
+    if (!facts) return std::unexpected(io_error(facts.error()));
+    return *facts && (*facts)->kind == file_access::Kind::File;
+}
+
+std::expected<std::vector<BlobDirEntry>, StoreError> read_blob_dir(const std::filesystem::path& data_dir) {
+    const std::filesystem::path pattern = blob_folder(data_dir) / L"*";
+    WIN32_FIND_DATAW found{};
+    win::UniqueFind find(::FindFirstFileW(pattern.c_str(), &found));
+    if (!find) return std::unexpected(io_error(last_os_error()));
+
+    std::vector<BlobDirEntry> entries;
+    for (;;) {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            const bool reparse = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+            entries.push_back({win::narrow(name),
+                               (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                               (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                               reparse && file_access::is_link_tag(found.dwReserved0)});
+        }
+        if (!::FindNextFileW(find.get(), &found)) {
+            const OsError error = last_os_error();
+            if (error.code == ERROR_NO_MORE_FILES) break;
+            return std::unexpected(io_error(error));
+        }
+    }
+    return entries;
+}
+
+std::expected<void, OsError> remove_blob(const std::filesystem::path& data_dir, std::string_view name) {
+    const auto path = blob_path(data_dir, name);
+    if (!path) return std::unexpected(path.error());
+    if (::DeleteFileW(path->c_str())) return {};
+    const OsError error = last_os_error();
+    if (file_access::is_not_found(error.code)) return {};
+    return std::unexpected(error);
+}
+
+void remove_blobs_quietly(const std::filesystem::path& data_dir, const std::vector<std::string>& names) {
+    for (const auto& name : names) (void)remove_blob(data_dir, name);
+}
+
+void remove_format_blobs(const std::filesystem::path& data_dir, const std::vector<FormatMeta>& formats) {
+    // Returns false when a deletion failed and the work must stop.
+    const auto remove_if_present = [&](const std::string& name) {
+        const auto path = blob_path(data_dir, name);
+        if (!path || ::GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+        const auto removed = remove_blob(data_dir, name);
+        if (removed) return true;
+        write_error_line("blobの削除に失敗: " + display(io_error(removed.error())));
+        return false;
+    };
+    for (const auto& format : formats) {
+        if (!remove_if_present(format.blob)) return;
+        if (format.thumb && !remove_if_present(*format.thumb)) return;
+    }
+}
+
+}  // namespace store

@@ -1,0 +1,92 @@
+#include "store/entry_rules.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "store/unicode_text.hpp"
+
+namespace store {
+namespace {
+
+constexpr std::string_view kUnicodeText = "CF_UNICODETEXT";
+constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
+constexpr uint64_t kUnixEpochFileTime = 116444736000000000ULL;
+constexpr size_t kPreviewUnits = 400;
+constexpr size_t kPreviewChars = 200;
+
+void fnv_bytes(uint64_t& hash, const uint8_t* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * kFnvPrime;
+}
+
+bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+uint64_t entry_hash(const std::vector<StoredFormat>& formats) {
+    std::vector<const StoredFormat*> sorted;
+    sorted.reserve(formats.size());
+    for (const auto& f : formats) sorted.push_back(&f);
+    // std::string compares as unsigned bytes (char_traits<char>::lt), a prefix first.
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const StoredFormat* a, const StoredFormat* b) { return a->format_name < b->format_name; });
+
+    uint64_t hash = kFnvOffsetBasis;
+    for (const StoredFormat* f : sorted) {
+        fnv_bytes(hash, reinterpret_cast<const uint8_t*>(f->format_name.data()), f->format_name.size());
+        const uint8_t zero = 0;
+        fnv_bytes(hash, &zero, 1);
+        uint8_t length[8];
+        const uint64_t size = f->data.size();
+        for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(size >> (8 * i));
+        fnv_bytes(hash, length, sizeof length);
+        fnv_bytes(hash, f->data.data(), f->data.size());
+    }
+    return hash;
+}
+
+double modified_from_file_time(uint64_t file_time) {
+    if (file_time < kUnixEpochFileTime) return 0.0;
+    const uint64_t d = file_time - kUnixEpochFileTime;
+    const uint64_t seconds = d / 10000000;
+    const uint64_t nanos = (d % 10000000) * 100;
+    return static_cast<double>(seconds) + static_cast<double>(nanos) / 1e9;
+}
+
+std::optional<std::string> entry_preview(const std::vector<StoredFormat>& formats) {
+    const auto text = std::find_if(formats.begin(), formats.end(),
+                                   [](const StoredFormat& f) { return f.format_name == kUnicodeText; });
+    if (text == formats.end()) return std::nullopt;
+
+    std::u16string units;
+    const auto& data = text->data;
+    for (size_t i = 0; i + 1 < data.size() && units.size() < kPreviewUnits; i += 2) {
+        const auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (unit == 0) break;
+        units.push_back(unit);
+    }
+
+    std::string out;
+    size_t chars = 0;
+    for (size_t i = 0; i < units.size() && chars < kPreviewChars; ++i, ++chars) {
+        const char16_t u = units[i];
+        if (is_high_surrogate(u) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
+            text::append_utf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+            ++i;
+        } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
+            text::append_utf8(out, 0xFFFD);
+        } else {
+            text::append_utf8(out, u);
+        }
+    }
+    return out;
+}
+
+bool keep_text_formats_only(std::vector<StoredFormat>& formats) {
+    const auto is_text = [](const StoredFormat& f) { return f.format_name == kUnicodeText; };
+    if (std::none_of(formats.begin(), formats.end(), is_text)) return false;
+    std::erase_if(formats, [&](const StoredFormat& f) { return !is_text(f); });
+    return true;
+}
+
+}  // namespace store

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/store_error.hpp"
+
+namespace store {
+
+// An operating-system error code from file work.
+struct OsError {
+    uint32_t code = 0;
+
+    // The system's message, then " (os error N)".
+    std::string text() const;
+
+    friend bool operator==(const OsError&, const OsError&) = default;
+};
+
+OsError last_os_error();
+
+inline StoreError io_error(const OsError& error) { return StoreError::io(error.text()); }
+
+// Writes one line (a line break is added) to standard error; store failures
+// that no caller can report end up here.
+void write_error_line(std::string_view line);
+
+}  // namespace store

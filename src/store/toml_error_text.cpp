@@ -1,0 +1,25 @@
+#include "store/toml_error_text.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "store/unicode_text.hpp"
+
+namespace store {
+
+std::string format_toml_error(std::string_view message, std::optional<size_t> fault_start, std::string_view text) {
+    const std::string_view trimmed = text::trim_space(message);
+    if (!fault_start) return std::string(trimmed);
+    const size_t p = *fault_start;
+    const bool usable = p == 0 || p == text.size() || (p < text.size() && text::starts_char(text[p]));
+    if (!usable) return std::string(trimmed);
+
+    const std::string_view before = text.substr(0, p);
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    const size_t column = 1 + text::count_chars(before.substr(line_start));
+    return fmt::format("{} 行目、{} 文字目: {}", line, column, trimmed);
+}
+
+}  // namespace store
