@@ -1,0 +1,34 @@
+#include "store/hash_text.hpp"
+
+#include <fmt/format.h>
+
+namespace store {
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string entry_hash_text(uint64_t hash) { return fmt::format("{:016x}", hash); }
+
+std::expected<uint64_t, std::string> parse_entry_hash(std::string_view text) {
+    if (text.empty()) return std::unexpected("cannot parse integer from empty string");
+    if (text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::unexpected("invalid digit found in string");
+    uint64_t value = 0;
+    // Digit by digit, so that whichever fault comes first is the one reported.
+    for (char c : text) {
+        const int digit = hex_digit(c);
+        if (digit < 0) return std::unexpected("invalid digit found in string");
+        if (value > (UINT64_MAX >> 4)) return std::unexpected("number too large to fit in target type");
+        value = (value << 4) | static_cast<uint64_t>(digit);
+    }
+    return value;
+}
+
+}  // namespace store
