@@ -2,17 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "store/hex_digit.hpp"
+
 namespace store {
-namespace {
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::string entry_hash_text(uint64_t hash) { return fmt::format("{:016x}", hash); }
 
@@ -23,7 +15,7 @@ std::expected<uint64_t, std::string> parse_entry_hash(std::string_view text) {
     uint64_t value = 0;
     // Digit by digit, so that whichever fault comes first is the one reported.
     for (char c : text) {
-        const int digit = hex_digit(c);
+        const int digit = hex_digit_value(c);
         if (digit < 0) return std::unexpected("invalid digit found in string");
         if (value > (UINT64_MAX >> 4)) return std::unexpected("number too large to fit in target type");
         value = (value << 4) | static_cast<uint64_t>(digit);
