@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace text {
+
+// The settings of the text tools and of the date and time expansion: the
+// fields of the configuration's section tools.text, with its defaults.
+struct TextToolsSettings {
+    std::string quote_char = ">";
+    std::string put_text_open = "<TAG>";
+    std::string put_text_close = "</TAG>";
+    bool delete_crlf_trim_leading = true;
+    uint32_t word_break_width = 80;  // half-width columns; 0 = no wrapping
+    bool convert_date_on_send = false;
+    std::string date_format;  // Windows date picture; empty = the user's default
+    std::string time_format;  // Windows time picture; empty = the user's default
+};
+
+}  // namespace text
