@@ -4,6 +4,7 @@
 #include <webp/encode.h>
 
 #include <array>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -144,8 +145,9 @@ std::expected<DecodedWebp, ImageError> decode(std::span<const std::uint8_t> byte
 }
 
 // Runs every codec road the program takes (RGBA with transparency and opaque
-// RGB, many colours and few, encoded and decoded) on tiny pictures, so each of
-// the codec's lazily chosen routines is set up on this thread.
+// RGB, many colours and few, both storage settings, encoded and decoded) on
+// tiny pictures, so each of the codec's lazily chosen routines is set up on
+// this thread.
 void warm_up() {
     for (const unsigned channels : {4u, 3u}) {
         for (const bool many_colours : {true, false}) {
@@ -155,8 +157,10 @@ void warm_up() {
                 pixels[i] = static_cast<std::uint8_t>(many_colours ? i * 37 + i / 7 : (i / channels) % 2 * 200);
             }
             if (channels == 4) pixels[3] = 0;
-            const auto file = encode(pixels, side, side, channels, kStorageEncoder);
-            if (!file || !decode(*file)) throw std::runtime_error("the WebP codec fails on a tiny picture");
+            for (const auto settings : {kFlatPictureEncoder, kNoisyPictureEncoder}) {
+                const auto file = encode(pixels, side, side, channels, settings);
+                if (!file || !decode(*file)) throw std::runtime_error("the WebP codec fails on a tiny picture");
+            }
         }
     }
 }
@@ -178,6 +182,21 @@ std::expected<std::vector<std::uint8_t>, ImageError> encode_webp_lossless(std::s
                                                                           WebpEncoderSettings settings) {
     init_webp_codec();
     return encode(pixels, width, height, channels, settings);
+}
+
+std::expected<std::vector<std::uint8_t>, ImageError> encode_webp_lossless(std::span<const std::uint8_t> pixels,
+                                                                          std::uint32_t width, std::uint32_t height,
+                                                                          unsigned channels) {
+    return encode_webp_lossless(pixels, width, height, channels, storage_encoder_for(pixels, channels));
+}
+
+WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
+    if (channels == 0 || pixels.size() < 2 * channels) return kFlatPictureEncoder;
+    std::size_t repeats = 0;
+    for (std::size_t i = channels; i + channels <= pixels.size(); i += channels) {
+        repeats += std::memcmp(&pixels[i], &pixels[i - channels], channels) == 0;
+    }
+    return repeats >= pixels.size() / channels / 4 ? kFlatPictureEncoder : kNoisyPictureEncoder;
 }
 
 }  // namespace dib

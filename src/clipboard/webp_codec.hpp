@@ -32,11 +32,17 @@ struct WebpEncoderSettings {
     float quality;
 };
 
-// What the blobs and thumbnails are written with. Chosen by measurement
-// (bench/clipboard): the codec's own defaults (method 4, quality 70) spend
-// about 1.6 s on a noisy full-HD capture, while the store's writers' lock is
-// held.
-inline constexpr WebpEncoderSettings kStorageEncoder{1, 10.0f};
+// What the blobs and thumbnails are written with, chosen by measurement
+// (bench/clipboard) because the capture encodes while it holds the store's
+// writers' lock. The codec's defaults (method 4, quality 70) spend about a
+// second on a noisy full-HD photo; method 0 takes a fraction of that for files
+// about an eighth larger. On screenshots method 0 writes files almost twice as
+// large, while method 1 with a wide search stays as small as the defaults and
+// is still faster. Pictures in which at least a quarter of the pixels repeat
+// their left neighbour count as flat.
+inline constexpr WebpEncoderSettings kFlatPictureEncoder{1, 75.0f};
+inline constexpr WebpEncoderSettings kNoisyPictureEncoder{0, 0.0f};
+WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels);
 
 // Encodes packed top-down pixels (channels 3: RGB, 4: RGBA) as a RIFF/WEBP
 // file with a single VP8L chunk and no metadata; the alpha hint is set
@@ -44,6 +50,11 @@ inline constexpr WebpEncoderSettings kStorageEncoder{1, 10.0f};
 std::expected<std::vector<std::uint8_t>, ImageError> encode_webp_lossless(std::span<const std::uint8_t> pixels,
                                                                           std::uint32_t width, std::uint32_t height,
                                                                           unsigned channels,
-                                                                          WebpEncoderSettings settings = kStorageEncoder);
+                                                                          WebpEncoderSettings settings);
+
+// The same with the storage settings for these pixels.
+std::expected<std::vector<std::uint8_t>, ImageError> encode_webp_lossless(std::span<const std::uint8_t> pixels,
+                                                                          std::uint32_t width, std::uint32_t height,
+                                                                          unsigned channels);
 
 }  // namespace dib

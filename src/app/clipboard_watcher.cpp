@@ -1,0 +1,73 @@
+#include "app/clipboard_watcher.hpp"
+
+#include <fmt/format.h>
+
+#include "app/messages.hpp"
+#include "app/panic.hpp"
+#include "app/window_thread.hpp"
+#include "clipboard/write_error.hpp"
+#include "win/error_text.hpp"
+
+namespace app {
+
+ClipboardWatcherHandle::~ClipboardWatcherHandle() { stop_clipboard_watcher(*this); }
+
+std::expected<StartedClipboardWatcher, int32_t> start_clipboard_watcher(bool clipboard_watch) {
+    auto [capture_tx, capture_rx] = make_channel<clipboard::CaptureRequest>();
+    auto [reply_tx, reply_rx] = make_channel<clipboard::WatcherReply>();
+
+    auto thread = start_thread("", [capture = capture_tx, reply = std::move(reply_tx)]() mutable {
+        clipboard::run_watcher_thread(std::move(capture), std::move(reply));
+    });
+    if (!thread) panic(fmt::format("クリップボードの監視スレッドを起動できない（{}）", thread.error()));
+
+    constexpr int32_t e_fail = static_cast<int32_t>(0x80004005);
+    const auto reply = reply_rx.recv();
+    if (!reply || !*reply) {
+        thread->detach();
+        return std::unexpected(reply ? reply->error() : e_fail);
+    }
+    HWND window = **reply;
+
+    if (clipboard_watch && !::AddClipboardFormatListener(window)) {
+        const auto error = win::hresult_from_win32(::GetLastError());
+        stop_window_thread(window, WM_WATCHER_CLOSE, *thread);
+        return std::unexpected(error);
+    }
+
+    StartedClipboardWatcher started;
+    started.handle.capture_sender = std::move(capture_tx);
+    started.handle.clipboard_window = std::make_shared<clipboard::ClipboardWindow>();
+    started.handle.clipboard_window->window = window;
+    started.handle.watch_control = std::make_shared<clipboard::WatchControl>();
+    started.handle.watch_control->watching = std::make_shared<std::atomic<bool>>(clipboard_watch);
+    started.handle.watch_control->window = window;
+    started.handle.watcher_window = window;
+    started.handle.watcher_thread = std::move(*thread);
+    started.capture_requests = std::move(capture_rx);
+    return started;
+}
+
+std::string watcher_start_failure_text(int32_t hresult) {
+    return fmt::format("クリップボードの監視を始められないため、終了します。\n\n{}",
+                       clipboard::ClipboardWriteError{clipboard::ClipboardWriteError::Kind::CannotUse, hresult});
+}
+
+void stop_clipboard_watcher(ClipboardWatcherHandle& handle) {
+    if (handle.watch_control) clipboard::set_watching(*handle.watch_control, false);
+    if (handle.watcher_thread) {
+        auto thread = std::move(*handle.watcher_thread);
+        handle.watcher_thread.reset();
+        stop_window_thread(handle.watcher_window, WM_WATCHER_CLOSE, thread);
+    }
+    handle.capture_sender.reset();
+    if (handle.capture_thread) {
+        auto thread = std::move(*handle.capture_thread);
+        handle.capture_thread.reset();
+        wait_for_thread(thread);
+    }
+    handle.clipboard_window.reset();
+    handle.watch_control.reset();
+}
+
+}  // namespace app

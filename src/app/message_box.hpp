@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace app {
+
+// The error box of start-up and exit: the text goes to standard error too,
+// then a box with no owner, the title "TAVIN" and the error icon. Waits for
+// the box to close.
+void show_error_box(std::string_view text);
+
+// The notice box while running: owned by the viewer, title "TAVIN", warning
+// icon; nothing goes to standard error.
+void show_message_box(HWND owner, std::string_view text);
+
+// What start-up shows when config.toml cannot be read; `error` is the
+// configuration error's text.
+std::string config_unreadable_text(const std::filesystem::path& config_path, std::string_view error);
+
+}  // namespace app

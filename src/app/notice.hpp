@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "app/action_kind.hpp"
+#include "app/notice_reports.hpp"
+
+namespace app {
+
+struct ActionFailed {
+    ActionKind kind;
+    std::string detail;
+};
+
+struct DataCheckResult {
+    DataCheckCounts report;
+};
+
+struct DataDeleteResult {
+    RepairCounts report;
+};
+
+struct FolderCheckReport {
+    FolderCheckSummary report;
+};
+
+// One message for the user, queued by any thread.
+using Notice = std::variant<ActionFailed, DataCheckResult, DataDeleteResult, FolderCheckReport>;
+
+// "{title}: {detail}".
+std::string fmt_action_failed(const ActionFailed& notice);
+
+// The text form of a notice, as written to standard error and as the lines of
+// the merged message box.
+std::string notice_text(const Notice& notice);
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "clipboard/clipboard_guard.hpp"
+
+#include "app/stderr_line.hpp"
+#include "win/error_text.hpp"
+
+namespace clipboard {
+
+namespace {
+// Every opening of the clipboard in this process goes through this lock, so
+// no two threads of ours ever race for it. An exception that unwinds through
+// a guard releases the lock like any other exit.
+std::mutex& clipboard_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+constexpr int open_attempts = 10;
+constexpr DWORD retry_pause_ms = 10;
+}  // namespace
+
+ClipboardGuard::~ClipboardGuard() {
+    if (opened_) ::CloseClipboard();
+}
+
+std::expected<ClipboardGuard, ClipboardWriteError> open_clipboard(HWND owner) {
+    std::unique_lock lock(clipboard_lock());
+    for (int attempt = 1;; ++attempt) {
+        if (::OpenClipboard(owner)) return ClipboardGuard(std::move(lock));
+        if (attempt == open_attempts) break;
+        ::Sleep(retry_pause_ms);
+    }
+    const auto error = win::hresult_from_win32(::GetLastError());
+    return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::CannotUse, error});
+}
+
+std::optional<uint32_t> close_clipboard(ClipboardGuard& guard) {
+    guard.opened_ = false;
+    if (!::CloseClipboard()) {
+        app::write_stderr_line(fmt::format("クリップボードを閉じられません: {}", win::last_hresult_text()));
+        return std::nullopt;
+    }
+    return ::GetClipboardSequenceNumber();
+}
+
+}  // namespace clipboard

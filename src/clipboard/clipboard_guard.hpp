@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include <windows.h>
+
+#include "clipboard/write_error.hpp"
+
+namespace clipboard {
+
+// Proof that this thread holds the process-wide clipboard lock and has the
+// clipboard open. Releasing it closes the clipboard (unless close_clipboard
+// did already) and then lets the lock go. It belongs to the thread that
+// opened it: the clipboard can only be closed from there.
+class ClipboardGuard {
+public:
+    ClipboardGuard(ClipboardGuard&& o) noexcept : lock_(std::move(o.lock_)), opened_(std::exchange(o.opened_, false)) {}
+    ClipboardGuard& operator=(ClipboardGuard&&) = delete;
+    ClipboardGuard(const ClipboardGuard&) = delete;
+    ClipboardGuard& operator=(const ClipboardGuard&) = delete;
+    ~ClipboardGuard();
+
+    bool opened() const { return opened_; }
+
+private:
+    friend std::expected<ClipboardGuard, ClipboardWriteError> open_clipboard(HWND owner);
+    friend std::optional<uint32_t> close_clipboard(ClipboardGuard& guard);
+    explicit ClipboardGuard(std::unique_lock<std::mutex> lock) : lock_(std::move(lock)), opened_(true) {}
+
+    std::unique_lock<std::mutex> lock_;
+    bool opened_;
+};
+
+// Takes the clipboard lock (waiting for other threads of this process), then
+// opens the clipboard for the owner window, trying ten times 10 ms apart
+// against other processes. The error is CannotUse with the last system error.
+std::expected<ClipboardGuard, ClipboardWriteError> open_clipboard(HWND owner);
+
+// Closes the clipboard now and returns the sequence number that follows,
+// which identifies the caller's own write. A failed close is written to
+// standard error and gives nothing. The guard keeps the lock until released.
+std::optional<uint32_t> close_clipboard(ClipboardGuard& guard);
+
+}  // namespace clipboard

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+
+#include <windows.h>
+
+#include "app/channel.hpp"
+
+namespace clipboard {
+
+// A clipboard change for the capture worker, with the window that was in the
+// foreground when it was reported (null for the request made at start-up).
+struct CaptureRequest {
+    HWND window = nullptr;
+};
+
+// The watcher window, or the HRESULT of the error that kept it from being made.
+using WatcherReply = std::expected<HWND, int32_t>;
+
+inline constexpr wchar_t watcher_class_name[] = L"TAVIN_ClipboardWatcher";
+
+// Body of the watcher thread: makes the message-only window that turns every
+// clipboard change into a CaptureRequest, replies with it (or the error), and
+// runs the thread's message loop until the window is destroyed, which also
+// gives up the window's capture sender.
+void run_watcher_thread(app::Sender<CaptureRequest> capture, app::Sender<WatcherReply> reply);
+
+LRESULT CALLBACK watcher_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+}  // namespace clipboard

@@ -1,0 +1,74 @@
+#include "clipboard/write_formats.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "clipboard/format_names.hpp"
+#include "win/error_text.hpp"
+
+namespace clipboard {
+
+std::optional<ClipboardBlock> next_clipboard_handle(std::span<const store::StoredFormat>& rest) {
+    while (!rest.empty()) {
+        const auto& format = rest.front();
+        rest = rest.subspan(1);
+
+        const auto id = format_id(format.format_name);
+        if (!id) continue;
+        const size_t size = std::max<size_t>(format.data.size(), 1);
+        win::UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE, size));
+        if (!block) continue;
+        {
+            win::GlobalLockGuard locked(block.get());
+            if (!locked) continue;  // the block is freed on the way out
+            if (format.data.empty()) {
+                static_cast<uint8_t*>(locked.data())[0] = 0;
+            } else {
+                std::memcpy(locked.data(), format.data.data(), format.data.size());
+            }
+        }
+        return ClipboardBlock{*id, std::move(block)};
+    }
+    return std::nullopt;
+}
+
+std::expected<void, ClipboardWriteError> put_formats(const ClipboardGuard&,
+                                                     std::span<const store::StoredFormat> formats) {
+    std::vector<ClipboardBlock> blocks;
+    blocks.reserve(formats.size());
+    auto rest = formats;
+    while (auto block = next_clipboard_handle(rest)) blocks.push_back(std::move(*block));
+
+    if (!formats.empty() && blocks.empty()) {
+        return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::NothingWritten});
+    }
+    if (!::EmptyClipboard()) {
+        const auto error = win::hresult_from_win32(::GetLastError());
+        return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::CannotUse, error});
+    }
+    bool any = false;
+    for (auto& b : blocks) {
+        if (::SetClipboardData(b.format, b.block.get())) {
+            b.block.release();  // the system owns it now
+            any = true;
+        }
+    }
+    if (!formats.empty() && !any) {
+        return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::NothingWrittenEmptied});
+    }
+    return {};
+}
+
+std::expected<void, ClipboardWriteError> write_formats(ClipboardWindow& window,
+                                                       std::span<const store::StoredFormat> formats,
+                                                       bool record_sequence) {
+    auto guard = open_clipboard(window.window);
+    if (!guard) return std::unexpected(guard.error());
+    if (auto put = put_formats(*guard, formats); !put) return put;
+    const auto sequence = close_clipboard(*guard);
+    if (record_sequence && sequence && *sequence != 0) window.own_sequence.exchange(*sequence);
+    return {};
+}
+
+}  // namespace clipboard

@@ -1,0 +1,65 @@
+#include "clipboard_fixture.hpp"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace test {
+
+namespace {
+void open_or_throw(HWND owner) {
+    for (int i = 0; i < 200; ++i) {
+        if (::OpenClipboard(owner)) return;
+        ::Sleep(10);
+    }
+    throw std::runtime_error("the clipboard stays busy");
+}
+}  // namespace
+
+OwnerWindow::OwnerWindow()
+    : window_(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+
+OwnerWindow::~OwnerWindow() { ::DestroyWindow(window_); }
+
+void raw_write(HWND owner, const std::vector<std::pair<UINT, Bytes>>& formats) {
+    open_or_throw(owner);
+    ::EmptyClipboard();
+    for (const auto& [format, bytes] : formats) {
+        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
+        void* p = ::GlobalLock(block);
+        if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+        ::GlobalUnlock(block);
+        if (!::SetClipboardData(format, block)) ::GlobalFree(block);
+    }
+    ::CloseClipboard();
+}
+
+std::optional<Bytes> raw_read(HWND owner, UINT format) {
+    open_or_throw(owner);
+    std::optional<Bytes> result;
+    if (HANDLE data = ::GetClipboardData(format)) {
+        if (const auto* p = static_cast<const uint8_t*>(::GlobalLock(data))) {
+            result = Bytes(p, p + ::GlobalSize(data));
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return result;
+}
+
+std::wstring raw_text(HWND owner) {
+    const auto bytes = raw_read(owner, CF_UNICODETEXT);
+    if (!bytes) return {};
+    std::wstring text(bytes->size() / 2, L'\0');
+    std::memcpy(text.data(), bytes->data(), text.size() * 2);
+    return text.substr(0, text.find(L'\0'));
+}
+
+Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes utf16_bytes(std::wstring_view text) {
+    Bytes b((text.size() + 1) * 2, 0);
+    std::memcpy(b.data(), text.data(), text.size() * 2);
+    return b;
+}
+
+}  // namespace test

@@ -1,0 +1,41 @@
+#pragma once
+
+// Raw clipboard access for the tests, independent of the code under test.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <windows.h>
+
+namespace test {
+
+using Bytes = std::vector<uint8_t>;
+
+// A message-only window of the calling thread, to own clipboard openings.
+class OwnerWindow {
+public:
+    OwnerWindow();
+    ~OwnerWindow();
+    HWND get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+// Opens the clipboard for the window (retrying), empties it and sets each
+// format's bytes.
+void raw_write(HWND owner, const std::vector<std::pair<UINT, Bytes>>& formats);
+
+// The bytes of a format (as many as the block holds), or nothing.
+std::optional<Bytes> raw_read(HWND owner, UINT format);
+
+// CF_UNICODETEXT up to its first NUL.
+std::wstring raw_text(HWND owner);
+
+Bytes bytes_of(std::string_view text);
+Bytes utf16_bytes(std::wstring_view text);  // with the closing NUL
+
+}  // namespace test

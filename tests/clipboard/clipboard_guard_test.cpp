@@ -1,0 +1,143 @@
+#include "clipboard/clipboard_guard.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/data_folder.hpp"
+#include "clipboard_fixture.hpp"
+#include "win/unique.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Runs clipboard_peer (beside this test) to hold the clipboard open for
+// `hold_ms`, and returns once the peer has it open.
+class PeerHolding {
+public:
+    explicit PeerHolding(int hold_ms) {
+        const std::wstring event_name = L"tavin-test-clip-" + std::to_wstring(::GetCurrentProcessId());
+        opened_.reset(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
+        const auto exe = app::exe_folder() / L"clipboard_peer.exe";
+        std::wstring command = L"\"" + exe.wstring() + L"\" hold " + std::to_wstring(hold_ms) + L" " + event_name;
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            ADD_FAILURE() << "cannot start clipboard_peer";
+            return;
+        }
+        process_.reset(pi.hProcess);
+        ::CloseHandle(pi.hThread);
+        HANDLE both[] = {opened_.get(), process_.get()};
+        EXPECT_EQ(::WaitForMultipleObjects(2, both, FALSE, 10000), WAIT_OBJECT_0) << "peer did not open the clipboard";
+    }
+    ~PeerHolding() {
+        if (process_) ::WaitForSingleObject(process_.get(), 10000);
+    }
+
+private:
+    win::UniqueHandle opened_;
+    win::UniqueHandle process_;
+};
+
+struct ClipboardGuardTest : ::testing::Test {
+    test::OwnerWindow owner;
+};
+
+TEST_F(ClipboardGuardTest, RetriesWhileAnotherProcessHoldsTheClipboardBriefly) {
+    PeerHolding peer(50);
+    auto guard = clipboard::open_clipboard(owner.get());
+    EXPECT_TRUE(guard) << (guard ? "" : clipboard::clipboard_write_error_text(guard.error()));
+}
+
+TEST_F(ClipboardGuardTest, GivesUpAfterTenAttemptsWithCannotUse) {
+    PeerHolding peer(1500);
+    const auto start = Clock::now();
+    auto guard = clipboard::open_clipboard(owner.get());
+    const auto took = Clock::now() - start;
+    ASSERT_FALSE(guard);
+    EXPECT_EQ(guard.error().kind, clipboard::ClipboardWriteError::Kind::CannotUse);
+    EXPECT_GE(took, 80ms);
+    EXPECT_LT(took, 1000ms);
+    EXPECT_TRUE(clipboard::clipboard_write_error_text(guard.error()).starts_with("クリップボードを使えません（"));
+
+    // The lock was let go with the failure: another thread gets through
+    // (to its own failure, the peer still holds the clipboard).
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([done] {
+        auto again = clipboard::open_clipboard(nullptr);
+        *done = true;
+    }).detach();
+    for (int i = 0; i < 300 && !*done; ++i) ::Sleep(10);
+    EXPECT_TRUE(*done);
+}
+
+TEST_F(ClipboardGuardTest, ThreadsOfTheProcessTakeTurns) {
+    std::atomic<int> inside{0}, overlaps{0}, failures{0};
+    auto worker = [&] {
+        test::OwnerWindow own;
+        for (int i = 0; i < 20; ++i) {
+            auto guard = clipboard::open_clipboard(own.get());
+            if (!guard) {
+                ++failures;
+                continue;
+            }
+            if (++inside != 1) ++overlaps;
+            ::Sleep(1);
+            --inside;
+        }
+    };
+    std::thread a(worker), b(worker);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(overlaps, 0);
+}
+
+TEST_F(ClipboardGuardTest, FaultWhileHoldingTheGuardReleasesClipboardAndLock) {
+    std::thread faulty([] {
+        test::OwnerWindow own;
+        try {
+            auto guard = clipboard::open_clipboard(own.get());
+            ASSERT_TRUE(guard);
+            throw std::runtime_error("unexpected");
+        } catch (const std::runtime_error&) {
+        }
+    });
+    faulty.join();
+    auto guard = clipboard::open_clipboard(owner.get());
+    EXPECT_TRUE(guard);
+}
+
+TEST_F(ClipboardGuardTest, CloseGivesTheSequenceNumberOrReportsTheFailure) {
+    {
+        auto guard = clipboard::open_clipboard(owner.get());
+        ASSERT_TRUE(guard);
+        ::EmptyClipboard();
+        const auto sequence = clipboard::close_clipboard(*guard);
+        ASSERT_TRUE(sequence);
+        EXPECT_NE(*sequence, 0u);
+        EXPECT_EQ(*sequence, ::GetClipboardSequenceNumber());
+        EXPECT_FALSE(guard->opened());
+    }
+    {
+        auto guard = clipboard::open_clipboard(owner.get());
+        ASSERT_TRUE(guard);
+        ::CloseClipboard();  // closed behind the guard's back
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(clipboard::close_clipboard(*guard), std::nullopt);
+        const auto err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(err.starts_with("クリップボードを閉じられません: ")) << err;
+        EXPECT_TRUE(err.ends_with("\n"));
+    }
+    // The lock is free again.
+    EXPECT_TRUE(clipboard::open_clipboard(owner.get()));
+}
+
+}  // namespace

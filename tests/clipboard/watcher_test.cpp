@@ -1,0 +1,93 @@
+#include "clipboard/watcher.hpp"
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "app/messages.hpp"
+#include "app/thread.hpp"
+#include "app/window_thread.hpp"
+#include "clipboard/watch_control.hpp"
+#include "clipboard_fixture.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct WatcherTest : ::testing::Test {
+    app::Receiver<clipboard::CaptureRequest> requests;
+    app::Thread thread;
+    HWND window = nullptr;
+    test::OwnerWindow owner;
+
+    void SetUp() override {
+        auto [capture_tx, capture_rx] = app::make_channel<clipboard::CaptureRequest>();
+        auto [reply_tx, reply_rx] = app::make_channel<clipboard::WatcherReply>();
+        requests = std::move(capture_rx);
+        auto started = app::start_thread("tavin-watcher-test", [c = std::move(capture_tx), r = std::move(reply_tx)]() mutable {
+            clipboard::run_watcher_thread(std::move(c), std::move(r));
+        });
+        ASSERT_TRUE(started);
+        thread = std::move(*started);
+        auto reply = reply_rx.recv();
+        ASSERT_TRUE(reply && *reply);
+        window = **reply;
+    }
+
+    void TearDown() override {
+        if (thread.joinable()) app::stop_window_thread(window, app::WM_WATCHER_CLOSE, thread);
+    }
+
+    void copy_text(const wchar_t* text) {
+        test::raw_write(owner.get(), {{CF_UNICODETEXT, test::utf16_bytes(text)}});
+    }
+
+    bool request_within(std::chrono::milliseconds period) {
+        std::optional<clipboard::CaptureRequest> out;
+        return requests.recv_until(Clock::now() + period, out) == app::RecvStatus::Value;
+    }
+};
+
+TEST_F(WatcherTest, IsAMessageOnlyWindowOfItsClass) {
+    wchar_t cls[64] = {};
+    ::GetClassNameW(window, cls, 64);
+    EXPECT_STREQ(cls, L"TAVIN_ClipboardWatcher");
+    EXPECT_EQ(::FindWindowExW(HWND_MESSAGE, nullptr, L"TAVIN_ClipboardWatcher", nullptr), window);
+    EXPECT_NE(::GetWindowThreadProcessId(window, nullptr), ::GetCurrentThreadId());
+}
+
+TEST_F(WatcherTest, ListenerSwitchesCaptureRequestsOnAndOff) {
+    clipboard::WatchControl control{std::make_shared<std::atomic<bool>>(false), window};
+
+    copy_text(L"unwatched");
+    EXPECT_FALSE(request_within(300ms));
+
+    ASSERT_EQ(clipboard::set_watching(control, true), 0);
+    EXPECT_TRUE(control.watching->load());
+    EXPECT_EQ(clipboard::set_watching(control, true), 0) << "no change, no call";
+    copy_text(L"watched");
+    EXPECT_TRUE(request_within(2000ms));
+
+    ASSERT_EQ(clipboard::set_watching(control, false), 0);
+    EXPECT_FALSE(control.watching->load());
+    copy_text(L"unwatched again");
+    EXPECT_FALSE(request_within(300ms));
+}
+
+TEST_F(WatcherTest, ClosingEndsTheThreadAndClosesTheCaptureChannel) {
+    app::stop_window_thread(window, app::WM_WATCHER_CLOSE, thread);
+    EXPECT_FALSE(thread.joinable());
+    EXPECT_FALSE(::IsWindow(window));
+    std::optional<clipboard::CaptureRequest> out;
+    EXPECT_EQ(requests.recv_until(Clock::now() + 1s, out), app::RecvStatus::Closed);
+}
+
+TEST_F(WatcherTest, SwitchingAWindowThatIsGoneFailsAndKeepsTheFlag) {
+    clipboard::WatchControl control{std::make_shared<std::atomic<bool>>(false), window};
+    app::stop_window_thread(window, app::WM_WATCHER_CLOSE, thread);
+    EXPECT_NE(clipboard::set_watching(control, true), 0);
+    EXPECT_FALSE(control.watching->load());
+}
+
+}  // namespace
