@@ -1,16 +1,11 @@
 #include "store/entry_id.hpp"
 
+#include "store/hex_digit.hpp"
+
 namespace store {
 namespace {
 
 constexpr bool is_hyphen_position(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ std::optional<EntryId> EntryId::parse(std::string_view text) {
             if (text[i] != '-') return std::nullopt;
             continue;
         }
-        const int v = hex_value(text[i]);
+        const int v = hex_digit_value(text[i]);
         if (v < 0) return std::nullopt;
         uint8_t& b = id.bytes[nibble / 2];
         b = static_cast<uint8_t>(nibble % 2 == 0 ? v << 4 : b | v);

@@ -30,9 +30,9 @@ struct EntryId {
 template <>
 struct std::hash<store::EntryId> {
     size_t operator()(const store::EntryId& id) const noexcept {
-        // The bytes are random, so any eight of them make a good hash.
-        uint64_t h = 0;
-        for (size_t i = 0; i < 8; ++i) h = (h << 8) | id.bytes[i];
-        return static_cast<size_t>(h ^ id.bytes[15]);
+        // All 16 bytes take part: ids read from a file need not be random.
+        uint64_t h = 0x9E3779B97F4A7C15ULL;
+        for (uint8_t b : id.bytes) h = (h ^ b) * 0x100000001B3ULL;
+        return static_cast<size_t>(h ^ (h >> 32));
     }
 };
