@@ -7,7 +7,6 @@
 #include "clipboard/capture_rules.hpp"
 #include "clipboard/clipboard_guard.hpp"
 #include "clipboard/format_names.hpp"
-#include "clipboard/format_tables.hpp"
 #include "clipboard/secret_markers.hpp"
 #include "store/new_item.hpp"
 #include "win/unique.hpp"
@@ -45,9 +44,6 @@ ClipboardRead read_clipboard_copy(const config::Config& config, ClipboardWindow&
     std::vector<Admitted> admitted;
     uint64_t total = 0;
     for (UINT format = ::EnumClipboardFormats(0); format != 0; format = ::EnumClipboardFormats(format)) {
-        // Besides the formats that are never read, formats whose data is a
-        // GDI object or nothing at all are not memory blocks.
-        if (is_handle_format(format)) continue;
         auto name = format_name(format);
         if (!name) continue;
         const FormatRule rule = format_rule(config, *name);
