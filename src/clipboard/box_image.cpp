@@ -38,8 +38,8 @@ BoxFit dib_to_box_rgba(std::span<const std::uint8_t> dib, std::uint32_t box_widt
     const std::int32_t raw_height = read_i32_le(dib, 8);
     if (raw_width <= 0 || raw_height == 0) return FitFailed{};
     const auto width = static_cast<std::uint32_t>(raw_width);
-    const auto height = static_cast<std::uint32_t>(raw_height < 0 ? -static_cast<std::int64_t>(raw_height) : raw_height);
-    // At most 2^31 × 2^31 × 4, so the product cannot overflow.
+    const std::uint32_t height = detail::row_count(raw_height);
+    // Below 2^31 × 2^31 × 4 = 2^64, so the product cannot overflow.
     if (static_cast<std::uint64_t>(width) * height * 4 > IMAGE_FILE_LIMIT) return TooLarge{width, height};
     const PictureSize source{width, height};
     const PictureSize fitted = fit_to_box(source, {box_width, box_height});

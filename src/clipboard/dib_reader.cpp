@@ -67,8 +67,7 @@ std::expected<DibInfo, ImageError> parse_dib_header(std::span<const std::uint8_t
     DibInfo info;
     info.bits_per_pixel = bit_count;
     info.width = static_cast<std::uint32_t>(width);
-    // The negation happens in 64 bits, so the most negative height is 2147483648.
-    info.height = static_cast<std::uint32_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+    info.height = detail::row_count(height);
     info.top_down = height < 0;
     info.stride = (static_cast<std::uint64_t>(info.width) * bit_count + 31) / 32 * 4;
     info.pixel_offset = header_size + 4 * static_cast<std::uint64_t>(colours_used) + extra;

@@ -45,6 +45,11 @@ std::expected<RgbaImage, ImageError> dib_to_rgba(std::span<const std::uint8_t> d
 
 namespace detail {
 
+// |biHeight| without overflow: the most negative height is 2147483648 rows.
+inline std::uint32_t row_count(std::int32_t bi_height) {
+    return static_cast<std::uint32_t>(bi_height < 0 ? -static_cast<std::int64_t>(bi_height) : bi_height);
+}
+
 // Whether a 32-bit bitmap uses its fourth bytes; false for 24 bits.
 bool dib_has_alpha(std::span<const std::uint8_t> data, const DibInfo& info);
 

@@ -1,13 +1,12 @@
 #include "toml/typed_read.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
 
-#include "toml/utf8.hpp"
+#include "toml/float_text.hpp"
 
 namespace toml {
 
@@ -68,35 +67,7 @@ ReadStatus with_key(ReadStatus status, std::string_view key) {
 std::string float_text(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
-    const std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const bool negative = sci.front() == '-';
-    const std::size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
-        if (c != '.') digits += c;
-    }
-    int exponent = 0;
-    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-    std::string out = negative ? "-" : "";
-    if (exponent >= 0) {
-        const auto point = static_cast<std::size_t>(exponent) + 1;
-        if (digits.size() <= point) {
-            out += digits;
-            out.append(point - digits.size(), '0');
-            out += ".0";
-        } else {
-            out += digits.substr(0, point);
-            out += '.';
-            out += digits.substr(point);
-        }
-    } else {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += digits;
-    }
-    return out;
+    return plain_decimal(shortest_digits(d));
 }
 
 std::string describe(const Value& v) {
