@@ -1,8 +1,10 @@
 #include "store/index_text.hpp"
 
 #include "store/blob_names.hpp"
+#include "store/hash_text.hpp"
 #include "store/toml_error_text.hpp"
 #include "toml/parse.hpp"
+#include "toml/write.hpp"
 
 namespace store {
 namespace {
@@ -22,7 +24,68 @@ std::expected<Index, StoreError> read_index(std::string_view file, std::string_v
     return std::move(*index);
 }
 
+toml::Array format_rows(const std::vector<FormatMeta>& formats) {
+    toml::Array rows;
+    for (const auto& f : formats) {
+        toml::Table row;
+        row.insert("format_name", f.format_name);
+        row.insert("format_id", f.format_id);
+        row.insert("blob", f.blob);
+        row.insert("size", f.size);
+        if (f.thumb) row.insert("thumb", *f.thumb);
+        rows.emplace_back(std::move(row));
+    }
+    return rows;
+}
+
+// The document with its key order fixed by insertion; an empty list is
+// written as `key = []`, a full one as one table per element.
+std::expected<std::string, StoreError> write_index(std::string_view list_key, toml::Array list) {
+    toml::Table document;
+    document.insert("schema_version", kStoreSchemaVersion);
+    document.insert(std::string(list_key), std::move(list));
+    auto text = toml::write(document);
+    if (!text) return std::unexpected(StoreError::serialize(std::move(text.error().message)));
+    return std::move(*text);
+}
+
 }  // namespace
+
+std::expected<std::string, StoreError> history_index_text(const std::vector<EntryMeta>& entries) {
+    toml::Array tables;
+    for (const auto& e : entries) {
+        toml::Table table;
+        table.insert("id", e.id.text());
+        if (e.title) table.insert("title", *e.title);
+        table.insert("modified", e.modified);
+        table.insert("hash", entry_hash_text(e.hash));
+        if (e.preview) table.insert("preview", *e.preview);
+        table.insert("formats", format_rows(e.formats));
+        tables.emplace_back(std::move(table));
+    }
+    return write_index("entries", std::move(tables));
+}
+
+std::expected<std::string, StoreError> pinned_index_text(const PinnedList& tree) {
+    if (pinned_tree_depth(tree) > kMaxPinnedDepth) {
+        return std::unexpected(StoreError::serialize(pinned_depth_fault_text()));
+    }
+    std::vector<NodeMeta> nodes;
+    flatten_pinned_tree(tree, std::nullopt, nodes);
+    toml::Array tables;
+    for (const auto& n : nodes) {
+        toml::Table table;
+        table.insert("id", n.id.text());
+        if (n.parent_id) table.insert("parent_id", n.parent_id->text());
+        table.insert("order", n.order);
+        table.insert("kind", n.kind);
+        if (n.title) table.insert("title", *n.title);
+        if (n.modified) table.insert("modified", *n.modified);
+        table.insert("formats", format_rows(n.formats));
+        tables.emplace_back(std::move(table));
+    }
+    return write_index("nodes", std::move(tables));
+}
 
 std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text) {
     auto index = read_index<HistoryIndex>(kHistoryIndexFile, text, read_history_index_toml);
