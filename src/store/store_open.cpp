@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "store/blob_files.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 #include "store/os_error.hpp"
 #include "store/removal.hpp"
 #include "store/retention.hpp"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 
 namespace {
 
