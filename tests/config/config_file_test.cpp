@@ -24,13 +24,16 @@ TEST(ConfigFile, MissingFileOrFolderGivesTheDefaultsAndWritesNothing) {
 }
 
 TEST(ConfigFile, BrokenFileIsReportedAndLeftAsItWas) {
+    // `text` is the whole error text, or for a syntax error its start (the
+    // parser words its own messages).
     struct Case { const char* name; std::string bytes; ConfigError::Kind kind; std::string text; };
     const Case cases[] = {
         {"not UTF-8", "[general]\nstart_hidden = true\nsound_file = '\xFF'\n", ConfigError::Kind::Io,
          "ファイルを読み書きできません（stream did not contain valid UTF-8）"},
         {"unknown variant", "format_filter_default = \"Ignore\"\n", ConfigError::Kind::Parse,
          "書式が正しくありません（1 行目、25 文字目: unknown variant `Ignore`, expected `add` or `ignore`）"},
-        {"syntax", "[general]\r\nstart_hidden = tru\r\n", ConfigError::Kind::Parse, ""},
+        {"syntax", "[general]\r\nstart_hidden = tru\r\n", ConfigError::Kind::Parse,
+         "書式が正しくありません（2 行目、16 文字目: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,7 +42,7 @@ TEST(ConfigFile, BrokenFileIsReportedAndLeftAsItWas) {
         test::write_file(path, c.bytes);
         const auto read = read_config_file(path);
         ASSERT_FALSE(read.has_value());
-        if (!c.text.empty()) EXPECT_EQ(config_error_to_string(read.error()), c.text);
+        EXPECT_TRUE(config_error_to_string(read.error()).starts_with(c.text)) << config_error_to_string(read.error());
         EXPECT_EQ(read.error().kind, c.kind);
         EXPECT_EQ(test::read_file(path), c.bytes);
         EXPECT_FALSE(fs::exists(dir / "config.toml.tmp"));
