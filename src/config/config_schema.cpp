@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "config/config.hpp"
 #include "config/config_table.hpp"
 #include "config/enum_names.hpp"
 #include "config/expecting.hpp"

@@ -1,8 +1,5 @@
 #include "config/config_table.hpp"
 
-#include <cstdint>
-#include <limits>
-
 namespace config {
 namespace {
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <expected>
-#include <optional>
 #include <string_view>
 #include <vector>
 

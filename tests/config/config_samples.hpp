@@ -1,6 +1,19 @@
 #pragma once
 
+#include <ostream>
+
 #include "config/config.hpp"
+#include "config/write_config.hpp"
+
+namespace config {
+
+// Failures show a configuration as the text it would be written as.
+inline void PrintTo(const Config& config, std::ostream* os) {
+    const auto text = render_config_text(config);
+    *os << "\n" << (text ? *text : config_error_to_string(text.error()));
+}
+
+}  // namespace config
 
 namespace test {
 

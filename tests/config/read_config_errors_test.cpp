@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/read_config.hpp"
+#include "config_samples.hpp"
 
 namespace {
 
