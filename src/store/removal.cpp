@@ -1,0 +1,73 @@
+#include "store/removal.hpp"
+
+#include <utility>
+
+#include "store/blob_files.hpp"
+#include "store/blob_names.hpp"
+#include "store/index_files.hpp"
+#include "store/os_error.hpp"
+
+namespace store {
+namespace {
+
+std::vector<EntryId> ids_of(const std::vector<EntryMeta>& entries) {
+    std::vector<EntryId> ids;
+    ids.reserve(entries.size());
+    for (const auto& e : entries) ids.push_back(e.id);
+    return ids;
+}
+
+}  // namespace
+
+std::expected<void, StoreError> finish_entry_removal(Store& store, DeletesLock& pending,
+                                                     std::vector<HistoryEntry> removed,
+                                                     std::optional<std::vector<EntryMeta>> snapshot) {
+    if (removed.empty()) return {};
+    std::vector<EntryMeta> metas;
+    metas.reserve(removed.size());
+    for (auto& entry : removed) metas.push_back(std::move(entry.meta));
+    removed.clear();  // lets go of the in-memory data
+
+    const auto written = snapshot ? save_history_index(store.data_dir(), *snapshot)
+                                  : remove_from_history_index(store.data_dir(), ids_of(metas));
+    if (!written) {
+        write_error_line("履歴のインデックスを更新できないため、blob の削除を見送りました（あとで消し直します）: " +
+                         display(written.error()));
+        pending->insert(pending->end(), std::make_move_iterator(metas.begin()), std::make_move_iterator(metas.end()));
+        return std::unexpected(written.error());
+    }
+    // Pending entries are still listed in the file, so their files count as used.
+    delete_unreferenced_blobs(store.data_dir(), metas, referenced_blobs_in_memory(store, *pending));
+    return {};
+}
+
+void retry_pending_index_deletes(Store& store, DeletesLock& pending) {
+    if (pending->empty()) return;
+    if (const auto removed = remove_from_history_index(store.data_dir(), ids_of(*pending)); !removed) {
+        write_error_line("履歴のインデックスから消し直せませんでした（次に消し直します）: " + display(removed.error()));
+        return;
+    }
+    const std::vector<EntryMeta> taken = std::exchange(*pending, {});
+    delete_unreferenced_blobs(store.data_dir(), taken, referenced_blobs_in_memory(store, {}));
+}
+
+void delete_unreferenced_blobs(const std::filesystem::path& data_dir, const std::vector<EntryMeta>& entries,
+                               const std::optional<BlobNameSet>& referenced) {
+    if (!referenced) {
+        write_error_line("参照を読めないため、blob を消さずに残しました（データのチェックで見つかります）");
+        return;
+    }
+    const auto delete_unless_used = [&](const std::string& name) {
+        if (!referenced->empty() && referenced->contains(ascii_lowercase_name(name))) return;
+        if (const auto deleted = remove_blob(data_dir, name); !deleted)
+            write_error_line("blobの削除に失敗（blobs\\" + name + "）: " + deleted.error().text());
+    };
+    for (const auto& entry : entries) {
+        for (const auto& format : entry.formats) {
+            delete_unless_used(format.blob);
+            if (format.thumb) delete_unless_used(*format.thumb);
+        }
+    }
+}
+
+}  // namespace store

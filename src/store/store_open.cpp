@@ -1,0 +1,161 @@
+#include "store/store_open.hpp"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <windows.h>
+
+#include "store/blob_files.hpp"
+#include "store/index_files.hpp"
+#include "store/os_error.hpp"
+#include "store/removal.hpp"
+#include "store/retention.hpp"
+
+namespace store {
+namespace {
+
+StoreOpError op_error(StoreOpError::Kind kind) { return StoreOpError::of(kind); }
+
+// The writers' lock, with the pending index deletes retried first, as every
+// operation that touches files begins.
+std::expected<DeletesLock, StoreOpError> lock_writers_and_retry(Store& store) {
+    auto pending = store.lock_pending_deletes();
+    if (pending) retry_pending_index_deletes(store, *pending);
+    return pending;
+}
+
+// The folders of `folder` and its missing parents that this start creates,
+// removed again (when still empty) unless the start succeeds.
+class CreatedFolders {
+public:
+    CreatedFolders() = default;
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    ~CreatedFolders() {
+        for (auto it = created_.rbegin(); it != created_.rend(); ++it) ::RemoveDirectoryW(it->c_str());
+    }
+
+    std::expected<void, StoreError> create(const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> missing;
+        for (auto p = folder; !p.empty(); p = p.parent_path()) {
+            const DWORD attributes = ::GetFileAttributesW(p.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES) {
+                if (attributes & FILE_ATTRIBUTE_DIRECTORY) break;
+                return std::unexpected(io_error(OsError{ERROR_ALREADY_EXISTS}));
+            }
+            missing.push_back(p);
+            if (p == p.parent_path()) break;
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            if (::CreateDirectoryW(it->c_str(), nullptr)) {
+                created_.push_back(*it);
+                continue;
+            }
+            const OsError error = last_os_error();
+            if (error.code != ERROR_ALREADY_EXISTS) return std::unexpected(io_error(error));
+        }
+        return {};
+    }
+
+    void keep() { created_.clear(); }
+
+private:
+    std::vector<std::filesystem::path> created_;
+};
+
+}  // namespace
+
+std::expected<std::shared_ptr<Store>, StoreError> open_store(const std::filesystem::path& data_dir,
+                                                             std::shared_ptr<config::SharedConfig> config) {
+    CreatedFolders folders;
+    if (auto created = folders.create(blob_folder(data_dir)); !created) return std::unexpected(created.error());
+
+    auto entries = load_history_index(data_dir);
+    if (!entries) return std::unexpected(entries.error());
+    std::deque<HistoryEntry> history;
+    for (auto& meta : *entries) history.push_back(HistoryEntry{std::move(meta)});
+
+    const auto settings = config->read([](const config::Config& c) { return c.history; });
+    std::vector<HistoryEntry> removed = trim_history(history, settings);
+
+    auto pinned = load_pinned_index(data_dir);
+    if (!pinned) return std::unexpected(pinned.error());
+
+    const bool persist = settings.save_on_exit || settings.save_on_change;
+    auto store = std::make_shared<Store>(data_dir, std::move(config), std::move(history), std::move(*pinned), persist);
+    folders.keep();
+
+    if (!removed.empty()) {
+        // A store nobody else has seen yet cannot be halted.
+        auto pending = store->lock_pending_deletes();
+        std::optional<std::vector<EntryMeta>> snapshot;
+        if (persist) snapshot = snapshot_history(**store->lock_data());
+        // A failure has been written to standard error and left the entries pending.
+        (void)finish_entry_removal(*store, *pending, std::move(removed), std::move(snapshot));
+    }
+    return store;
+}
+
+std::expected<OpWithDeletes, StoreOpError> begin_op_with_deletes(const std::shared_ptr<Store>& store) {
+    auto guard = begin_op(store);
+    if (!guard) return std::unexpected(guard.error());
+    auto pending = lock_writers_and_retry(*store);
+    if (!pending) return std::unexpected(pending.error());
+    return OpWithDeletes{std::move(*guard), std::move(*pending)};
+}
+
+std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& guard, const EntryId& id, bool pinned) {
+    if (!guard.belongs_to(store)) return std::unexpected(op_error(StoreOpError::Kind::ForeignGuard));
+    const auto writers = lock_writers_and_retry(store);
+    if (!writers) return std::unexpected(writers.error());
+
+    std::optional<EntryLookup> lookup;
+    {
+        auto data = store.lock_data();
+        if (!data) return std::unexpected(data.error());
+        lookup = pinned ? lookup_pinned_item(**data, id) : lookup_history_entry(**data, id);
+    }
+    if (!lookup) return std::unexpected(op_error(StoreOpError::Kind::ItemNotFound));
+
+    // Blob files are read under the writers' lock, so none is replaced or
+    // deleted meanwhile.
+    auto loaded = load_entry_formats(std::move(*lookup));
+    if (!loaded) return std::unexpected(StoreOpError::store(loaded.error()));
+    if (!*loaded) return std::unexpected(op_error(StoreOpError::Kind::NoFormats));
+    return std::move(**loaded);
+}
+
+std::expected<void, StoreOpError> close(Store& store, bool wait_without_limit) {
+    return close_within(store, wait_without_limit ? std::nullopt
+                                                  : std::optional<std::chrono::milliseconds>(kSessionEndWait));
+}
+
+std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::chrono::milliseconds> limit) {
+    // Waiting for operations while holding a lock they need would never end.
+    if (lock_order::holds_any()) throw std::logic_error("store close: called while a store lock is held");
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (limit) deadline = std::chrono::steady_clock::now() + *limit;
+    if (!store.close_gate_and_wait(deadline)) return std::unexpected(op_error(StoreOpError::Kind::SaveTimedOut));
+
+    auto pending = lock_writers_and_retry(store);
+    if (!pending) return std::unexpected(pending.error());
+
+    std::vector<EntryMeta> snapshot;
+    {
+        auto data = store.lock_data();
+        if (!data) return std::unexpected(data.error());
+        snapshot = snapshot_history(**data);
+    }
+    if (store.persist_history()) {
+        if (auto saved = save_history_index(store.data_dir(), snapshot); !saved)
+            return std::unexpected(StoreOpError::store(saved.error()));
+        // The fresh file no longer lists the pending entries.
+        const std::vector<EntryMeta> taken = std::exchange(**pending, {});
+        delete_unreferenced_blobs(store.data_dir(), taken, referenced_blobs_in_memory(store, {}));
+    }
+    if (!(*pending)->empty()) return std::unexpected(StoreOpError::index_deletes_pending((*pending)->size()));
+    return {};
+}
+
+}  // namespace store

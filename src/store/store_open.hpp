@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "config/shared_config.hpp"
+#include "store/entry_data.hpp"
+#include "store/store.hpp"
+#include "store/store_error.hpp"
+
+// The store operations that need the index and blob files: building the store
+// at start-up, beginning a writing operation, loading one entry, closing.
+namespace store {
+
+// Builds the store: creates the folder `blobs` (with missing parents), loads
+// history.toml, cuts it to the retention limit, loads pinned.toml, and
+// finishes the removal of the cut entries (a failure of that is only written
+// to standard error and leaves them pending). A failure to create or load
+// leaves every file as it was and removes the folders this call created.
+std::expected<std::shared_ptr<Store>, StoreError> open_store(const std::filesystem::path& data_dir,
+                                                             std::shared_ptr<config::SharedConfig> config);
+
+// A writing operation in flight together with the held writers' lock.
+// Released in this order: the lock (poisoned when an exception abandons the
+// operation), then the operation.
+struct OpWithDeletes {
+    OpGuard guard;
+    DeletesLock pending;
+};
+
+// begin_op, then the writers' lock, then a retry of the pending index deletes.
+// Closed from the gate; Halted when the lock is poisoned (the operation has
+// ended again by then).
+std::expected<OpWithDeletes, StoreOpError> begin_op_with_deletes(const std::shared_ptr<Store>& store);
+
+inline void end_op_with_deletes(OpWithDeletes op) { (void)op; }
+
+// Loads a history entry (`pinned` false) or a pinned item with its data,
+// under the writers' lock. ForeignGuard before any lock when `guard` belongs
+// to another store; then Halted, ItemNotFound, Store (a file error) or
+// NoFormats.
+std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& guard, const EntryId& id, bool pinned);
+
+// How long closing at the end of the Windows session waits for operations.
+inline constexpr std::chrono::seconds kSessionEndWait{4};
+
+// Closes the store for good: no operation begins any more; waits for those in
+// flight (without a limit, or kSessionEndWait, after which it gives up with
+// SaveTimedOut and does nothing else); retries the pending index deletes;
+// rewrites history.toml when the history is persisted and then deletes the
+// unused files of every pending entry. IndexDeletesPending when entries are
+// still pending at the end. Must be called with no store lock held.
+std::expected<void, StoreOpError> close(Store& store, bool wait_without_limit);
+
+// close with an explicit waiting limit; nothing waits without one.
+std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::chrono::milliseconds> limit);
+
+}  // namespace store
