@@ -1,7 +1,7 @@
 #include "store/pinned_commit.hpp"
 
 #include "store/blob_files.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 
 namespace store {
 

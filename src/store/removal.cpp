@@ -4,7 +4,7 @@
 
 #include "store/blob_files.hpp"
 #include "store/blob_names.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 #include "store/os_error.hpp"
 
 namespace store {

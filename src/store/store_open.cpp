@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "store/blob_files.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 #include "store/os_error.hpp"
 #include "store/removal.hpp"
 #include "store/retention.hpp"
@@ -16,6 +16,14 @@ namespace store {
 namespace {
 
 StoreOpError op_error(StoreOpError::Kind kind) { return StoreOpError::of(kind); }
+
+// The writers' lock, with the pending index deletes retried first, as every
+// operation that touches files begins.
+std::expected<DeletesLock, StoreOpError> lock_writers_and_retry(Store& store) {
+    auto pending = store.lock_pending_deletes();
+    if (pending) retry_pending_index_deletes(store, *pending);
+    return pending;
+}
 
 // The folders of `folder` and its missing parents that this start creates,
 // removed again (when still empty) unless the start succeeds.
@@ -92,17 +100,15 @@ std::expected<std::shared_ptr<Store>, StoreError> open_store(const std::filesyst
 std::expected<OpWithDeletes, StoreOpError> begin_op_with_deletes(const std::shared_ptr<Store>& store) {
     auto guard = begin_op(store);
     if (!guard) return std::unexpected(guard.error());
-    auto pending = store->lock_pending_deletes();
+    auto pending = lock_writers_and_retry(*store);
     if (!pending) return std::unexpected(pending.error());
-    retry_pending_index_deletes(*store, *pending);
     return OpWithDeletes{std::move(*guard), std::move(*pending)};
 }
 
 std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& guard, const EntryId& id, bool pinned) {
     if (!guard.belongs_to(store)) return std::unexpected(op_error(StoreOpError::Kind::ForeignGuard));
-    auto writers = store.lock_pending_deletes();
+    const auto writers = lock_writers_and_retry(store);
     if (!writers) return std::unexpected(writers.error());
-    retry_pending_index_deletes(store, *writers);
 
     std::optional<EntryLookup> lookup;
     {
@@ -132,9 +138,8 @@ std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::
     if (limit) deadline = std::chrono::steady_clock::now() + *limit;
     if (!store.close_gate_and_wait(deadline)) return std::unexpected(op_error(StoreOpError::Kind::SaveTimedOut));
 
-    auto pending = store.lock_pending_deletes();
+    auto pending = lock_writers_and_retry(store);
     if (!pending) return std::unexpected(pending.error());
-    retry_pending_index_deletes(store, *pending);
 
     std::vector<EntryMeta> snapshot;
     {

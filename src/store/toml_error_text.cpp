@@ -22,4 +22,21 @@ std::string format_toml_error(std::string_view message, std::optional<size_t> fa
     return fmt::format("{} 行目、{} 文字目: {}", line, column, trimmed);
 }
 
+namespace {
+
+std::optional<size_t> start_of(const std::optional<toml::Span>& span) {
+    if (!span) return std::nullopt;
+    return span->begin;
+}
+
+}  // namespace
+
+std::string format_toml_error(const toml::ParseError& error, std::string_view text) {
+    return format_toml_error(error.message, start_of(error.span), text);
+}
+
+std::string format_toml_error(const toml::ReadError& error, std::string_view text) {
+    return format_toml_error(error.message, start_of(error.span), text);
+}
+
 }  // namespace store

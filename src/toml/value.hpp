@@ -113,10 +113,10 @@ public:
     ~Table();
 
     const std::vector<Entry>& entries() const { return entries_; }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    std::size_t size() const;
+    bool empty() const;
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
@@ -195,5 +195,10 @@ struct Entry {
     Span key_span;
     Value value;
 };
+
+inline std::size_t Table::size() const { return entries_.size(); }
+inline bool Table::empty() const { return entries_.empty(); }
+inline std::vector<Entry>::const_iterator Table::begin() const { return entries_.begin(); }
+inline std::vector<Entry>::const_iterator Table::end() const { return entries_.end(); }
 
 }  // namespace toml

@@ -9,7 +9,11 @@
 namespace {
 
 TEST(SharedConfig, ReadersAlwaysCopyAWholeChange) {
-    const auto shared = config::make_shared_config(config::default_config());
+    // Every value the readers can see keeps width, height and the length of
+    // the sound file in step.
+    config::Config start = config::default_config();
+    start.general.viewer_width = start.general.viewer_height = 0;
+    const auto shared = config::make_shared_config(start);
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
     std::vector<std::thread> readers;
@@ -20,14 +24,14 @@ TEST(SharedConfig, ReadersAlwaysCopyAWholeChange) {
                 if (copy.general.viewer_width != copy.general.viewer_height ||
                     copy.history.sound_file.size() != copy.general.viewer_width % 64)
                     ++torn;
-                const uint32_t width = shared->read([](const config::Config& c) { return c.general.viewer_width; });
-                (void)width;
+                if (!shared->read([](const config::Config& c) {
+                        return c.general.viewer_width == c.general.viewer_height;
+                    }))
+                    ++torn;
             }
         });
     }
-    config::Config same = config::default_config();
-    same.general.viewer_width = same.general.viewer_height = 0;
-    shared->replace(same);
+    shared->replace(start);
     for (uint32_t i = 1; i < 2000; ++i) {
         shared->update([i](config::Config& c) {
             c.general.viewer_width = i;

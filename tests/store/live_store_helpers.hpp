@@ -13,7 +13,7 @@
 #include "store/blob_files.hpp"
 #include "store/blob_names.hpp"
 #include "store/entry_rules.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 #include "store/new_item.hpp"
 #include "store/new_item_write.hpp"
 #include "store/removal.hpp"
@@ -153,6 +153,20 @@ inline size_t pending_count(store::Store& s) {
     auto pending = s.lock_pending_deletes();
     EXPECT_TRUE(pending);
     return pending ? (*pending)->size() : 0;
+}
+
+// The tree as pinned.toml keeps it: items lose their hash and preview.
+inline store::PinnedList as_in_pinned_index(store::PinnedList tree) {
+    for (auto& node : tree) {
+        if (auto* folder = node.folder()) {
+            folder->children = as_in_pinned_index(std::move(folder->children));
+        } else {
+            auto& item = std::get<store::EntryMeta>(node.value);
+            item.hash = 0;
+            item.preview.reset();
+        }
+    }
+    return tree;
 }
 
 // An operation that fails with an exception while it holds one of the

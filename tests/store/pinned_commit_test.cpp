@@ -33,7 +33,7 @@ TEST_F(PinnedCommit, AppendsToTheFolderAndWritesTheFileFirst) {
     ASSERT_TRUE(store::commit_new_pinned_item(*store_, op->pending, item, store_test::id(1)));
     const store::PinnedList expected{store_test::folder(1, "f", {store::PinnedNode{item}})};
     EXPECT_EQ(*store::snapshot_pinned(*store_), expected);
-    EXPECT_EQ(*store::load_pinned_index(data()), expected);
+    EXPECT_EQ(*store::load_pinned_index(data()), as_in_pinned_index(expected));
 }
 
 TEST_F(PinnedCommit, FilesGoWhenThePinnedIndexDoesNotNameThem) {
@@ -68,7 +68,7 @@ TEST_F(PinnedCommit, FilesStayOncePinnedIndexNamesThemEvenWhenMemoryCannotFollow
     const auto on_disk = store::load_pinned_index(data());
     ASSERT_TRUE(on_disk);
     ASSERT_EQ(on_disk->size(), 2u);
-    EXPECT_EQ(*(*on_disk)[1].item(), item) << "the next start loads it";
+    EXPECT_EQ((*on_disk)[1], as_in_pinned_index({store::PinnedNode{item}})[0]) << "the next start loads it";
 
     const auto never_named = written();
     EXPECT_EQ(store::commit_new_pinned_item(*store_, op->pending, never_named, std::nullopt).error().kind, Kind::Halted);

@@ -173,7 +173,7 @@ TEST(StoreConcurrency, HammeredFromSeveralThreadsThenClosedEverythingAgrees) {
     ASSERT_TRUE(history && pinned);
     EXPECT_EQ(ids(*history), ids(memory_history(*s)));
     EXPECT_LE(history->size(), 6u);
-    EXPECT_EQ(*pinned, *store::snapshot_pinned(*s));
+    EXPECT_EQ(*pinned, as_in_pinned_index(*store::snapshot_pinned(*s)));
     std::set<std::string> referenced;
     for (const auto& e : *history) names_of(e, referenced);
     store::for_each_pinned_item(*pinned, [&](const store::EntryMeta& item) { names_of(item, referenced); });

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 
 namespace {
 
@@ -191,6 +191,26 @@ TEST_F(LiveStore, CloseWithPendingDeletes) {
     EXPECT_EQ(pending_count(*store_), 0u);
     EXPECT_FALSE(blob_exists(data(), a->formats[0].blob));
     EXPECT_EQ(ids(*store::load_history_index(data())), std::vector{b->id});
+}
+
+TEST_F(LiveStore, AnOperationAbandonedByAFailureEndsAndHaltsTheWriters) {
+    ASSERT_TRUE(capture(store_, {text_format(u"x")}));
+    std::thread([&] {
+        try {
+            auto op = store::begin_op_with_deletes(store_);
+            ASSERT_TRUE(op);
+            throw std::runtime_error("the operation fails midway");
+        } catch (const std::runtime_error&) {
+        }
+    }).join();
+    EXPECT_EQ(store::begin_op_with_deletes(store_).error().kind, Kind::Halted);
+    auto guard = store::begin_op(store_);
+    ASSERT_TRUE(guard) << "the plain gate still opens";
+    EXPECT_EQ(store::get_entry(*store_, *guard, memory_history(*store_).at(0).id, false).error().kind, Kind::Halted);
+    store::end_op(std::move(*guard));
+    // Nothing is left in flight, so closing does not wait; it saves nothing.
+    within(5s, [&] { EXPECT_EQ(store::close(*store_, true).error().kind, Kind::Halted); });
+    EXPECT_FALSE(std::filesystem::exists(data() / "history.toml"));
 }
 
 TEST(StoreClose, MemoryOnlyHistoryIsNotSavedAndReportsWhatStaysPending) {

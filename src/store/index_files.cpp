@@ -1,0 +1,60 @@
+#include "store/index_files.hpp"
+
+#include <unordered_set>
+
+#include "store/atomic_write.hpp"
+#include "store/data_files.hpp"
+#include "store/index_text.hpp"
+#include "win/wide.hpp"
+
+namespace store {
+namespace {
+
+template <typename Result, typename FromText>
+std::expected<Result, StoreError> load_index(const std::filesystem::path& data_dir, std::string_view file,
+                                             FromText from_text) {
+    auto text = read_file_if_exists(data_dir / win::widen(file));
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (!*text) return Result{};
+    return from_text(**text);
+}
+
+std::expected<void, StoreError> save_index(const std::filesystem::path& data_dir, std::string_view file,
+                                           std::expected<std::string, StoreError> text) {
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (auto written = write_file_atomic(data_dir / win::widen(file), *text); !written) {
+        return std::unexpected(io_error(written.error()));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<std::vector<EntryMeta>, StoreError> load_history_index(const std::filesystem::path& data_dir) {
+    return load_index<std::vector<EntryMeta>>(data_dir, kHistoryIndexFile, history_entries_from_text);
+}
+
+std::expected<void, StoreError> save_history_index(const std::filesystem::path& data_dir,
+                                                   const std::vector<EntryMeta>& entries) {
+    return save_index(data_dir, kHistoryIndexFile, history_index_text(entries));
+}
+
+std::expected<void, StoreError> remove_from_history_index(const std::filesystem::path& data_dir,
+                                                          const std::vector<EntryId>& ids) {
+    auto entries = load_history_index(data_dir);
+    if (!entries) return std::unexpected(std::move(entries.error()));
+    const std::unordered_set<EntryId> drop(ids.begin(), ids.end());
+    const auto dropped = std::erase_if(*entries, [&](const EntryMeta& e) { return drop.contains(e.id); });
+    if (dropped == 0) return {};
+    return save_history_index(data_dir, *entries);
+}
+
+std::expected<PinnedList, StoreError> load_pinned_index(const std::filesystem::path& data_dir) {
+    return load_index<PinnedList>(data_dir, kPinnedIndexFile, pinned_tree_from_text);
+}
+
+std::expected<void, StoreError> save_pinned_index(const std::filesystem::path& data_dir, const PinnedList& tree) {
+    return save_index(data_dir, kPinnedIndexFile, pinned_index_text(tree));
+}
+
+}  // namespace store

@@ -1,0 +1,107 @@
+#include "store/index_text.hpp"
+
+#include "store/blob_names.hpp"
+#include "store/hash_text.hpp"
+#include "store/toml_error_text.hpp"
+#include "toml/parse.hpp"
+#include "toml/write.hpp"
+
+namespace store {
+namespace {
+
+// Parses and reads the document; faults of either step become Parse errors
+// whose detail places them in the text.
+template <typename Index, typename Reader>
+std::expected<Index, StoreError> read_index(std::string_view file, std::string_view text, Reader reader) {
+    const auto document = toml::parse(text);
+    if (!document) return std::unexpected(StoreError::parse(std::string(file), format_toml_error(document.error(), text)));
+    auto index = reader(*document);
+    if (!index) return std::unexpected(StoreError::parse(std::string(file), format_toml_error(index.error(), text)));
+    // The version is checked after reading, so a reading fault wins.
+    if (index->schema_version > kStoreSchemaVersion) {
+        return std::unexpected(StoreError::newer_schema(std::string(file), index->schema_version));
+    }
+    return std::move(*index);
+}
+
+toml::Array format_rows(const std::vector<FormatMeta>& formats) {
+    toml::Array rows;
+    for (const auto& f : formats) {
+        toml::Table row;
+        row.insert("format_name", f.format_name);
+        row.insert("format_id", f.format_id);
+        row.insert("blob", f.blob);
+        row.insert("size", f.size);
+        if (f.thumb) row.insert("thumb", *f.thumb);
+        rows.emplace_back(std::move(row));
+    }
+    return rows;
+}
+
+// The document with its key order fixed by insertion; an empty list is
+// written as `key = []`, a full one as one table per element.
+std::expected<std::string, StoreError> write_index(std::string_view list_key, toml::Array list) {
+    toml::Table document;
+    document.insert("schema_version", kStoreSchemaVersion);
+    document.insert(std::string(list_key), std::move(list));
+    auto text = toml::write(document);
+    if (!text) return std::unexpected(StoreError::serialize(std::move(text.error().message)));
+    return std::move(*text);
+}
+
+}  // namespace
+
+std::expected<std::string, StoreError> history_index_text(const std::vector<EntryMeta>& entries) {
+    toml::Array tables;
+    for (const auto& e : entries) {
+        toml::Table table;
+        table.insert("id", e.id.text());
+        if (e.title) table.insert("title", *e.title);
+        table.insert("modified", e.modified);
+        table.insert("hash", entry_hash_text(e.hash));
+        if (e.preview) table.insert("preview", *e.preview);
+        table.insert("formats", format_rows(e.formats));
+        tables.emplace_back(std::move(table));
+    }
+    return write_index("entries", std::move(tables));
+}
+
+std::expected<std::string, StoreError> pinned_index_text(const PinnedList& tree) {
+    if (pinned_tree_depth(tree) > kMaxPinnedDepth) {
+        return std::unexpected(StoreError::serialize(pinned_depth_fault_text()));
+    }
+    std::vector<NodeMeta> nodes;
+    flatten_pinned_tree(tree, std::nullopt, nodes);
+    toml::Array tables;
+    for (const auto& n : nodes) {
+        toml::Table table;
+        table.insert("id", n.id.text());
+        if (n.parent_id) table.insert("parent_id", n.parent_id->text());
+        table.insert("order", n.order);
+        table.insert("kind", n.kind);
+        if (n.title) table.insert("title", *n.title);
+        if (n.modified) table.insert("modified", *n.modified);
+        table.insert("formats", format_rows(n.formats));
+        tables.emplace_back(std::move(table));
+    }
+    return write_index("nodes", std::move(tables));
+}
+
+std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text) {
+    auto index = read_index<HistoryIndex>(kHistoryIndexFile, text, read_history_index_toml);
+    if (!index) return std::unexpected(std::move(index.error()));
+    for (const auto& entry : index->entries) {
+        if (auto checked = check_blob_names(kHistoryIndexFile, entry.formats); !checked) {
+            return std::unexpected(std::move(checked.error()));
+        }
+    }
+    return std::move(index->entries);
+}
+
+std::expected<PinnedList, StoreError> pinned_tree_from_text(std::string_view text) {
+    auto index = read_index<PinnedIndex>(kPinnedIndexFile, text, read_pinned_index_toml);
+    if (!index) return std::unexpected(std::move(index.error()));
+    return pinned_tree_from_nodes(index->nodes);
+}
+
+}  // namespace store

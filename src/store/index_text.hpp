@@ -1,0 +1,31 @@
+#pragma once
+
+#include <expected>
+#include <string_view>
+#include <vector>
+
+#include "store/index_readers.hpp"
+#include "store/pinned_tree.hpp"
+#include "store/store_error.hpp"
+
+// The two index files' texts: records read from them with every check made
+// on loading, and the texts written from records. (Reading and writing the
+// files themselves is the file layer's part.)
+namespace store {
+
+// The entries of a history.toml text, newest first.
+std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text);
+
+// The pinned tree of a pinned.toml text.
+std::expected<PinnedList, StoreError> pinned_tree_from_text(std::string_view text);
+
+// history.toml as written: `schema_version`, then one [[entries]] table per
+// entry in the given order, each followed by its [[entries.formats]] rows.
+std::expected<std::string, StoreError> history_index_text(const std::vector<EntryMeta>& entries);
+
+// pinned.toml as written: `schema_version`, then one [[nodes]] table per node
+// in tree order. A tree deeper than kMaxPinnedDepth is refused (Serialize),
+// so that no file is written that could not be read back.
+std::expected<std::string, StoreError> pinned_index_text(const PinnedList& tree);
+
+}  // namespace store
