@@ -9,7 +9,7 @@
 #include "store/data_check_rules.hpp"
 #include "store/data_check_scan.hpp"
 #include "store/file_access.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 #include "store/os_error.hpp"
 #include "store/pinned_tree.hpp"
 #include "store/store_open.hpp"

@@ -6,7 +6,7 @@
 #include "store/blob_names.hpp"
 #include "store/data_check_rules.hpp"
 #include "store/data_files.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 
 namespace store {
 namespace {
