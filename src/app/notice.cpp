@@ -16,14 +16,14 @@ std::string text_of(const DataCheckResult& notice) {
     const auto& r = notice.report;
     return fmt::format(
         "データのチェックの結果: 参照されないファイル {} 件、データが欠けた項目 {} 件、一時ファイル {} 件、対象外 {} 件",
-        r.unreferenced_files, r.missing_data, r.temporary_files, r.unexpected_files);
+        r.unreferenced_files.size(), r.missing_data.size(), r.temp_files.size(), r.unexpected_files.size());
 }
 
 std::string text_of(const DataDeleteResult& notice) {
     const auto& r = notice.report;
     return fmt::format("データの削除の結果: ファイル {} 件（{} バイト）、項目 {} 件、消せなかったもの {} 件{}",
-                       r.files_deleted, r.bytes_deleted, r.entries_removed, r.left_undeleted,
-                       r.stopped_early ? "、途中でやめた" : "");
+                       r.files_deleted, r.bytes_deleted, r.items_removed, r.failures.size(),
+                       r.stopped ? "、途中でやめた" : "");
 }
 
 std::string text_of(const FolderCheckReport& notice) { return notice.report.summary; }

@@ -5,6 +5,7 @@
 
 #include "app/action_kind.hpp"
 #include "app/notice_reports.hpp"
+#include "store/data_check_report.hpp"
 
 namespace app {
 
@@ -14,11 +15,11 @@ struct ActionFailed {
 };
 
 struct DataCheckResult {
-    DataCheckCounts report;
+    store::DataCheckReport report;
 };
 
 struct DataDeleteResult {
-    RepairCounts report;
+    store::RepairReport report;
 };
 
 struct FolderCheckReport {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/config.hpp"
+#include "config/rw_lock.hpp"
 
 namespace config {
 
@@ -45,7 +46,7 @@ public:
     }
 
 private:
-    mutable std::shared_mutex mutex_;
+    mutable RwLock mutex_;
     Config config_;
 };
 

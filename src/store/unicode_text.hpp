@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "win/utf8.hpp"
+
 // Small UTF-8 helpers for the store's texts; they never read past the end and
 // treat a byte that cannot start a character as a character of its own.
 namespace store::text {
 
-void append_utf8(std::string& out, char32_t cp);
+using win::append_utf8;
+using win::is_valid_utf8;
 
 // Whether a byte starts a character (is not a UTF-8 continuation byte).
 constexpr bool starts_char(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
@@ -20,13 +23,5 @@ std::string_view first_chars(std::string_view s, size_t n);
 
 // `s` without Unicode white space (U+3000 included) at either end.
 std::string_view trim_space(std::string_view s);
-
-}  // namespace store::text
-
-namespace store::text {
-
-// Whether `s` is well-formed UTF-8 (no overlong forms, surrogates or values
-// above U+10FFFF).
-bool is_valid_utf8(std::string_view s);
 
 }  // namespace store::text

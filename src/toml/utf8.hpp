@@ -2,20 +2,12 @@
 
 // UTF-8 helpers shared by the reader and the writer. Not a public header.
 
-#include <cstddef>
-#include <optional>
-#include <string>
-#include <string_view>
+#include "win/utf8.hpp"
 
 namespace toml::utf8 {
 
-// The offset of the first byte that does not belong to a well-formed UTF-8
-// sequence (overlong forms, surrogates and values above U+10FFFF included).
-std::optional<std::size_t> first_invalid(std::string_view text);
-
-// The length of the sequence that begins with this byte (1 for a stray byte).
-std::size_t sequence_length(unsigned char lead);
-
-void append(std::string& out, char32_t code_point);
+inline std::optional<std::size_t> first_invalid(std::string_view text) { return win::first_invalid_utf8(text); }
+inline std::size_t sequence_length(unsigned char lead) { return win::utf8_sequence_length(lead); }
+inline void append(std::string& out, char32_t code_point) { win::append_utf8(out, code_point); }
 
 }  // namespace toml::utf8

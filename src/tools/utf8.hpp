@@ -1,19 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
+#include "win/utf8.hpp"
 
 namespace text {
 
-inline constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-// Decodes the code point that starts at `pos` and moves `pos` past it. An
-// ill-formed sequence decodes as U+FFFD, one per maximal invalid subpart, so
-// every byte is consumed exactly once and nothing is read past the end.
-char32_t decode_utf8(std::string_view text, std::size_t& pos);
-
-// Appends the UTF-8 form of a Unicode scalar value.
-void append_utf8(std::string& out, char32_t c);
+using win::append_utf8;
+using win::decode_utf8;
+using win::kReplacementCharacter;
 
 }  // namespace text

@@ -11,6 +11,16 @@ using app::ActionFailed;
 using app::ActionKind;
 using app::Notice;
 
+// A data-check report with the given number of findings of each kind.
+store::DataCheckReport findings(size_t unreferenced, size_t missing, size_t temporary, size_t unexpected) {
+    store::DataCheckReport r;
+    r.unreferenced_files.resize(unreferenced);
+    r.missing_data.resize(missing);
+    r.temp_files.resize(temporary);
+    r.unexpected_files.resize(unexpected);
+    return r;
+}
+
 TEST(NoticeText, EachVariant) {
     struct Case {
         const char* name;
@@ -22,11 +32,12 @@ TEST(NoticeText, EachVariant) {
          "削除できませんでした: ファイルが見つかりません"},
         {"action failed, empty detail", ActionFailed{ActionKind::CaptureClipboard, ""},
          "クリップボードの内容を履歴に取り込めませんでした: "},
-        {"data check", app::DataCheckResult{{1, 2, 3, 4}},
+        {"data check", app::DataCheckResult{findings(1, 2, 3, 4)},
          "データのチェックの結果: 参照されないファイル 1 件、データが欠けた項目 2 件、一時ファイル 3 件、対象外 4 件"},
-        {"repair finished", app::DataDeleteResult{{5, 1234, 2, 0, false}},
+        {"repair finished", app::DataDeleteResult{{.files_deleted = 5, .bytes_deleted = 1234, .items_removed = 2}},
          "データの削除の結果: ファイル 5 件（1234 バイト）、項目 2 件、消せなかったもの 0 件"},
-        {"repair stopped early", app::DataDeleteResult{{1, 10, 0, 3, true}},
+        {"repair stopped early", app::DataDeleteResult{
+             {.failures = {"a", "b", "c"}, .files_deleted = 1, .bytes_deleted = 10, .stopped = true}},
          "データの削除の結果: ファイル 1 件（10 バイト）、項目 0 件、消せなかったもの 3 件、途中でやめた"},
         {"folder check", app::FolderCheckReport{{"要約"}}, "要約"},
     };

@@ -1,0 +1,224 @@
+#include "store/data_check_repair.hpp"
+
+#include <windows.h>
+
+#include <fmt/format.h>
+
+#include "store/blob_files.hpp"
+#include "store/blob_names.hpp"
+#include "store/data_check_rules.hpp"
+#include "store/data_check_scan.hpp"
+#include "store/file_access.hpp"
+#include "store/index_files.hpp"
+#include "store/os_error.hpp"
+#include "store/pinned_tree.hpp"
+#include "store/store_open.hpp"
+#include "win/wide.hpp"
+
+namespace store {
+namespace {
+
+bool closing(const Store& store) { return !is_closed(store); }
+
+// An index file's temporary, directly in the data folder; a file that is
+// already gone counts as deleted.
+std::expected<void, OsError> remove_data_file(const std::filesystem::path& data_dir, std::string_view name) {
+    if (::DeleteFileW((data_dir / win::widen(name)).c_str())) return {};
+    const OsError error = last_os_error();
+    if (file_access::is_not_found(error.code)) return {};
+    return std::unexpected(error);
+}
+
+void count_deleted_file(RepairReport& report, uint64_t size) {
+    report.files_deleted = saturating_add(report.files_deleted, 1);
+    report.bytes_deleted = saturating_add(report.bytes_deleted, size);
+}
+
+// The entries removed by the missing-data phase whose blob files may go.
+struct RemovedEntries {
+    std::vector<EntryMeta> history;  // only those whose index update succeeded
+    std::vector<EntryMeta> pinned;
+};
+
+// False when the store began to close.
+bool delete_unreferenced_files(Store& store, const RepairApproval& approval, const DataCheckReport& fresh,
+                               RepairReport& report) {
+    for (const auto& file : fresh.unreferenced_files) {
+        if (!approval.approves(file)) continue;
+        if (closing(store)) return false;
+        // The name as found on disk, which may differ in case from the approved one.
+        if (const auto removed = remove_blob(store.data_dir(), file.name); !removed)
+            report.failures.push_back(fmt::format("blobs\\{}: {}", file.name, removed.error().text()));
+        else
+            count_deleted_file(report, file.size);
+    }
+    return true;
+}
+
+// False when the store began to close.
+bool delete_temp_files(Store& store, const RepairApproval& approval, const DataCheckReport& fresh,
+                       RepairReport& report) {
+    for (const auto& file : fresh.temp_files) {
+        if (!approval.approves(file)) continue;
+        if (closing(store)) return false;
+        const auto removed = file.in_data_folder ? remove_data_file(store.data_dir(), file.name)
+                                                 : remove_blob(store.data_dir(), file.name);
+        if (!removed) {
+            const std::string shown = file.in_data_folder ? file.name : "blobs\\" + file.name;
+            report.failures.push_back(fmt::format("{}: {}", shown, removed.error().text()));
+        } else {
+            count_deleted_file(report, file.size);
+        }
+    }
+    return true;
+}
+
+// pinned.toml is written before the tree in memory changes, so a failed
+// write leaves the item (and its files) where it was.
+std::expected<void, StoreOpError> remove_missing_pinned_item(Store& store, const MissingDataItem& item,
+                                                             RepairReport& report, RemovedEntries& removed) {
+    auto tree = snapshot_pinned(store);
+    if (!tree) return std::unexpected(tree.error());
+    const auto node = remove_pinned_node(*tree, item.id);
+    if (!node) return {};
+    if (const auto saved = save_pinned_index(store.data_dir(), *tree); !saved) {
+        report.failures.push_back(fmt::format("pinned.toml を書けないため、ピン留めの「{}」を消していません: {}",
+                                              item.label, display(saved.error())));
+        return {};
+    }
+    if (auto replaced = replace_pinned(store, std::move(*tree)); !replaced) return replaced;
+    report.items_removed = saturating_add(report.items_removed, 1);
+    collect_pinned_items(*node, removed.pinned);
+    return {};
+}
+
+// The entry leaves memory first; while history.toml cannot be updated it
+// waits in the pending list with its files kept, as every removal does.
+std::expected<void, StoreOpError> remove_missing_history_entry(Store& store, DeletesLock& pending,
+                                                               const MissingDataItem& item, RepairReport& report,
+                                                               RemovedEntries& removed) {
+    std::optional<HistoryEntry> entry;
+    {
+        auto data = store.lock_data();
+        if (!data) return std::unexpected(data.error());
+        entry = remove_history_entry(**data, item.id);
+    }
+    if (!entry) return {};
+
+    std::expected<void, StoreError> updated;
+    if (store.persist_history()) {
+        std::vector<EntryMeta> snapshot;
+        {
+            auto data = store.lock_data();
+            if (!data) return std::unexpected(data.error());
+            snapshot = snapshot_history(**data);
+        }
+        updated = save_history_index(store.data_dir(), snapshot);
+    } else {
+        updated = remove_from_history_index(store.data_dir(), {item.id});
+    }
+    report.items_removed = saturating_add(report.items_removed, 1);
+    if (updated) {
+        removed.history.push_back(std::move(entry->meta));
+    } else {
+        report.history_write_error = display(updated.error());
+        pending->push_back(std::move(entry->meta));
+    }
+    return {};
+}
+
+// Sets `stopped` when the store began to close; the last phase still runs.
+std::expected<void, StoreOpError> remove_missing_data(Store& store, DeletesLock& pending,
+                                                      const RepairApproval& approval, const DataCheckReport& fresh,
+                                                      RepairReport& report, RemovedEntries& removed) {
+    for (const auto& item : fresh.missing_data) {
+        if (!approval.approves(item)) continue;
+        if (closing(store)) {
+            report.stopped = true;
+            return {};
+        }
+        auto done = item.pinned ? remove_missing_pinned_item(store, item, report, removed)
+                                : remove_missing_history_entry(store, pending, item, report, removed);
+        if (!done) return done;
+    }
+    return {};
+}
+
+std::vector<EntryMeta> without_ids(const std::vector<EntryMeta>& entries, const std::vector<EntryMeta>& gone) {
+    IdSet ids;
+    for (const auto& e : gone) ids.insert(e.id);
+    std::vector<EntryMeta> kept;
+    for (const auto& e : entries) {
+        if (!ids.contains(e.id)) kept.push_back(e);
+    }
+    return kept;
+}
+
+// A file is kept while memory, an index file as it now stands, or a pending
+// entry (still listed in history.toml) names it.
+std::expected<void, StoreOpError> delete_removed_blobs(Store& store, const DeletesLock& pending,
+                                                       const DataCheckReport& fresh, const RemovedEntries& removed,
+                                                       RepairReport& report) {
+    const auto memory = snapshot_for_check(store);
+    if (!memory) return std::unexpected(memory.error());
+    const auto file_history = without_ids(fresh.file_history, removed.history);
+    const auto file_pinned = without_ids(fresh.file_pinned_items, removed.pinned);
+    const BlobNameSet referenced =
+        referenced_blob_names({memory->history, memory->pinned_items, file_history, file_pinned, *pending});
+
+    std::vector<EntryMeta> entries = removed.history;
+    entries.insert(entries.end(), removed.pinned.begin(), removed.pinned.end());
+    if (!delete_blob_list(store, entries, referenced, report.failures)) report.stopped = true;
+    return {};
+}
+
+}  // namespace
+
+bool delete_blob_list(Store& store, const std::vector<EntryMeta>& entries, const BlobNameSet& referenced,
+                      std::vector<std::string>& failures) {
+    const auto delete_unless_used = [&](const std::string& name) {
+        if (closing(store)) return false;
+        if (referenced.contains(ascii_lowercase_name(name))) return true;
+        if (const auto deleted = remove_blob(store.data_dir(), name); !deleted)
+            failures.push_back(fmt::format("blobs\\{}: {}", name, deleted.error().text()));
+        return true;
+    };
+    for (const auto& entry : entries) {
+        for (const auto& format : entry.formats) {
+            if (!delete_unless_used(format.blob)) return false;
+            if (format.thumb && !delete_unless_used(*format.thumb)) return false;
+        }
+    }
+    return true;
+}
+
+std::expected<RepairReport, StoreOpError> repair_after_scan(Store& store, DeletesLock& pending,
+                                                            const DataCheckReport& approved,
+                                                            const DataCheckReport& fresh) {
+    if (!fresh.files_match_memory)
+        return std::unexpected(StoreOpError::of(StoreOpError::Kind::FilesChangedWhileRunning));
+
+    const RepairApproval approval(approved);
+    RepairReport report;
+    if (!delete_unreferenced_files(store, approval, fresh, report) || !delete_temp_files(store, approval, fresh, report)) {
+        report.stopped = true;
+        return report;
+    }
+    RemovedEntries removed;
+    if (auto done = remove_missing_data(store, pending, approval, fresh, report, removed); !done)
+        return std::unexpected(done.error());
+    if (auto done = delete_removed_blobs(store, pending, fresh, removed, report); !done)
+        return std::unexpected(done.error());
+    return report;
+}
+
+std::expected<RepairReport, StoreOpError> repair_data(const std::shared_ptr<Store>& store,
+                                                      const DataCheckReport& approved) {
+    auto op = begin_op_with_deletes(store);
+    if (!op) return std::unexpected(op.error());
+    const auto fresh = scan_data(*store, *op->pending);
+    if (!fresh) return std::unexpected(fresh.error());
+    return repair_after_scan(*store, op->pending, approved, *fresh);
+}
+
+}  // namespace store
