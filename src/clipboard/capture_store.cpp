@@ -10,7 +10,7 @@
 #include "clipboard/capture_sound.hpp"
 #include "store/blob_files.hpp"
 #include "store/entry_rules.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 #include "store/new_item_write.hpp"
 #include "store/removal.hpp"
 #include "store/retention.hpp"

@@ -7,7 +7,7 @@
 #include "app/messages.hpp"
 #include "app/notice_queue.hpp"
 #include "clipboard/capture.hpp"
-#include "store/index_files_standin.hpp"
+#include "store/index_files.hpp"
 #include "store/store_open.hpp"
 
 namespace capture_test {

@@ -54,6 +54,12 @@ TEST_F(CaptureTest, TextBecomesTheNewestEntryWithItsBlobAndIndexRow) {
     EXPECT_TRUE(newest_in_memory().empty()) << "what is saved is not kept in memory too";
 
     EXPECT_EQ(history_file(), entries);
+    const auto file = test::read_file(dir / "history.toml");
+    EXPECT_TRUE(file.starts_with("schema_version = 1\n\n[[entries]]\nid = \"" + e.id.text() + "\"\n")) << file;
+    EXPECT_NE(file.find("preview = \"こんにちは、世界\"\n\n[[entries.formats]]\nformat_name = \"CF_UNICODETEXT\"\n"
+                        "format_id = 13\nblob = \"" + e.formats[0].blob + "\"\n"),
+              std::string::npos)
+        << file;
     EXPECT_EQ(blob_files(), std::vector<std::string>{e.formats[0].blob});
     const auto loaded = load(e.id);
     ASSERT_EQ(loaded.formats.size(), 1u);
