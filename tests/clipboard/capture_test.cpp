@@ -153,6 +153,18 @@ TEST_F(CaptureTest, SeveralFormatsAtOnceSavedOrKeptAsTheirFiltersSay) {
     EXPECT_EQ(loaded.formats.back().format_name, "TAVIN Capture Custom") << "saved formats first, then memory";
 }
 
+TEST_F(CaptureTest, BlobsAreNumberedByThePlaceAmongAllCapturedFormats) {
+    auto c = capture_test::persisted_settings();
+    c.format_filter_default = config::FilterAction::Add;
+    open_store(c);
+    copy({{CF_LOCALE, {0x11, 0x04, 0, 0}}, {CF_UNICODETEXT, test::utf16_bytes(L"順番")}});
+    capture();
+    const auto e = history().at(0);
+    ASSERT_EQ(names_of(e.formats), std::vector<std::string>{"CF_UNICODETEXT"});
+    EXPECT_EQ(e.formats[0].blob, blob_name(e.id, 1, ".bin")) << "CF_LOCALE, offered first, is format 0";
+    EXPECT_EQ(newest_in_memory().at(0).format_name, "CF_LOCALE");
+}
+
 TEST_F(CaptureTest, WhatIsNotSavedStaysInMemoryOnly) {
     struct Case {
         const char* name;
