@@ -10,37 +10,42 @@
 
 namespace store {
 
+std::expected<FormatMeta, StoreError> write_format_blob(const std::filesystem::path& data_dir, const EntryId& id,
+                                                        size_t index, const StoredFormat& format,
+                                                        std::vector<std::string>& written) {
+    FormatMeta row{format.format_name, format.format_id, {}, format.data.size(), std::nullopt};
+
+    std::optional<std::vector<uint8_t>> webp;
+    if (format.format_name == "CF_DIB") {
+        if (auto converted = dib::dib_to_webp(format.data)) webp = std::move(*converted);
+    }
+    row.blob = blob_file_name(id, index, webp ? BlobEnding::Webp : BlobEnding::Bin);
+    const std::span<const uint8_t> bytes = webp ? std::span<const uint8_t>(*webp) : format.data;
+    if (auto stored = write_blob(data_dir, row.blob, bytes); !stored) return std::unexpected(stored.error());
+    written.push_back(row.blob);
+
+    if (webp) {
+        auto thumb = dib::dib_to_thumb_webp(format.data);
+        if (thumb && *thumb) {
+            std::string name = blob_file_name(id, index, BlobEnding::Thumb);
+            if (auto stored = write_blob(data_dir, name, **thumb); !stored) return std::unexpected(stored.error());
+            written.push_back(name);
+            row.thumb = std::move(name);
+        }
+    }
+    return row;
+}
+
 std::expected<EntryMeta, StoreError> write_new_item(const std::filesystem::path& data_dir, const NewItem& item) {
     std::vector<std::string> written;
-    const auto fail = [&](StoreError error) {
-        remove_blobs_quietly(data_dir, written);
-        return std::unexpected(std::move(error));
-    };
-
     EntryMeta meta;
     for (size_t n = 0; n < item.formats.size(); ++n) {
-        const StoredFormat& format = item.formats[n];
-        FormatMeta row{format.format_name, format.format_id, {}, format.data.size(), std::nullopt};
-
-        std::optional<std::vector<uint8_t>> webp;
-        if (format.format_name == "CF_DIB") {
-            if (auto converted = dib::dib_to_webp(format.data)) webp = std::move(*converted);
+        auto row = write_format_blob(data_dir, item.id, n, item.formats[n], written);
+        if (!row) {
+            remove_blobs_quietly(data_dir, written);
+            return std::unexpected(std::move(row.error()));
         }
-        row.blob = blob_file_name(item.id, n, webp ? BlobEnding::Webp : BlobEnding::Bin);
-        const std::span<const uint8_t> bytes = webp ? std::span<const uint8_t>(*webp) : format.data;
-        if (auto stored = write_blob(data_dir, row.blob, bytes); !stored) return fail(stored.error());
-        written.push_back(row.blob);
-
-        if (webp) {
-            auto thumb = dib::dib_to_thumb_webp(format.data);
-            if (thumb && *thumb) {
-                std::string name = blob_file_name(item.id, n, BlobEnding::Thumb);
-                if (auto stored = write_blob(data_dir, name, **thumb); !stored) return fail(stored.error());
-                written.push_back(name);
-                row.thumb = std::move(name);
-            }
-        }
-        meta.formats.push_back(std::move(row));
+        meta.formats.push_back(std::move(*row));
     }
 
     meta.id = item.id;

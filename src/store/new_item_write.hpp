@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "store/records.hpp"
 #include "store/store_error.hpp"
@@ -16,5 +19,13 @@ namespace store {
 // as ".bin" and a thumbnail that cannot be made is left out, silently.
 // Runs under the writers' lock.
 std::expected<EntryMeta, StoreError> write_new_item(const std::filesystem::path& data_dir, const NewItem& item);
+
+// The blob file of one format, the format at `index` of entry `id`, by the
+// rules of write_new_item, and its record. The name of every file written
+// is added to `written`, so that a caller can roll back the whole entry; on
+// failure the caller does that.
+std::expected<FormatMeta, StoreError> write_format_blob(const std::filesystem::path& data_dir, const EntryId& id,
+                                                        size_t index, const StoredFormat& format,
+                                                        std::vector<std::string>& written);
 
 }  // namespace store

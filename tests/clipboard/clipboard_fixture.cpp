@@ -2,6 +2,11 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/data_folder.hpp"
 
 namespace test {
 
@@ -52,6 +57,34 @@ std::wstring raw_text(HWND owner) {
     std::wstring text(bytes->size() / 2, L'\0');
     std::memcpy(text.data(), bytes->data(), text.size() * 2);
     return text.substr(0, text.find(L'\0'));
+}
+
+PeerHolding::PeerHolding(int hold_ms) {
+    const std::wstring event_name = L"tavin-test-clip-" + std::to_wstring(::GetCurrentProcessId());
+    opened_.reset(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
+    const auto exe = app::exe_folder() / L"clipboard_peer.exe";
+    std::wstring command = L"\"" + exe.wstring() + L"\" hold " + std::to_wstring(hold_ms) + L" " + event_name;
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        ADD_FAILURE() << "cannot start clipboard_peer";
+        return;
+    }
+    process_.reset(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    // Windows of this thread are served meanwhile: the system may ask the
+    // clipboard's owner for something before the peer gets it.
+    HANDLE both[] = {opened_.get(), process_.get()};
+    DWORD result;
+    while ((result = ::MsgWaitForMultipleObjects(2, both, FALSE, 10000, QS_ALLINPUT)) == WAIT_OBJECT_0 + 2) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(result, WAIT_OBJECT_0) << "peer did not open the clipboard";
+}
+
+PeerHolding::~PeerHolding() {
+    if (process_) ::WaitForSingleObject(process_.get(), 10000);
 }
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "win/unique.hpp"
+
 namespace test {
 
 using Bytes = std::vector<uint8_t>;
@@ -34,6 +36,19 @@ std::optional<Bytes> raw_read(HWND owner, UINT format);
 
 // CF_UNICODETEXT up to its first NUL.
 std::wstring raw_text(HWND owner);
+
+// Runs clipboard_peer (beside the test) to hold the clipboard open for
+// `hold_ms`; returns once the peer has it open, and waits for the peer to end
+// when it goes away.
+class PeerHolding {
+public:
+    explicit PeerHolding(int hold_ms);
+    ~PeerHolding();
+
+private:
+    win::UniqueHandle opened_;
+    win::UniqueHandle process_;
+};
 
 Bytes bytes_of(std::string_view text);
 Bytes utf16_bytes(std::wstring_view text);  // with the closing NUL

@@ -8,56 +8,25 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_folder.hpp"
 #include "clipboard_fixture.hpp"
-#include "win/unique.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Runs clipboard_peer (beside this test) to hold the clipboard open for
-// `hold_ms`, and returns once the peer has it open.
-class PeerHolding {
-public:
-    explicit PeerHolding(int hold_ms) {
-        const std::wstring event_name = L"tavin-test-clip-" + std::to_wstring(::GetCurrentProcessId());
-        opened_.reset(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
-        const auto exe = app::exe_folder() / L"clipboard_peer.exe";
-        std::wstring command = L"\"" + exe.wstring() + L"\" hold " + std::to_wstring(hold_ms) + L" " + event_name;
-        STARTUPINFOW si{sizeof si};
-        PROCESS_INFORMATION pi{};
-        if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            ADD_FAILURE() << "cannot start clipboard_peer";
-            return;
-        }
-        process_.reset(pi.hProcess);
-        ::CloseHandle(pi.hThread);
-        HANDLE both[] = {opened_.get(), process_.get()};
-        EXPECT_EQ(::WaitForMultipleObjects(2, both, FALSE, 10000), WAIT_OBJECT_0) << "peer did not open the clipboard";
-    }
-    ~PeerHolding() {
-        if (process_) ::WaitForSingleObject(process_.get(), 10000);
-    }
-
-private:
-    win::UniqueHandle opened_;
-    win::UniqueHandle process_;
-};
-
 struct ClipboardGuardTest : ::testing::Test {
     test::OwnerWindow owner;
 };
 
 TEST_F(ClipboardGuardTest, RetriesWhileAnotherProcessHoldsTheClipboardBriefly) {
-    PeerHolding peer(50);
+    test::PeerHolding peer(50);
     auto guard = clipboard::open_clipboard(owner.get());
     EXPECT_TRUE(guard) << (guard ? "" : clipboard::clipboard_write_error_text(guard.error()));
 }
 
 TEST_F(ClipboardGuardTest, GivesUpAfterTenAttemptsWithCannotUse) {
-    PeerHolding peer(1500);
+    test::PeerHolding peer(1500);
     const auto start = Clock::now();
     auto guard = clipboard::open_clipboard(owner.get());
     const auto took = Clock::now() - start;

@@ -1,0 +1,68 @@
+#include "clipboard/capture_worker.hpp"
+
+#include <chrono>
+
+#include "app/thread.hpp"
+#include "clipboard/capture.hpp"
+#include "clipboard/capture_rules.hpp"
+#include "clipboard/window_filters.hpp"
+
+namespace clipboard {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Burst { Ended, Closed };
+
+// Waits until no request has come for the quiet period, noting in `skip`
+// whether any request's window matched an ignoring filter.
+Burst wait_for_quiet(app::Receiver<CaptureRequest>& requests, const config::Config& settings, bool& skip) {
+    const auto period = quiet_period(settings.history.add_interval_ms);
+    auto deadline = Clock::now() + period;
+    for (;;) {
+        std::optional<CaptureRequest> next;
+        switch (requests.recv_until(deadline, next)) {
+        case app::RecvStatus::Closed:
+            return Burst::Closed;
+        case app::RecvStatus::Timeout:
+            return Burst::Ended;
+        case app::RecvStatus::Value:
+            if (!settings.window_filters.empty() && window_matches_filters(next->window, settings.window_filters)) {
+                skip = true;
+            }
+            deadline = Clock::now() + period;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureContext& context,
+                      const CaptureStep& capture) {
+    while (auto request = requests.recv()) {
+        const config::Config settings = context.config->snapshot();
+        const auto& filters = settings.window_filters;
+        bool skip = window_matches_filters(request->window, filters);
+        if (wait_for_quiet(requests, settings, skip) == Burst::Closed) return;
+
+        if (!context.watch->watching->load() || skip) continue;
+        if (window_matches_filters(::GetForegroundWindow(), filters) ||
+            window_matches_filters(::GetClipboardOwner(), filters)) {
+            continue;
+        }
+        if (!app::run_guarded([&] { capture(settings, context); })) {
+            const int32_t code = set_watching(*context.watch, false);
+            post_capture_notice(*context.notices, WatchingStopped{code});
+        }
+    }
+}
+
+void run_capture_worker(app::Receiver<CaptureRequest> requests, CaptureContext context) {
+    run_capture_loop(requests, context, [](const config::Config& settings, const CaptureContext& c) {
+        capture_clipboard(settings, *c.clipboard_window, c.store, *c.notices, c.viewer);
+    });
+}
+
+}  // namespace clipboard

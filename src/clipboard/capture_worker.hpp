@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <windows.h>
+
+#include "app/channel.hpp"
+#include "clipboard/capture_notices.hpp"
+#include "clipboard/clipboard_window.hpp"
+#include "clipboard/watch_control.hpp"
+#include "clipboard/watcher.hpp"
+#include "config/shared_config.hpp"
+#include "store/store.hpp"
+
+namespace clipboard {
+
+// What the capture worker holds besides its channel.
+struct CaptureContext {
+    std::shared_ptr<config::SharedConfig> config;
+    std::shared_ptr<ClipboardWindow> clipboard_window;
+    std::shared_ptr<WatchControl> watch;
+    std::shared_ptr<store::Store> store;
+    std::shared_ptr<CaptureNotices> notices;
+    HWND viewer = nullptr;
+};
+
+// Body of the capture worker thread; returns when the channel is closed.
+// Each request starts a quiet period of add_interval_ms that every further
+// request starts again; then, unless watching is off or a window of the
+// burst, the foreground window or the clipboard owner matches an ignoring
+// window filter, the clipboard is captured. A capture that fails
+// unexpectedly is logged to panic.log, turns watching off and tells the user.
+void run_capture_worker(app::Receiver<CaptureRequest> requests, CaptureContext context);
+
+// One capture with the settings copied for its request.
+using CaptureStep = std::function<void(const config::Config& settings, const CaptureContext& context)>;
+
+// The worker's loop with the capture step given (capture_clipboard in the
+// program).
+void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureContext& context,
+                      const CaptureStep& capture);
+
+}  // namespace clipboard

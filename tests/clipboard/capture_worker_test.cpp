@@ -1,0 +1,177 @@
+#include "clipboard/capture_worker.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/data_folder.hpp"
+#include "app/thread.hpp"
+#include "capture_fixture.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A visible-title window of this process, standing for the program a copy
+// comes from.
+class TitledWindow {
+public:
+    explicit TitledWindow(const wchar_t* title)
+        : window_(::CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                    nullptr)) {}
+    ~TitledWindow() { ::DestroyWindow(window_); }
+    HWND get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+// The worker's loop on its own thread with a capture step that only records
+// when it ran; the test holds the capture channel's sender.
+struct CaptureWorkerTest : capture_test::CaptureFixture {
+    app::Sender<clipboard::CaptureRequest> sender;
+    app::Thread thread;
+    std::mutex mutex;
+    std::vector<Clock::time_point> captures;
+    bool fail = false;
+
+    void start(config::Config c, bool watching = true) {
+        settings->replace(std::move(c));
+        auto watch = std::make_shared<clipboard::WatchControl>();
+        watch->watching = std::make_shared<std::atomic<bool>>(watching);
+        watch->window = watcher.get();
+        if (watching) {
+            ASSERT_TRUE(::AddClipboardFormatListener(watcher.get()));
+        }
+        context = {settings, window, watch, store, notices, viewer.get()};
+        auto [tx, rx] = app::make_channel<clipboard::CaptureRequest>();
+        sender = std::move(tx);
+        auto started = app::start_thread("", [this, rx = std::make_shared<decltype(rx)>(std::move(rx))] {
+            clipboard::run_capture_loop(*rx, context, [this](const config::Config&, const clipboard::CaptureContext&) {
+                std::lock_guard lock(mutex);
+                captures.push_back(Clock::now());
+                if (fail) throw std::runtime_error("the capture broke");
+            });
+        });
+        ASSERT_TRUE(started);
+        thread = std::move(*started);
+    }
+
+    void TearDown() override {
+        sender.reset();
+        if (thread.joinable()) thread.join();
+        if (context.watch) clipboard::set_watching(*context.watch, false);
+    }
+
+    void request(HWND from = nullptr) { sender.send(clipboard::CaptureRequest{from}); }
+
+    // Waits while serving this thread's windows: the worker reads their titles.
+    size_t captured_after(std::chrono::milliseconds wait) {
+        const auto until = Clock::now() + wait;
+        while (Clock::now() < until) {
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+            ::Sleep(5);
+        }
+        std::lock_guard lock(mutex);
+        return captures.size();
+    }
+
+    clipboard::CaptureContext context;
+};
+
+config::Config quiet(uint64_t ms, std::vector<config::WindowFilter> filters = {}) {
+    config::Config c = capture_test::persisted_settings();
+    c.history.add_interval_ms = ms;
+    c.window_filters = std::move(filters);
+    return c;
+}
+
+TEST_F(CaptureWorkerTest, ABurstOfChangesGivesOneCaptureAfterTheLastIsQuiet) {
+    start(quiet(200));
+    Clock::time_point last;
+    for (int i = 0; i < 5; ++i) {
+        request();
+        last = Clock::now();
+        ::Sleep(50);
+    }
+    ASSERT_EQ(captured_after(400ms), 1u);
+    EXPECT_GE(captures[0] - last, 190ms) << "the quiet period counts from the last change";
+
+    request();
+    EXPECT_EQ(captured_after(400ms), 2u) << "a later change is captured on its own";
+}
+
+TEST_F(CaptureWorkerTest, AWindowOfTheBurstThatAnIgnoringFilterMatchesSkipsTheCapture) {
+    TitledWindow secret(L"パスワード金庫 - TAVIN test");
+    TitledWindow plain(L"Editor");
+    start(quiet(50, {{"金庫", "", true}, {"Editor", "", false}}));
+
+    request(secret.get());
+    request(plain.get());  // another window in front when the burst ends
+    EXPECT_EQ(captured_after(250ms), 0u);
+
+    request(plain.get());
+    request(nullptr);
+    EXPECT_EQ(captured_after(250ms), 1u) << "rows that do not ignore never skip";
+}
+
+TEST_F(CaptureWorkerTest, TheClipboardOwnerIsCheckedAtCaptureTime) {
+    TitledWindow secret(L"パスワード金庫");
+    start(quiet(20, {{"金庫", "", true}}));
+    test::raw_write(secret.get(), {{CF_UNICODETEXT, test::utf16_bytes(L"x")}});
+    request(nullptr);  // the start-up request has no window of its own
+    EXPECT_EQ(captured_after(200ms), 0u);
+
+    copy_text(L"y");
+    request(nullptr);
+    EXPECT_EQ(captured_after(200ms), 1u);
+}
+
+TEST_F(CaptureWorkerTest, NothingIsCapturedWhileWatchingIsOff) {
+    start(quiet(10), false);
+    request();
+    EXPECT_EQ(captured_after(150ms), 0u);
+}
+
+TEST_F(CaptureWorkerTest, ClosingTheChannelDuringTheQuietPeriodEndsTheWorkerWithoutACapture) {
+    start(quiet(5000));
+    request();
+    ::Sleep(50);
+    const auto start_time = Clock::now();
+    sender.reset();
+    thread.join();
+    EXPECT_LT(Clock::now() - start_time, 1s);
+    EXPECT_TRUE(captures.empty());
+}
+
+TEST_F(CaptureWorkerTest, AnUnexpectedFailureIsLoggedStopsWatchingAndTellsTheUser) {
+    const auto log = app::exe_folder() / "panic.log";
+    std::filesystem::remove(log);
+    fail = true;
+    start(quiet(10));
+    ::testing::internal::CaptureStderr();
+    request();
+    EXPECT_EQ(captured_after(300ms), 1u);
+    ::testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(context.watch->watching->load());
+    const auto posted = take_notices();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].kind, app::ActionKind::CaptureCrashed);
+    EXPECT_TRUE(posted[0].detail.starts_with("クリップボードの監視を止めました。")) << posted[0].detail;
+    EXPECT_TRUE(posted[0].detail.ends_with("panic.log")) << posted[0].detail;
+    EXPECT_NE(test::read_file(log).find("] panic at "), std::string::npos);
+    EXPECT_NE(test::read_file(log).find(": the capture broke\n"), std::string::npos);
+    std::filesystem::remove(log);
+
+    request();
+    EXPECT_EQ(captured_after(200ms), 1u) << "the worker lives on, but takes nothing while watching is off";
+}
+
+}  // namespace
