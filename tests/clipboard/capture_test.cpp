@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../store/live_store_helpers.hpp"
 #include "capture_fixture.hpp"
 #include "clipboard/hdrop.hpp"
