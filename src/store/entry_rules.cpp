@@ -18,9 +18,6 @@ void fnv_bytes(uint64_t& hash, const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * kFnvPrime;
 }
 
-bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 }  // namespace
 
 uint64_t entry_hash(const std::vector<StoredFormat>& formats) {
@@ -58,28 +55,8 @@ std::optional<std::string> entry_preview(const std::vector<StoredFormat>& format
                                    [](const StoredFormat& f) { return f.format_name == kUnicodeText; });
     if (text == formats.end()) return std::nullopt;
 
-    std::u16string units;
-    const auto& data = text->data;
-    for (size_t i = 0; i + 1 < data.size() && units.size() < kPreviewUnits; i += 2) {
-        const auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (unit == 0) break;
-        units.push_back(unit);
-    }
-
-    std::string out;
-    size_t chars = 0;
-    for (size_t i = 0; i < units.size() && chars < kPreviewChars; ++i, ++chars) {
-        const char16_t u = units[i];
-        if (is_high_surrogate(u) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
-            text::append_utf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
-            ++i;
-        } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
-            text::append_utf8(out, 0xFFFD);
-        } else {
-            text::append_utf8(out, u);
-        }
-    }
-    return out;
+    const std::string decoded = win::utf16le_to_utf8(text->data, kPreviewUnits);
+    return std::string(text::first_chars(decoded, kPreviewChars));
 }
 
 bool keep_text_formats_only(std::vector<StoredFormat>& formats) {

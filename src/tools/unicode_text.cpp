@@ -7,9 +7,6 @@ namespace {
 
 constexpr std::size_t kTitleCharacters = 60;
 
-bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 void append_unit(std::vector<uint8_t>& out, char32_t unit) {
     out.push_back(static_cast<uint8_t>(unit & 0xFF));
     out.push_back(static_cast<uint8_t>(unit >> 8));
@@ -17,25 +14,7 @@ void append_unit(std::vector<uint8_t>& out, char32_t unit) {
 
 }  // namespace
 
-std::string unicodetext_to_string(std::span<const uint8_t> data) {
-    const std::size_t units = data.size() / 2;
-    const auto unit_at = [&data](std::size_t i) -> char32_t { return data[2 * i] | (data[2 * i + 1] << 8); };
-    std::string out;
-    out.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = unit_at(i);
-        if (unit == 0) break;
-        if (is_high_surrogate(unit) && i + 1 < units && is_low_surrogate(unit_at(i + 1))) {
-            append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unit_at(i + 1) - 0xDC00));
-            ++i;
-        } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
-            append_utf8(out, kReplacementCharacter);
-        } else {
-            append_utf8(out, unit);
-        }
-    }
-    return out;
-}
+std::string unicodetext_to_string(std::span<const uint8_t> data) { return win::utf16le_to_utf8(data); }
 
 std::vector<uint8_t> string_to_unicodetext(std::string_view text) {
     std::vector<uint8_t> out;

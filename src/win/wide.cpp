@@ -22,21 +22,7 @@ std::wstring widen(std::string_view utf8) {
 }
 
 std::string narrow(std::wstring_view utf16) {
-    std::string out;
-    out.reserve(utf16.size());
-    for (size_t i = 0; i < utf16.size(); ++i) {
-        const char32_t u = static_cast<uint16_t>(utf16[i]);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size()) {
-            const char32_t v = static_cast<uint16_t>(utf16[i + 1]);
-            if (v >= 0xDC00 && v <= 0xDFFF) {
-                append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementCharacter : u);
-    }
-    return out;
+    return decode_utf16(utf16.size(), [utf16](size_t i) -> char32_t { return static_cast<uint16_t>(utf16[i]); }, false);
 }
 
 }  // namespace win
