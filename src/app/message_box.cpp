@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include "app/stderr_line.hpp"
+#include "win/stderr_line.hpp"
 #include "win/wide.hpp"
 
 namespace app {
 
 void show_error_box(std::string_view text) {
-    write_stderr_line(text);
+    win::write_stderr_line(text);
     ::MessageBoxW(nullptr, win::widen(text).c_str(), L"TAVIN", MB_ICONERROR);
 }
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "app/stderr_line.hpp"
+#include "win/stderr_line.hpp"
 
 namespace app {
 
@@ -15,7 +15,7 @@ NoticeSink make_notice_sink(WakeCallback wake) {
 void post_notice(const NoticeSink& sink, Notice notice) {
     std::lock_guard lock(sink.queue->mutex_);
     if (!sink.queue->open_) {
-        write_stderr_line(notice_text(notice));
+        win::write_stderr_line(notice_text(notice));
         return;
     }
     try {
@@ -48,7 +48,7 @@ bool notice_queue_open(NoticeQueue& queue) {
 }
 
 std::vector<std::string> log_lines(std::vector<std::string> lines) {
-    for (const auto& line : lines) write_stderr_line(fmt::format("設定の一部を反映できませんでした: {}", line));
+    for (const auto& line : lines) win::write_stderr_line(fmt::format("設定の一部を反映できませんでした: {}", line));
     return lines;
 }
 

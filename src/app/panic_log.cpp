@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "app/data_folder.hpp"
-#include "app/stderr_line.hpp"
+#include "win/stderr_line.hpp"
 #include "win/unique.hpp"
 
 namespace app {
@@ -54,7 +54,7 @@ PanicInfo report_panic(std::exception_ptr fault, std::source_location fallback) 
     PanicInfo info;
     try {
         info = describe_panic(fault, fallback);
-        write_stderr_line(panic_report_text(info));
+        win::write_stderr_line(panic_report_text(info));
     } catch (...) {
         // Out of memory while describing the fault: log what is known.
     }

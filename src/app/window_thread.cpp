@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/stderr_line.hpp"
+#include "win/stderr_line.hpp"
 
 namespace app {
 
@@ -27,7 +27,7 @@ void wait_serving_sent_messages(Thread& thread, Repost repost) {
         }
     }
     if (result != WAIT_OBJECT_0) {
-        write_stderr_line(fmt::format(
+        win::write_stderr_line(fmt::format(
             "スレッドの終わりを待てませんでした（WAIT_EVENT({})、WIN32_ERROR({})）。送られたメッセージに応じずに待ちます",
             result, ::GetLastError()));
     }

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/data_folder.hpp"
-#include "app/stderr_line.hpp"
+#include "win/stderr_line.hpp"
 #include "clipboard/size_text.hpp"
 #include "win/error_text.hpp"
 #include "win/wide.hpp"
@@ -40,7 +40,7 @@ void report_capture_failure_once(const app::NoticeSink& sink, std::atomic<bool>&
     if (!reported.exchange(true)) {
         app::post_notice(sink, std::move(notice));
     } else {
-        app::write_stderr_line(app::fmt_action_failed(notice));
+        win::write_stderr_line(app::fmt_action_failed(notice));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "clipboard/clipboard_guard.hpp"
 
-#include "app/stderr_line.hpp"
+#include "win/stderr_line.hpp"
 #include "win/error_text.hpp"
 
 namespace clipboard {
@@ -36,7 +36,7 @@ std::expected<ClipboardGuard, ClipboardWriteError> open_clipboard(HWND owner) {
 std::optional<uint32_t> close_clipboard(ClipboardGuard& guard) {
     guard.opened_ = false;
     if (!::CloseClipboard()) {
-        app::write_stderr_line(fmt::format("クリップボードを閉じられません: {}", win::last_hresult_text()));
+        win::write_stderr_line(fmt::format("クリップボードを閉じられません: {}", win::last_hresult_text()));
         return std::nullopt;
     }
     return ::GetClipboardSequenceNumber();

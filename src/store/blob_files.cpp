@@ -5,6 +5,7 @@
 #include "store/atomic_write.hpp"
 #include "store/blob_names.hpp"
 #include "store/file_access.hpp"
+#include "win/stderr_line.hpp"
 #include "win/unique.hpp"
 #include "win/wide.hpp"
 
@@ -90,7 +91,7 @@ void remove_format_blobs(const std::filesystem::path& data_dir, const std::vecto
         if (!path || ::GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES) return true;
         const auto removed = remove_blob(data_dir, name);
         if (removed) return true;
-        write_error_line("blobの削除に失敗: " + display(io_error(removed.error())));
+        win::write_stderr_line("blobの削除に失敗: " + display(io_error(removed.error())));
         return false;
     };
     for (const auto& format : formats) {

@@ -21,8 +21,4 @@ OsError last_os_error();
 
 inline StoreError io_error(const OsError& error) { return StoreError::io(error.text()); }
 
-// Writes one line (a line break is added) to standard error; store failures
-// that no caller can report end up here.
-void write_error_line(std::string_view line);
-
 }  // namespace store

@@ -1,9 +1,9 @@
-#include "app/stderr_line.hpp"
+#include "win/stderr_line.hpp"
 
 #include <cstdio>
 #include <string>
 
-namespace app {
+namespace win {
 
 void write_stderr_line(std::string_view text) {
     std::string line;
@@ -14,4 +14,4 @@ void write_stderr_line(std::string_view text) {
     std::fflush(stderr);
 }
 
-}  // namespace app
+}  // namespace win
