@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../store/live_store_helpers.hpp"
+#include "store/live_store_helpers.hpp"
 #include "app/messages.hpp"
 #include "app/owned.hpp"
 

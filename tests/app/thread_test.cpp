@@ -7,7 +7,7 @@
 
 #include "app/data_folder.hpp"
 #include "app/panic.hpp"
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "app/notice.hpp"
 #include "clipboard/capture_notices.hpp"
 #include "clipboard/clipboard_window.hpp"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "../store/live_store_helpers.hpp"
+#include "store/live_store_helpers.hpp"
 #include "capture_fixture.hpp"
 #include "clipboard/hdrop.hpp"
 #include "clipboard/write_formats.hpp"

@@ -4,7 +4,7 @@
 
 #include "config/config_file.hpp"
 #include "config_samples.hpp"
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "win/unique.hpp"
 
 namespace {

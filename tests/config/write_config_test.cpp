@@ -3,7 +3,7 @@
 #include "config/read_config.hpp"
 #include "config/write_config.hpp"
 #include "config_samples.hpp"
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "store/atomic_write.hpp"
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "win/unique.hpp"
 
 namespace {

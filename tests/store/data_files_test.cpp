@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "store/data_files.hpp"
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "live_store_helpers.hpp"
 
-#include "../clipboard/dib_fixture.hpp"
-#include "../clipboard/webp_fixture.hpp"
+#include "clipboard/dib_fixture.hpp"
+#include "clipboard/webp_fixture.hpp"
 #include "clipboard/webp_storage.hpp"
 #include "store/entry_data.hpp"
 

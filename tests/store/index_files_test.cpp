@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "store/index_files.hpp"
 #include "store_test_helpers.hpp"
 #include "win/unique.hpp"

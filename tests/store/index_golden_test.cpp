@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "store/index_text.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "store/blob_files.hpp"
 #include "store/blob_names.hpp"
 #include "store/entry_rules.hpp"

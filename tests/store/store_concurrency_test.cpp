@@ -5,7 +5,7 @@
 #include <random>
 #include <thread>
 
-#include "../clipboard/dib_fixture.hpp"
+#include "clipboard/dib_fixture.hpp"
 #include "store/entry_data.hpp"
 #include "store/pinned_commit.hpp"
 #include "store/pinned_tree.hpp"

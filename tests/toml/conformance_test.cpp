@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "json_tree.hpp"
-#include "../support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "tagged_json.hpp"
 #include "toml/parse.hpp"
 
