@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "folder_security/warning_text.hpp"
 
 namespace folder_security {
@@ -21,6 +23,11 @@ WarningDialog folder_warning_dialog(const FolderCheckReport& report) {
 
 FolderWarningChoice choice_of_button(int button) {
     return button == kStopCheckingButton ? FolderWarningChoice::StopChecking : FolderWarningChoice::KeepUsing;
+}
+
+std::string stop_checking_failure_text(const config::ConfigError& error) {
+    return fmt::format("「今後は確かめない」を設定ファイルに保存できませんでした（次の起動でまた確かめます）: {}",
+                       config::config_error_to_string(error));
 }
 
 }  // namespace folder_security

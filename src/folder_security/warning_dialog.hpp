@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_error.hpp"
 #include "folder_security/report.hpp"
 
 // What the folder warning shows and what the user's answer means, apart from
@@ -42,5 +43,8 @@ WarningDialog folder_warning_dialog(const FolderCheckReport& report);
 // The choice a pressed button stands for; anything but "今後は確かめない"
 // (Esc and the close box included) keeps using the folder.
 FolderWarningChoice choice_of_button(int button);
+
+// The detail of the notice that says "今後は確かめない" could not be saved.
+std::string stop_checking_failure_text(const config::ConfigError& error);
 
 }  // namespace folder_security

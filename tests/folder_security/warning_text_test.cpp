@@ -176,4 +176,10 @@ TEST(FolderWarningDialog, TextsButtonsAndChoices) {
     EXPECT_EQ(choice_of_button(2), FolderWarningChoice::KeepUsing);  // Esc or the close box
 }
 
+TEST(StopCheckingFailureText, NamesTheSettingsError) {
+    EXPECT_EQ(stop_checking_failure_text({config::ConfigError::Kind::Io, "アクセスが拒否されました。 (os error 5)"}),
+              "「今後は確かめない」を設定ファイルに保存できませんでした（次の起動でまた確かめます）: "
+              "ファイルを読み書きできません（アクセスが拒否されました。 (os error 5)）");
+}
+
 }  // namespace
