@@ -5,7 +5,7 @@
 //
 //   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
 //   cmake --build build/windows-bench --target capture_latency
-//   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/clipboard/capture_latency.exe)
+//   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/app/capture_latency.exe)
 //
 // The quiet period is set to its least, 1 ms, so the figures are the cost of
 // a capture rather than the wait (by default add_interval_ms adds a second).
