@@ -33,7 +33,7 @@ struct WebpEncoderSettings {
 };
 
 // What the blobs and thumbnails are written with, chosen by measurement
-// (bench/clipboard) because the capture encodes while it holds the store's
+// (bench/images) because the capture encodes while it holds the store's
 // writers' lock. The codec's defaults (method 4, quality 70) spend about a
 // second on a noisy full-HD photo; method 0 takes a fraction of that for files
 // about an eighth larger. On screenshots method 0 writes files almost twice as
