@@ -2,9 +2,9 @@
 
 #include <string>
 
-// Stand-in for the report that the folder check's notice carries. The folder
-// check defines the full report; until it does, this holds what the notice's
-// text form needs, and it is replaced by the real type.
+// The report that the folder check's notice carries. It lives here, below the
+// folder check, so that notices can carry it; the folder check fills it. Until
+// the folder check exists it holds what the notice's text form needs.
 namespace app {
 
 struct FolderCheckSummary {
