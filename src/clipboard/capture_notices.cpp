@@ -12,11 +12,11 @@ namespace clipboard {
 
 namespace {
 
-std::string watching_stopped_detail(const std::optional<win::SystemError>& error) {
+std::string watching_stopped_detail(const std::expected<void, win::SystemError>& turned_off) {
     const std::string first =
-        !error ? std::string("クリップボードの監視を止めました。トレイのメニューか設定画面の「OK」でオンに戻せます"
-                                "（次の起動では設定どおりに監視します）。")
-                  : fmt::format("クリップボードの監視を止められませんでした（{}）。", error->hresult_text());
+        turned_off ? std::string("クリップボードの監視を止めました。トレイのメニューか設定画面の「OK」でオンに戻せます"
+                                 "（次の起動では設定どおりに監視します）。")
+                   : fmt::format("クリップボードの監視を止められませんでした（{}）。", turned_off.error().hresult_text());
     const auto log = app::exe_folder() / L"panic.log";
     return fmt::format("{}\n詳しい記録: {}", first, utf::narrow(log.wstring()));
 }
@@ -30,7 +30,7 @@ void post_capture_notice(CaptureNotices& notices, const CaptureProblem& problem)
     } else {
         const auto& stopped = std::get<WatchingStopped>(problem);
         app::post_notice(notices.sink,
-                         app::ActionFailed{app::ActionKind::CaptureCrashed, watching_stopped_detail(stopped.error)});
+                         app::ActionFailed{app::ActionKind::CaptureCrashed, watching_stopped_detail(stopped.turned_off)});
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
+#include <expected>
 #include <string>
 #include <variant>
 
@@ -21,10 +21,10 @@ struct CaptureNotices {
     std::atomic<bool> reported_other{false};
 };
 
-// A capture failed unexpectedly and watching was turned off; the error of
-// turning the listener off, when that failed.
+// A capture failed unexpectedly and watching was turned off, with the result
+// of turning the listener off.
 struct WatchingStopped {
-    std::optional<win::SystemError> error;
+    std::expected<void, win::SystemError> turned_off;
 };
 
 // The formats admitted from one copy add up to more than capture_total_limit.

@@ -53,9 +53,7 @@ void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureCont
             continue;
         }
         if (!app::run_guarded([&] { capture(settings, context); })) {
-            auto turned_off = set_watching(*context.watch, false);
-            post_capture_notice(*context.notices, WatchingStopped{turned_off ? std::nullopt
-                                                                             : std::optional(turned_off.error())});
+            post_capture_notice(*context.notices, WatchingStopped{set_watching(*context.watch, false)});
         }
     }
 }

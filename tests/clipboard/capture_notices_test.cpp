@@ -40,7 +40,7 @@ TEST_F(CaptureNoticesTest, WatchingStoppedNamesThePanicLog) {
               "クリップボードの監視を止めました。トレイのメニューか設定画面の「OK」でオンに戻せます（次の起動では設定どおりに監視します）。"
               "\n詳しい記録: " + log);
 
-    clipboard::post_capture_notice(notices, clipboard::WatchingStopped{win::SystemError::from_hresult(static_cast<int32_t>(0x80070578))});
+    clipboard::post_capture_notice(notices, clipboard::WatchingStopped{std::unexpected(win::SystemError::from_hresult(static_cast<int32_t>(0x80070578)))});
     notice = only_notice();
     EXPECT_TRUE(notice.detail.starts_with("クリップボードの監視を止められませんでした（")) << notice.detail;
     EXPECT_NE(notice.detail.find("(0x80070578)）。\n詳しい記録: " + log), std::string::npos) << notice.detail;
