@@ -2,13 +2,13 @@
 // them, and what they accept obeys the layout they report.
 #include <cstdlib>
 
-#include "clipboard/box_image.hpp"
-#include "clipboard/dib_reader.hpp"
-#include "clipboard/fit_size.hpp"
-#include "clipboard/thumbnails.hpp"
-#include "clipboard/webp_codec.hpp"
-#include "clipboard/webp_file.hpp"
-#include "clipboard/webp_storage.hpp"
+#include "images/box_image.hpp"
+#include "images/dib_reader.hpp"
+#include "images/fit_size.hpp"
+#include "images/thumbnails.hpp"
+#include "images/webp_codec.hpp"
+#include "images/webp_file.hpp"
+#include "images/webp_storage.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_folder.hpp"
+#include "runtime/data_folder.hpp"
 
 namespace test {
 
