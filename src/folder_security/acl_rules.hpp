@@ -6,12 +6,21 @@
 #include <utility>
 #include <vector>
 
-#include "folder_security/report.hpp"
+#include "runtime/folder_check_report.hpp"
 
 // How one path's owner and access list are judged. Deny entries are not
 // weighed: a finding means that an allow entry grants the right, not that the
 // account can use it in the end.
 namespace folder_security {
+
+// The role a checked path plays, which decides the rights that matter.
+enum class PathRole : uint8_t {
+    Ancestor = 0,    // a parent folder of the data folder, except the topmost
+    VolumeRoot = 1,  // the topmost parent
+    DataFile = 2,    // an index, settings or log file (or its ".tmp"), any file under blobs
+    Executable = 3,  // the running executable in the data folder
+    DataFolder = 4,  // the data folder, blobs and every folder below it
+};
 
 enum class AceKind : uint8_t { Allow = 0, Deny = 1, Other = 2 };
 

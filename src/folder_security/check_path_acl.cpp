@@ -5,9 +5,9 @@
 #include "folder_security/acl_rules.hpp"
 #include "folder_security/path_probe.hpp"
 #include "folder_security/security_info.hpp"
-#include "win/error_text.hpp"
+#include "win/system_error.hpp"
 #include "win/unique.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace folder_security {
 
@@ -19,12 +19,12 @@ bool reparse_point_is_examined(const std::wstring& path, FolderCheckReport& repo
     WIN32_FIND_DATAW data{};
     win::UniqueFind find(::FindFirstFileW(path.c_str(), &data));
     if (!find) {
-        const std::string error = win::last_os_error_text();
-        if (!is_absent(path)) report.unchecked.push_back(new_unchecked_error(win::narrow(path), error));
+        const std::string error = win::SystemError::last().os_text();
+        if (!is_absent(path)) report.unchecked.push_back(new_unchecked_error(utf::narrow(path), error));
         return false;
     }
     if (reparse_tag_is_examined(data.dwReserved0)) return true;
-    report.unchecked.push_back({UncheckedPath::Kind::Link, win::narrow(path), {}});
+    report.unchecked.push_back({UncheckedPath::Kind::Link, utf::narrow(path), {}});
     return false;
 }
 
@@ -36,10 +36,10 @@ bool check_path_acl(const std::wstring& path, uint32_t attributes, PathRole role
     auto security = read_path_security(path);
     if (!security) {
         if (security.error().absent) return false;
-        report.unchecked.push_back(new_unchecked_error(win::narrow(path), security.error().text));
+        report.unchecked.push_back(new_unchecked_error(utf::narrow(path), security.error().text));
         return true;
     }
-    judge_path_security(win::narrow(path), *security, role, user_sid, report);
+    judge_path_security(utf::narrow(path), *security, role, user_sid, report);
     return true;
 }
 

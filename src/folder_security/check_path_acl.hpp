@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "folder_security/report.hpp"
+#include "folder_security/acl_rules.hpp"
+#include "runtime/folder_check_report.hpp"
 
 namespace folder_security {
 

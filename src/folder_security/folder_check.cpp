@@ -10,9 +10,9 @@
 #include "folder_security/path_probe.hpp"
 #include "folder_security/path_rules.hpp"
 #include "folder_security/security_info.hpp"
-#include "win/error_text.hpp"
+#include "win/system_error.hpp"
 #include "win/unique.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace folder_security {
 
@@ -20,10 +20,10 @@ namespace {
 
 // Whether the volume can be judged at all; when not, the reason is recorded.
 bool volume_is_checkable(const std::wstring& path, FolderCheckReport& report) {
-    const std::string shown = win::narrow(path);
+    const std::string shown = utf::narrow(path);
     std::wstring root(1024, L'\0');
     if (!::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
-        report.unchecked.push_back(new_unchecked_error(shown, win::last_os_error_text()));
+        report.unchecked.push_back(new_unchecked_error(shown, win::SystemError::last().os_text()));
         return false;
     }
     root.resize(wcslen(root.c_str()));
@@ -33,7 +33,7 @@ bool volume_is_checkable(const std::wstring& path, FolderCheckReport& report) {
     }
     DWORD flags = 0;
     if (!::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
-        report.unchecked.push_back(new_unchecked_error(shown, win::last_os_error_text()));
+        report.unchecked.push_back(new_unchecked_error(shown, win::SystemError::last().os_text()));
         return false;
     }
     if (!(flags & FILE_PERSISTENT_ACLS)) {
@@ -46,15 +46,15 @@ bool volume_is_checkable(const std::wstring& path, FolderCheckReport& report) {
 void note_redirection(const std::wstring& path, FolderCheckReport& report) {
     auto real = real_path(path);
     if (!real) {
-        report.unchecked.push_back(new_unchecked_error(win::narrow(path), real.error()));
-    } else if (const std::string real_text = win::narrow(*real); !same_path(real_text, win::narrow(path))) {
+        report.unchecked.push_back(new_unchecked_error(utf::narrow(path), real.error()));
+    } else if (const std::string real_text = utf::narrow(*real); !same_path(real_text, utf::narrow(path))) {
         report.unchecked.push_back({UncheckedPath::Kind::Redirected, real_text, {}});
     }
 }
 
 std::optional<std::string> account_name(const std::string& sid_text) {
     PSID sid = nullptr;
-    if (!::ConvertStringSidToSidW(win::widen(sid_text).c_str(), &sid)) return std::nullopt;
+    if (!::ConvertStringSidToSidW(utf::widen(sid_text).c_str(), &sid)) return std::nullopt;
     win::UniqueLocal owned(sid);
     wchar_t name[256];
     wchar_t domain[256];
@@ -62,8 +62,8 @@ std::optional<std::string> account_name(const std::string& sid_text) {
     DWORD domain_size = 256;
     SID_NAME_USE use;
     if (!::LookupAccountSidW(nullptr, sid, name, &name_size, domain, &domain_size, &use)) return std::nullopt;
-    if (domain[0] == L'\0') return win::narrow(name);
-    return fmt::format("{}\\{}", win::narrow(domain), win::narrow(name));
+    if (domain[0] == L'\0') return utf::narrow(name);
+    return fmt::format("{}\\{}", utf::narrow(domain), utf::narrow(name));
 }
 
 void name_accounts(FolderCheckReport& report) {
@@ -78,14 +78,14 @@ void name_accounts(FolderCheckReport& report) {
 
 std::expected<std::string, std::string> current_user_sid() {
     HANDLE raw = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw)) return std::unexpected(win::last_hresult_text());
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw)) return std::unexpected(win::SystemError::last().hresult_text());
     win::UniqueHandle token(raw);
     DWORD size = 0;
     ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0) return std::unexpected(win::last_hresult_text());
+    if (size == 0) return std::unexpected(win::SystemError::last().hresult_text());
     std::vector<std::byte> buffer(size);
     if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
-        return std::unexpected(win::last_hresult_text());
+        return std::unexpected(win::SystemError::last().hresult_text());
     }
     token.reset();
     return sid_to_string(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
@@ -93,8 +93,8 @@ std::expected<std::string, std::string> current_user_sid() {
 
 FolderCheckReport check_folder(const std::wstring& folder, const std::wstring& exe_name, const PathCheck& check) {
     FolderCheckReport report;
-    report.path = strip_verbatim_drive(win::narrow(folder));
-    const std::wstring path = win::widen(report.path);
+    report.path = strip_verbatim_drive(utf::narrow(folder));
+    const std::wstring path = utf::widen(report.path);
 
     const auto user_sid = current_user_sid();
     if (!user_sid) {

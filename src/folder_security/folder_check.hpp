@@ -5,7 +5,7 @@
 
 #include "folder_security/check_path_acl.hpp"
 #include "folder_security/folder_walk.hpp"
-#include "folder_security/report.hpp"
+#include "runtime/folder_check_report.hpp"
 
 namespace folder_security {
 

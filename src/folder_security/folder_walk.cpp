@@ -5,7 +5,7 @@
 
 #include "folder_security/path_probe.hpp"
 #include "folder_security/path_rules.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace folder_security {
 
@@ -26,7 +26,7 @@ void walk_blobs(const std::wstring& blobs, std::string_view user_sid, FolderChec
             if (!is_folder(entry)) {
                 check(entry.path, entry.attributes, PathRole::DataFile, user_sid, report);
             } else if (depth >= kBlobsDepthLimit) {
-                report.unchecked.push_back({UncheckedPath::Kind::TooDeep, win::narrow(entry.path), {}});
+                report.unchecked.push_back({UncheckedPath::Kind::TooDeep, utf::narrow(entry.path), {}});
             } else if (check(entry.path, entry.attributes, PathRole::DataFolder, user_sid, report)) {
                 stack.emplace_back(std::move(entry.path), depth + 1);
             }
@@ -54,14 +54,14 @@ void check_data_folder(const std::wstring& folder, const std::wstring& exe_name,
                        FolderCheckReport& report, const PathCheck& check) {
     const auto attributes = probe_path(folder, report);
     if (!attributes) {
-        if (is_absent(folder)) report.unchecked.push_back(new_unchecked_error(win::narrow(folder), "フォルダが見つかりません"));
+        if (is_absent(folder)) report.unchecked.push_back(new_unchecked_error(utf::narrow(folder), "フォルダが見つかりません"));
         return;
     }
     if (!check(folder, *attributes, PathRole::DataFolder, user_sid, report)) return;
 
-    const std::string exe = win::narrow(exe_name);
+    const std::string exe = utf::narrow(exe_name);
     for (const FolderEntry& entry : list_folder(folder, report)) {
-        const std::string name = win::narrow(entry.name);
+        const std::string name = utf::narrow(entry.name);
         if (!is_folder(entry)) {
             if (equal_ignoring_ascii_case(name, exe)) {
                 check(entry.path, entry.attributes, PathRole::Executable, user_sid, report);

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "folder_security/report.hpp"
+#include "folder_security/acl_rules.hpp"
+#include "runtime/folder_check_report.hpp"
 
 // The walk over the data folder, its contents and its parents.
 namespace folder_security {

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "win/error_text.hpp"
+#include "win/system_error.hpp"
 #include "win/unique.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace folder_security {
 
@@ -15,7 +15,7 @@ namespace {
 bool is_not_found(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 void record_error(const std::wstring& path, DWORD error, FolderCheckReport& report) {
-    report.unchecked.push_back(new_unchecked_error(win::narrow(path), win::os_error_text(error)));
+    report.unchecked.push_back(new_unchecked_error(utf::narrow(path), win::SystemError::from_win32(error).os_text()));
 }
 
 }  // namespace
@@ -57,13 +57,13 @@ std::expected<std::wstring, std::string> real_path(const std::wstring& path) {
     win::UniqueFile file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file) return std::unexpected(win::last_os_error_text());
+    if (!file) return std::unexpected(win::SystemError::last().os_text());
     std::wstring buffer(32768, L'\0');
     const DWORD length = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), 32767, 0);
     if (length == 0 || length > 32767) return std::unexpected("実際のパスを読めない");
     buffer.resize(length);
     // Decoding keeps the text valid even where the name holds unpaired surrogates.
-    std::wstring final_path = win::widen(win::narrow(buffer));
+    std::wstring final_path = utf::widen(utf::narrow(buffer));
     if (final_path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + final_path.substr(8);
     if (final_path.starts_with(L"\\\\?\\")) return final_path.substr(4);
     return final_path;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "folder_security/report.hpp"
+#include "runtime/folder_check_report.hpp"
 
 // Reading the file system for the folder check. A path that vanishes while
 // the check runs is skipped silently; every other failure is recorded in the

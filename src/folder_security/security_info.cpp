@@ -5,9 +5,9 @@
 #include <sddl.h>
 
 #include "folder_security/path_probe.hpp"
-#include "win/error_text.hpp"
+#include "win/system_error.hpp"
 #include "win/unique.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace folder_security {
 
@@ -15,7 +15,7 @@ namespace {
 
 std::unexpected<SecurityReadError> failed(std::string text) { return std::unexpected(SecurityReadError{false, std::move(text)}); }
 
-std::string error_text(DWORD code) { return win::hresult_text(win::hresult_from_win32(code)); }
+std::string error_text(DWORD code) { return win::SystemError::from_win32(code).hresult_text(); }
 
 // Allow entries and plain deny entries name their trustee; the mask follows
 // the header in every standard entry type.
@@ -35,9 +35,9 @@ std::expected<AceRecord, std::string> read_ace(const ACE_HEADER* header) {
 
 std::expected<std::string, std::string> sid_to_string(void* sid) {
     wchar_t* text = nullptr;
-    if (!::ConvertSidToStringSidW(static_cast<PSID>(sid), &text)) return std::unexpected(win::last_hresult_text());
+    if (!::ConvertSidToStringSidW(static_cast<PSID>(sid), &text)) return std::unexpected(win::SystemError::last().hresult_text());
     win::UniqueLocal owned(text);
-    return win::narrow(text);
+    return utf::narrow(text);
 }
 
 std::expected<PathSecurity, SecurityReadError> read_path_security(const std::wstring& path) {
@@ -61,13 +61,13 @@ std::expected<PathSecurity, SecurityReadError> read_path_security(const std::wst
 
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    if (!::GetSecurityDescriptorControl(descriptor, &control, &revision)) return failed(win::last_hresult_text());
+    if (!::GetSecurityDescriptorControl(descriptor, &control, &revision)) return failed(win::SystemError::last().hresult_text());
     security.has_dacl = (control & SE_DACL_PRESENT) != 0 && dacl != nullptr;
     if (!security.has_dacl) return security;
 
     for (DWORD i = 0; i < dacl->AceCount; ++i) {
         void* entry = nullptr;
-        if (!::GetAce(dacl, i, &entry)) return failed(win::last_hresult_text());
+        if (!::GetAce(dacl, i, &entry)) return failed(win::SystemError::last().hresult_text());
         auto ace = read_ace(static_cast<const ACE_HEADER*>(entry));
         if (!ace) return failed(ace.error());
         security.aces.push_back(std::move(*ace));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/config_error.hpp"
-#include "folder_security/report.hpp"
+#include "runtime/folder_check_report.hpp"
 
 // What the folder warning shows and what the user's answer means, apart from
 // the task dialog that shows it.

@@ -2,19 +2,19 @@
 
 #include <fmt/format.h>
 
-#include "win/error_text.hpp"
-#include "win/stderr_line.hpp"
-#include "win/wide.hpp"
+#include "win/system_error.hpp"
+#include "utf/stderr_line.hpp"
+#include "utf/wide.hpp"
 
 namespace folder_security {
 
 WarningTaskDialog::WarningTaskDialog(const WarningDialog& dialog, HWND owner)
-    : window_title_(win::widen(dialog.window_title)),
-      main_instruction_(win::widen(dialog.main_instruction)),
-      content_(win::widen(dialog.content)),
-      expanded_(win::widen(dialog.expanded)),
-      footer_(win::widen(dialog.footer)) {
-    for (const DialogButton& b : dialog.buttons) button_texts_.push_back(win::widen(b.text));
+    : window_title_(utf::widen(dialog.window_title)),
+      main_instruction_(utf::widen(dialog.main_instruction)),
+      content_(utf::widen(dialog.content)),
+      expanded_(utf::widen(dialog.expanded)),
+      footer_(utf::widen(dialog.footer)) {
+    for (const DialogButton& b : dialog.buttons) button_texts_.push_back(utf::widen(b.text));
     for (size_t i = 0; i < dialog.buttons.size(); ++i) {
         buttons_.push_back({dialog.buttons[i].id, button_texts_[i].c_str()});
     }
@@ -38,14 +38,14 @@ WarningTaskDialog::WarningTaskDialog(const WarningDialog& dialog, HWND owner)
 FolderWarningChoice show_folder_warning(HWND viewer, bool busy, const FolderCheckReport& report,
                                         const ShowTaskDialog& show) {
     if (busy) {
-        win::write_stderr_line("保存先のフォルダの権限の警告を出せませんでした（ほかの表示中）");
+        utf::write_stderr_line("保存先のフォルダの権限の警告を出せませんでした（ほかの表示中）");
         return FolderWarningChoice::Busy;
     }
     WarningTaskDialog dialog(folder_warning_dialog(report), viewer);
     const auto button = show(dialog.config());
     if (!button) {
-        win::write_stderr_line(
-            fmt::format("保存先のフォルダの権限の警告を出せませんでした: {}", win::hresult_text(button.error())));
+        utf::write_stderr_line(
+            fmt::format("保存先のフォルダの権限の警告を出せませんでした: {}", win::SystemError::from_hresult(button.error()).hresult_text()));
         return FolderWarningChoice::Failed;
     }
     return choice_of_button(*button);

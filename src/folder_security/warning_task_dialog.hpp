@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "folder_security/report.hpp"
+#include "runtime/folder_check_report.hpp"
 #include "folder_security/warning_dialog.hpp"
 
 namespace folder_security {

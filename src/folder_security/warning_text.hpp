@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "folder_security/report.hpp"
+#include "runtime/folder_check_report.hpp"
 
 // The texts of the folder warning, built from a report.
 namespace folder_security {

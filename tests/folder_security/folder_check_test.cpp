@@ -10,7 +10,7 @@
 
 #include "support/temp_dir.hpp"
 #include "win/unique.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace folder_security {
 void PrintTo(const AccessFinding& f, std::ostream* os) {
@@ -36,7 +36,7 @@ void PrintTo(const Visit& v, std::ostream* os) { *os << v.path << " role " << st
 // Gives the path an access list in the SDDL form (the owner's SID filled in
 // for "{me}").
 void set_access_list(const fs::path& path, std::wstring sddl) {
-    const std::wstring me = win::widen(current_user_sid().value());
+    const std::wstring me = utf::widen(current_user_sid().value());
     for (size_t at; (at = sddl.find(L"{me}")) != std::wstring::npos;) sddl.replace(at, 4, me);
     PSECURITY_DESCRIPTOR raw = nullptr;
     ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &raw, nullptr));
@@ -65,23 +65,23 @@ TEST(CheckFolder, ParentsNearestFirstThenTheDataFolder) {
     test::write_file(folder / "history.toml", "x");
 
     for (const std::wstring& given : {folder.wstring(), L"\\\\?\\" + folder.wstring()}) {
-        SCOPED_TRACE(win::narrow(given));
+        SCOPED_TRACE(utf::narrow(given));
         std::vector<Visit> visits;
         const FolderCheckReport report = check_folder(
             given, L"TAVIN.exe",
             [&](const std::wstring& path, uint32_t, PathRole role, std::string_view user, FolderCheckReport& r) {
                 EXPECT_EQ(user, current_user_sid().value());
-                visits.push_back({win::narrow(path), role});
-                if (role == PathRole::DataFile) r.findings.push_back({win::narrow(path), {"S-1-1-0"}, false, AccessKind::Read});
+                visits.push_back({utf::narrow(path), role});
+                if (role == PathRole::DataFile) r.findings.push_back({utf::narrow(path), {"S-1-1-0"}, false, AccessKind::Read});
                 return true;
             });
 
-        EXPECT_EQ(report.path, win::narrow(folder.wstring()));
+        EXPECT_EQ(report.path, utf::narrow(folder.wstring()));
         std::vector<Visit> expected;
         for (fs::path p = folder.parent_path(); p.has_relative_path(); p = p.parent_path()) {
-            expected.push_back({win::narrow(p.wstring()), PathRole::Ancestor});
+            expected.push_back({utf::narrow(p.wstring()), PathRole::Ancestor});
         }
-        expected.push_back({win::narrow(folder.root_path().wstring()), PathRole::VolumeRoot});
+        expected.push_back({utf::narrow(folder.root_path().wstring()), PathRole::VolumeRoot});
         expected.push_back({report.path, PathRole::DataFolder});
         const size_t data_at = expected.size();
         std::vector<Visit> inside = {{report.path + "\\blobs", PathRole::DataFolder},
@@ -103,7 +103,7 @@ TEST(CheckFolder, AMissingDataFolder) {
         check_folder(missing, L"TAVIN.exe", [](auto&&...) { return true; });
     ASSERT_EQ(report.unchecked.size(), 2u);  // its real path, then the folder itself
     EXPECT_EQ(report.unchecked[0].kind, UncheckedPath::Kind::Error);
-    EXPECT_EQ(report.unchecked[1], new_unchecked_error(win::narrow(missing), "フォルダが見つかりません"));
+    EXPECT_EQ(report.unchecked[1], new_unchecked_error(utf::narrow(missing), "フォルダが見つかりません"));
 }
 
 // Wine makes its access lists up from the file's mode, so only a grant that
@@ -118,7 +118,7 @@ TEST(CheckPathAcl, ReadsTheAccessListItJudges) {
     FolderCheckReport report;
     EXPECT_TRUE(check_path_acl(shared.wstring(), 0, PathRole::DataFile, user, report));
     EXPECT_EQ(report.findings,
-              (std::vector<AccessFinding>{{win::narrow(shared.wstring()), {"S-1-1-0"}, false, AccessKind::Read}}));
+              (std::vector<AccessFinding>{{utf::narrow(shared.wstring()), {"S-1-1-0"}, false, AccessKind::Read}}));
     EXPECT_TRUE(report.unchecked.empty());
 
     // A path that vanished is skipped without an entry and not entered.

@@ -8,7 +8,7 @@
 
 #include "folder_security/path_probe.hpp"
 #include "support/temp_dir.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Recorder {
             std::wstring shown = path;
             if (path.starts_with(base + L"\\")) shown = path.substr(base.size() + 1);
             else if (path == base) shown = L".";
-            visits.push_back({win::narrow(shown), role});
+            visits.push_back({utf::narrow(shown), role});
             return std::ranges::find(closed, shown) == closed.end();
         };
     }
@@ -130,7 +130,7 @@ TEST(CheckDataFolder, BlobsTreeDepthFirstToItsDepthLimit) {
     }
     // path is now blobs\d1\...\d17: reported, not entered.
     EXPECT_EQ(report.unchecked,
-              (std::vector<UncheckedPath>{{UncheckedPath::Kind::TooDeep, win::narrow((dir.path() / path).wstring()), ""}}));
+              (std::vector<UncheckedPath>{{UncheckedPath::Kind::TooDeep, utf::narrow((dir.path() / path).wstring()), ""}}));
 }
 
 TEST(CheckDataFolder, ARefusedFolderIsNotEntered) {
@@ -162,7 +162,7 @@ TEST(CheckDataFolder, AMissingFolderIsOneEntry) {
     check_data_folder(missing, L"TAVIN.exe", "S-1-5-21-7", report, rec.check());
     EXPECT_TRUE(rec.visits.empty());
     EXPECT_EQ(report.unchecked,
-              (std::vector<UncheckedPath>{new_unchecked_error(win::narrow(missing), "フォルダが見つかりません")}));
+              (std::vector<UncheckedPath>{new_unchecked_error(utf::narrow(missing), "フォルダが見つかりません")}));
 }
 
 TEST(CheckParents, NearestFirstVolumeRootLastAndMissingOnesSkipped) {
@@ -176,9 +176,9 @@ TEST(CheckParents, NearestFirstVolumeRootLastAndMissingOnesSkipped) {
 
     std::vector<Visit> expected;
     for (fs::path p = dir / "a"; p.has_relative_path(); p = p.parent_path()) {
-        expected.push_back({win::narrow(p.wstring()), PathRole::Ancestor});
+        expected.push_back({utf::narrow(p.wstring()), PathRole::Ancestor});
     }
-    expected.push_back({win::narrow(folder.root_path().wstring()), PathRole::VolumeRoot});
+    expected.push_back({utf::narrow(folder.root_path().wstring()), PathRole::VolumeRoot});
     EXPECT_EQ(rec.visits, expected);
     EXPECT_TRUE(report.unchecked.empty());
 }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "folder_security/warning_text.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace {
 
@@ -42,7 +42,7 @@ bool wait_until_gone(HWND dialog) {
 std::string text_of(HWND w) {
     std::wstring text(::GetWindowTextLengthW(w) + 1, L'\0');
     text.resize(::GetWindowTextW(w, text.data(), static_cast<int>(text.size())));
-    return win::narrow(text);
+    return utf::narrow(text);
 }
 
 // The texts of the dialog's controls in their order; buttons as "[id] text".

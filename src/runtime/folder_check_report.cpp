@@ -1,4 +1,4 @@
-#include "folder_security/report.hpp"
+#include "runtime/folder_check_report.hpp"
 
 #include <utility>
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 // What the start-up check of the data folder's permissions found: plain
-// records that travel from the check's thread to the user interface.
+// records that travel from the check's thread to the user interface. They
+// belong to the folder check and live here, below it, so that notices can
+// carry them.
 namespace folder_security {
 
 // One kind of danger that another account's rights pose.
@@ -53,15 +55,6 @@ struct FolderCheckReport {
     std::vector<UncheckedPath> unchecked;
     std::map<std::string, std::string> account_names;  // SID text to "DOMAIN\name" or "name"
     bool operator==(const FolderCheckReport&) const = default;
-};
-
-// The role a checked path plays, which decides the rights that matter.
-enum class PathRole : uint8_t {
-    Ancestor = 0,    // a parent folder of the data folder, except the topmost
-    VolumeRoot = 1,  // the topmost parent
-    DataFile = 2,    // an index, settings or log file (or its ".tmp"), any file under blobs
-    Executable = 3,  // the running executable in the data folder
-    DataFolder = 4,  // the data folder, blobs and every folder below it
 };
 
 // The one-line summary, used where the warning itself cannot be shown.
