@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/setup.sh
+bash scripts/setup.sh --desktop
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target TAVIN -j "$(nproc)"
 
