@@ -60,8 +60,10 @@ TEST(Startup, CapturesACopyAndSavesItAtTheEnd) {
     ASSERT_TRUE(e2e::write_clipboard_text(copied));
     EXPECT_TRUE(e2e::wait_until([&] { return blob_holds(folder, copied); })) << "the copy has no blob file";
 
-    // A second start from another folder finds the first and reads nothing
-    // of its own: not even a broken config.toml stops it.
+    // A second start from another folder brings the hidden viewer back and
+    // reads nothing of its own: not even a broken config.toml stops it.
+    ::ShowWindow(viewer, SW_HIDE);
+    ASSERT_TRUE(e2e::wait_until([&] { return !::IsWindowVisible(viewer); }));
     DataFolder other;
     test::write_file(other / "config.toml", "[general\n");
     const auto before = e2e::folder_contents(other.path());
@@ -69,6 +71,7 @@ TEST(Startup, CapturesACopyAndSavesItAtTheEnd) {
     EXPECT_EQ(second.wait_for_exit(), 0u);
     EXPECT_FALSE(second.wait_for_message_box(std::chrono::milliseconds(0)));
     EXPECT_EQ(e2e::folder_contents(other.path()), before);
+    EXPECT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(viewer) != FALSE; }));
 
     ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
