@@ -133,6 +133,11 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
     return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
+std::optional<LRESULT> ViewerWindow::without_state(HWND window, UINT message, WPARAM, LPARAM lparam) {
+    if (message == WM_GETMINMAXINFO) return on_get_min_max_info(window, lparam);
+    return std::nullopt;
+}
+
 LRESULT ViewerWindow::on_get_min_max_info(HWND window, LPARAM lparam) {
     const uint32_t dpi = window_dpi(window);
     const SIZE frame = frame_size_for_client(scale(kMinClientWidth96, dpi), scale(kMinClientHeight96, dpi), dpi,

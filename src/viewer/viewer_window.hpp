@@ -28,11 +28,13 @@ public:
     ViewerWindow(HWND window, Args&& args);
 
     LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    // The smallest size is kept from the very first WM_GETMINMAXINFO on.
+    static std::optional<LRESULT> without_state(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     ViewerState state;
 
 private:
-    LRESULT on_get_min_max_info(HWND window, LPARAM lparam);
+    static LRESULT on_get_min_max_info(HWND window, LPARAM lparam);
     void on_size(HWND window, WPARAM wparam, LPARAM lparam);
     void on_move(HWND window);
     void on_dpi_changed_message(HWND window, WPARAM wparam, LPARAM lparam);

@@ -2,6 +2,7 @@
 #include "viewer/viewer_window.hpp"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -92,6 +93,11 @@ TEST_F(ViewerWindowTest, ItsChildrenSizeAndStateAtStart) {
     EXPECT_TRUE(state->accelerators);
     EXPECT_EQ(state->client_width_96, 400u);
     EXPECT_EQ(state->client_height_96, 300u);
+    MINMAXINFO limits{};
+    ::SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const SIZE smallest = viewer::frame_size_for_client(viewer::scale(400, dpi), viewer::scale(300, dpi), dpi, false);
+    EXPECT_EQ(limits.ptMinTrackSize.x, smallest.cx);
+    EXPECT_EQ(limits.ptMinTrackSize.y, smallest.cy);
     for (const auto& icon : state->row_icons) EXPECT_TRUE(icon);
 }
 
@@ -130,6 +136,13 @@ TEST_F(ViewerWindowTest, ADpiChangeRemakesTheResourcesAndKeepsSplittersIn96DpiUn
     EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(::GetDlgItem(window, viewer::IDC_VIEWER_LIST), WM_GETFONT, 0, 0)),
               state->dpi.font.get());
     EXPECT_EQ(state->dpi.metrics.icon_size, (32 * next + 32) / 96);
+    int side = 0, unused = 0;
+    HWND tree = ::GetDlgItem(window, viewer::IDC_VIEWER_TREE);
+    ASSERT_TRUE(::ImageList_GetIconSize(TreeView_GetImageList(tree, TVSIL_NORMAL), &side, &unused));
+    EXPECT_EQ(side, viewer::scale(16, next));
+    EXPECT_EQ(::ImageList_GetImageCount(state->dpi.tree_images.get()), 3);
+    EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0)), state->dpi.small_icon.get());
+    EXPECT_TRUE(state->dpi.small_icon);
     EXPECT_EQ(state->splitters.tree_width_96, 200u);
     EXPECT_EQ(state->splitters.preview_height_96, 150u);
     EXPECT_EQ(host->calls, std::vector<std::string>{"dpi_changed"});
