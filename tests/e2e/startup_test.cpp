@@ -117,9 +117,12 @@ TEST(Startup, BrokenDataFilesEndTheStartWithABoxAndChangeNothing) {
 
 TEST(Startup, AQuitWithACaptureInFlightEndsCleanly) {
     DataFolder folder;
+    // Without a tray icon there is nothing to start hidden in.
+    test::write_file(folder / "config.toml", "[general]\nstart_hidden = true\n");
     TavinProcess tavin(folder.exe());
     HWND viewer = start_and_wait_for_viewer(tavin);
     ASSERT_TRUE(viewer);
+    EXPECT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(viewer) != FALSE; }));
     ASSERT_TRUE(e2e::write_clipboard_text(L"閉じる直前のコピー"));
     ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
