@@ -92,7 +92,7 @@ std::expected<HWND, win::SystemError> create_viewer(std::shared_ptr<AppHost> hos
         destroy_viewer(window);
         return std::unexpected(children.error());
     }
-    set_list_row_height(window, *state);
+    set_list_row_height(window);
     if (HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE))
         TreeView_SetImageList(tree, state->dpi.tree_images.get(), TVSIL_NORMAL);
     ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state->dpi.small_icon.get()));

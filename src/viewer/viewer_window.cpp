@@ -344,7 +344,7 @@ void on_dpi_changed(HWND window, ViewerState& state, uint32_t dpi) {
         TreeView_SetImageList(tree, state.dpi.tree_images.get(), TVSIL_NORMAL);
     set_window_icons(window, state.dpi);
     old = {};
-    set_list_row_height(window, state);
+    set_list_row_height(window);
     layout_children(window);
     ::InvalidateRect(window, nullptr, TRUE);
 }
@@ -365,12 +365,11 @@ void kill_viewer_timers(HWND window) {
     ::KillTimer(window, kTimerPreviewLayout);
 }
 
-void set_list_row_height(HWND window, const ViewerState& state) {
+void set_list_row_height(HWND window) {
     // An owner-drawn list asks its row height only when it is sized: a size
     // change makes it ask again (WM_MEASUREITEM answers from the metrics).
     HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
     if (!list) return;
-    (void)state;
     RECT r{};
     if (!::GetWindowRect(list, &r)) return;
     const int width = r.right - r.left, height = r.bottom - r.top;

@@ -94,6 +94,6 @@ void start_dismiss_timer(HWND window);
 // Timers 3 and 4 stopped (shut-down).
 void kill_viewer_timers(HWND window);
 // Makes the list take the row height of the current metrics.
-void set_list_row_height(HWND window, const ViewerState& state);
+void set_list_row_height(HWND window);
 
 }  // namespace viewer

@@ -142,6 +142,11 @@ TEST_F(ViewerWindowTest, ADpiChangeRemakesTheResourcesAndKeepsSplittersIn96DpiUn
     EXPECT_EQ(side, viewer::scale(16, next));
     EXPECT_EQ(::ImageList_GetImageCount(state->dpi.tree_images.get()), 3);
     EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0)), state->dpi.small_icon.get());
+    HWND list = ::GetDlgItem(window, viewer::IDC_VIEWER_LIST);
+    ::SendMessageW(list, LVM_SETITEMCOUNT, 3, 0);
+    RECT row{LVIR_BOUNDS};
+    ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+    EXPECT_EQ(static_cast<uint32_t>(row.bottom - row.top), state->dpi.metrics.row_height);
     EXPECT_TRUE(state->dpi.small_icon);
     EXPECT_EQ(state->splitters.tree_width_96, 200u);
     EXPECT_EQ(state->splitters.preview_height_96, 150u);
