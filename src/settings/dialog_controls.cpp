@@ -7,14 +7,17 @@
 namespace settings {
 namespace {
 
-bool is_label_with_mnemonic(HWND window) {
-    wchar_t class_name[17] = {};
-    ::GetClassNameW(window, class_name, 17);
-    if (::lstrcmpiW(class_name, L"static") != 0) return false;
+std::wstring window_text(HWND window) {
     const int length = ::GetWindowTextLengthW(window);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), length + 1)));
-    return text.find(L"(&") != std::wstring::npos;
+    return text;
+}
+
+bool is_label_with_mnemonic(HWND window) {
+    wchar_t class_name[17] = {};
+    ::GetClassNameW(window, class_name, 17);
+    return ::lstrcmpiW(class_name, L"static") == 0 && window_text(window).find(L"(&") != std::wstring::npos;
 }
 
 }  // namespace
@@ -25,11 +28,7 @@ void set_item_text(HWND page, int id, std::string_view text) {
 
 std::string get_item_text(HWND page, int id) {
     HWND item = ::GetDlgItem(page, id);
-    if (!item) return {};
-    const int length = ::GetWindowTextLengthW(item);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(item, text.data(), length + 1)));
-    return utf::narrow(text);
+    return item ? utf::narrow(window_text(item)) : std::string();
 }
 
 void fill_combo(HWND page, int id, std::span<const std::string_view> choices, int selection) {
