@@ -13,6 +13,7 @@ App::~App() {
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
+    show_folder_warning = nullptr;
     show_viewer = nullptr;
     self_ref.reset();
 }

@@ -12,6 +12,7 @@
 
 #include "app/background_threads.hpp"
 #include "config/shared_config.hpp"
+#include "folder_security/warning_dialog.hpp"
 #include "runtime/notice.hpp"
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
@@ -44,6 +45,8 @@ public:
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown
     std::function<void(HWND viewer, const std::string& text)> show_message;
+    std::function<folder_security::FolderWarningChoice(HWND viewer, const folder_security::FolderCheckReport& report)>
+        show_folder_warning;
     std::function<void(HWND viewer)> show_viewer;
     std::weak_ptr<App> self_ref;
 

@@ -2,7 +2,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/app.hpp"
+#include "folder_security/stop_checking.hpp"
+#include "folder_security/warning_text.hpp"
 #include "utf/stderr_line.hpp"
 #include "viewer/viewer_state.hpp"
 
@@ -51,6 +55,47 @@ bool modal_open(HWND viewer) {
     return state && (state->menu_open || state->open_dialog || state->dialog_pending || state->label_edit_state != 0);
 }
 
+void show_text(App& app, HWND viewer, const std::string& text) {
+    auto show = app.show_message;  // the box runs a message loop: nothing of the App stays in use
+    if (show) show(viewer, text);
+}
+
+// The folder warning and what the user's answer asks for; false when the
+// report waits (at the front of the queue) for a later wake.
+bool show_folder_report(App& app, HWND viewer, FolderCheckReport notice) {
+    using folder_security::FolderWarningChoice;
+    auto show = app.show_folder_warning;
+    const auto choice = show ? show(viewer, notice.report) : FolderWarningChoice::Failed;
+    switch (choice) {
+    case FolderWarningChoice::KeepUsing:
+        return true;
+    case FolderWarningChoice::StopChecking:
+        if (!app.closing) {
+            if (auto stopped = folder_security::stop_checking(*app.config, app.config_path); !stopped)
+                app.display_queue.push_back(ActionFailed{
+                    ActionKind::ApplySettings, folder_security::stop_checking_failure_text(stopped.error())});
+        }
+        return true;
+    case FolderWarningChoice::Busy:
+        app.display_queue.push_front(std::move(notice));
+        return false;
+    case FolderWarningChoice::Failed:
+        if (app.closing) {
+            to_stderr(notice);
+            return true;
+        }
+        if (app.hidden) {
+            app.display_queue.push_front(std::move(notice));
+            return false;
+        }
+        show_text(app, viewer,
+                  fmt::format("保存先のフォルダの権限を見直してください\n\n{}",
+                              folder_security::folder_warning_text(notice.report).main));
+        return true;
+    }
+    return true;
+}
+
 // One step of showing: false when nothing more is to be shown now.
 bool show_next(App& app, HWND viewer) {
     if (app.closing) {
@@ -70,13 +115,14 @@ bool show_next(App& app, HWND viewer) {
         app.display_queue.pop_front();
     }
     if (text.empty()) {
-        // The data-check and folder-check results have dialogs of their own
-        // in the viewer's later parts; until then their text is shown.
-        text = notice_text(app.display_queue.front());
+        Notice front = std::move(app.display_queue.front());
         app.display_queue.pop_front();
+        if (auto* folder = std::get_if<FolderCheckReport>(&front)) return show_folder_report(app, viewer, std::move(*folder));
+        // The data-check results have dialogs of their own in the viewer's
+        // later parts; until then their text is shown.
+        text = notice_text(front);
     }
-    auto show = app.show_message;  // the box runs a message loop: nothing of the App stays in use
-    if (show) show(viewer, text);
+    show_text(app, viewer, text);
     return true;
 }
 

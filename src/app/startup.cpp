@@ -10,11 +10,14 @@
 #include "app/message_loop.hpp"
 #include "app/single_instance.hpp"
 #include "config/config_file.hpp"
+#include "folder_security/folder_check_thread.hpp"
+#include "folder_security/warning_task_dialog.hpp"
 #include "runtime/data_folder.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/panic_log.hpp"
 #include "runtime/wake.hpp"
 #include "store/store_open.hpp"
+#include "viewer/task_dialog.hpp"
 #include "viewer/viewer_create.hpp"
 #include "viewer/viewer_window.hpp"
 
@@ -46,12 +49,17 @@ std::shared_ptr<store::Store> open_history(const std::filesystem::path& data_dir
 
 void wire_callbacks(App& app) {
     app.show_message = [](HWND viewer, const std::string& text) { show_message_box(viewer, text); };
+    app.show_folder_warning = [](HWND viewer, const folder_security::FolderCheckReport& report) {
+        return folder_security::show_folder_warning(
+            viewer, viewer::modal_ui_open(viewer), report,
+            [viewer](TASKDIALOGCONFIG& config) { return viewer::show_task_dialog(viewer, config); });
+    };
     app.show_viewer = [](HWND viewer) { viewer::show_viewer(viewer); };
 }
 
 // The threads in their start-up order. Those of the image loader, the search
-// worker, the actions worker, the folder check, the tray and the hot key are
-// started here as they come. False when the start must end.
+// worker, the actions worker, the tray and the hot key are started here as
+// they come. False when the start must end.
 bool start_threads(App& app, HWND viewer) {
     NoticeSink sink = make_notice_sink(wake_callback(viewer));
     set_notice_sink(app, sink);
@@ -60,6 +68,9 @@ bool start_threads(App& app, HWND viewer) {
         show_error_box(watcher_start_failure_text(watcher.error()));
         return false;
     }
+    // The actions worker starts here once it exists.
+    if (app.config->read([](const config::Config& c) { return c.general.check_folder_permissions; }))
+        folder_security::start_folder_check(sink);
     sync_clipboard_at_startup(*app.config, *watcher, app.store);
     app.background.emplace(std::move(*watcher));
     return true;

@@ -350,12 +350,23 @@ void on_dpi_changed(HWND window, ViewerState& state, uint32_t dpi) {
 }
 
 void dismiss_modal_ui(HWND window) {
-    // Menus, dialogs and label edits come with their parts of the viewer; a
-    // splitter drag is the one thing held open so far.
-    if (auto* state = find_viewer_state(window); state && state->splitter_drag != SplitterKind::None) {
+    auto* state = find_viewer_state(window);
+    if (!state) return;
+    if (state->label_edit_state == 2) {
+        if (HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE)) ::SendMessageW(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
+    }
+    if (state->splitter_drag != SplitterKind::None) {
         state->splitter_drag = SplitterKind::None;
         ::ReleaseCapture();
     }
+    if (state->menu_open) ::EndMenu();
+    if (HWND dialog = state->open_dialog) {
+        if (state->dialog_is_plain) ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        else ::SendMessageW(dialog, TDM_CLICK_BUTTON, IDCANCEL, 0);
+        return;
+    }
+    // A dialog on its way cancels itself as soon as its window exists.
+    if (state->dialog_pending) state->cancel_when_created = true;
 }
 
 void start_dismiss_timer(HWND window) { ::SetTimer(window, kTimerDismissModals, 500, nullptr); }

@@ -100,6 +100,57 @@ TEST_F(AppTest, WhereNoticesGoWhenTheyCannotBeShown) {
     EXPECT_EQ(shown, std::vector<std::string>{"<viewer shown>"});
 }
 
+TEST_F(AppTest, TheFolderWarningAndWhatItsAnswerAsksFor) {
+    using folder_security::FolderWarningChoice;
+    config->update([](config::Config& c) { c.general.check_folder_permissions = true; });
+    folder_security::FolderCheckReport report;
+    report.path = "C:\\TAVIN";
+    report.unchecked.push_back(folder_security::new_unchecked_error("C:\\TAVIN", "読めません"));
+
+    struct Case {
+        const char* name;
+        FolderWarningChoice choice;
+        std::vector<std::string> shown;
+        size_t waiting;  // notices still queued afterwards
+    };
+    const Case cases[] = {
+        {"kept", FolderWarningChoice::KeepUsing, {"after"}, 0},
+        {"busy: the report waits first in line, nothing after it is shown", FolderWarningChoice::Busy, {}, 2},
+        {"no dialog: a box with the warning's main text", FolderWarningChoice::Failed, {"<box>", "after"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        app->display_queue.clear();
+        app->show_folder_warning = [&](HWND, const folder_security::FolderCheckReport& r) {
+            EXPECT_EQ(r, report);
+            return c.choice;
+        };
+        post(app::FolderCheckReport{report});
+        post(app::ActionFailed{app::ActionKind::ApplySettings, "x"});
+        app->process_pending(nullptr);
+        ASSERT_EQ(shown.size(), c.shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (c.shown[i] == "after") EXPECT_EQ(shown[i], "設定の一部を反映できませんでした: x");
+            else EXPECT_TRUE(shown[i].starts_with("保存先のフォルダの権限を見直してください\n\n")) << shown[i];
+        }
+        EXPECT_EQ(app->display_queue.size(), c.waiting);
+        if (c.waiting) EXPECT_TRUE(std::holds_alternative<app::FolderCheckReport>(app->display_queue.front()));
+    }
+
+    // "今後は確かめない": written to config.toml first, then the live setting.
+    app->display_queue.clear();
+    app->show_folder_warning = [](HWND, const folder_security::FolderCheckReport&) {
+        return FolderWarningChoice::StopChecking;
+    };
+    post(app::FolderCheckReport{report});
+    app->process_pending(nullptr);
+    EXPECT_FALSE(config->snapshot().general.check_folder_permissions);
+    auto written = config::read_config_file(app->config_path);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->general.check_folder_permissions);
+}
+
 TEST_F(AppTest, ASessionEndThatSavedIsNotRepeatedAtTheEnd) {
     add_entry("before the session end");
     app->session_ending(nullptr);

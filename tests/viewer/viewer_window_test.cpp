@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/messages.hpp"
+#include "viewer/task_dialog.hpp"
 #include "viewer/viewer_create.hpp"
 #include "viewer/viewer_state.hpp"
 
@@ -203,6 +204,34 @@ TEST_F(ViewerWindowTest, DraggingTheSplittersMovesTheChildren) {
     EXPECT_EQ(state->splitter_drag, viewer::SplitterKind::None);
     ASSERT_TRUE(state->splitters.tree_width_96);
     EXPECT_EQ(child_rect(window, viewer::IDC_VIEWER_TREE).right, before->tree.right + 40);
+}
+
+// The shut-down's dismissal closes a task dialog that the viewer shows.
+HWND g_viewer = nullptr;
+bool g_seen_open = false;
+void CALLBACK dismiss_when_open(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!viewer::find_viewer_state(g_viewer)->open_dialog) return;
+    g_seen_open = viewer::modal_ui_open(g_viewer);
+    ::KillTimer(nullptr, id);
+    viewer::dismiss_modal_ui(g_viewer);
+}
+
+TEST_F(ViewerWindowTest, ATaskDialogIsKnownWhileOpenAndDismissedAtShutDown) {
+    create();
+    g_viewer = window;
+    TASKDIALOGCONFIG config{sizeof config};
+    config.hwndParent = window;
+    config.pszWindowTitle = L"TAVIN";
+    config.pszContent = L"テスト";
+    config.dwCommonButtons = TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON;
+    ::SetTimer(nullptr, 0, 20, &dismiss_when_open);
+    const auto button = viewer::show_task_dialog(window, config);
+    ASSERT_TRUE(button) << button.error();
+    EXPECT_EQ(*button, IDCANCEL);
+    EXPECT_TRUE(g_seen_open);
+    EXPECT_FALSE(viewer::modal_ui_open(window));
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageW(&msg, window, app::WM_APP_WAKE, app::WM_APP_WAKE, PM_REMOVE)) << "woken afterwards";
 }
 
 }  // namespace
