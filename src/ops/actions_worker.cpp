@@ -6,8 +6,10 @@
 
 #include "ops/entry_on_clipboard.hpp"
 #include "ops/op_outcome.hpp"
+#include "ops/pinned_requests.hpp"
 #include "ops/temp_folder.hpp"
 #include "runtime/thread.hpp"
+#include "store/new_item.hpp"
 #include "utf/stderr_line.hpp"
 #include "utf/wide.hpp"
 
@@ -26,6 +28,31 @@ OpResult carry_out(OpsContext& context, OpRequest request) {
             [&](SendEntry& r) { return send_entry(context, r.source, r.id, false); },
             [&](SendEntryAsText& r) { return send_entry(context, r.source, r.id, true); },
             [&](ApplyTextTool& r) { return convert_entry_text(context, r.source, r.tool, r.id); },
+            [&](PinEntry& r) { return pin_entry(context, r.folder, r.entry); },
+            [&](MovePinnedNode& r) {
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return move_pinned_node(tree, r.destination, r.anchor, r.node); });
+            },
+            [&](ShiftPinnedNode& r) {
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return shift_pinned_node(tree, r.direction, r.node); });
+            },
+            [&](CreatePinnedFolder& r) {
+                const store::EntryId id = store::new_entry_id();
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return create_pinned_folder(tree, r.name, r.parent, id); });
+            },
+            [&](RenamePinnedFolder& r) {
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return rename_pinned_folder(tree, r.name, r.folder); });
+            },
+            [&](RenamePinnedItem& r) {
+                const auto automatic = [&](const store::EntryMeta& item) {
+                    return automatic_item_title(context.store->data_dir(), item);
+                };
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return rename_pinned_item(tree, r.title, r.item, automatic); });
+            },
             [&](auto&) { return failed("この操作はまだ使えません"); },
         },
         request);
