@@ -7,6 +7,7 @@
 #include "ops/entry_on_clipboard.hpp"
 #include "ops/op_outcome.hpp"
 #include "ops/pinned_requests.hpp"
+#include "ops/removal_requests.hpp"
 #include "ops/temp_folder.hpp"
 #include "runtime/thread.hpp"
 #include "store/new_item.hpp"
@@ -53,6 +54,15 @@ OpResult carry_out(OpsContext& context, OpRequest request) {
                 return edit_pinned_tree(
                     context, [&](store::PinnedList& tree) { return rename_pinned_item(tree, r.title, r.item, automatic); });
             },
+            [&](DeleteItem& r) {
+                return r.source == EntrySource::Pinned ? delete_pinned_node(context, r.id)
+                                                       : delete_history_entry(context, r.id);
+            },
+            [&](ClearAllHistory&) { return clear_history(context); },
+            [&](WipeClipboard&) { return wipe_clipboard(context); },
+            [&](TrimHistory&) { return trim_history(context); },
+            [&](ScanData&) { return scan_data(context); },
+            [&](RepairData& r) { return repair_data(context, r.report); },
             [&](auto&) { return failed("この操作はまだ使えません"); },
         },
         request);

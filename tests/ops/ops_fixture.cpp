@@ -2,6 +2,7 @@
 #include "utf/wide.hpp"
 
 #include "images/dib_fixture.hpp"
+#include "runtime/data_folder.hpp"
 #include "runtime/notice_queue.hpp"
 #include "store/entry_data.hpp"
 #include "store/live_store_helpers.hpp"
@@ -60,6 +61,30 @@ store::PinnedList OpsFixture::pinned_in_memory() {
     auto tree = store::snapshot_pinned(*store);
     EXPECT_TRUE(tree);
     return tree ? *tree : store::PinnedList{};
+}
+
+PeerLockingFile::PeerLockingFile(const std::filesystem::path& path) {
+    const std::wstring base = L"tavin-test-lock-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+    ready_.reset(::CreateEventW(nullptr, TRUE, FALSE, (base + L"ready").c_str()));
+    release_.reset(::CreateEventW(nullptr, TRUE, FALSE, (base + L"release").c_str()));
+    const auto exe = app::exe_folder() / L"file_lock_peer.exe";
+    std::wstring command =
+        L"\"" + exe.wstring() + L"\" \"" + path.wstring() + L"\" " + base + L"ready " + base + L"release";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        ADD_FAILURE() << "cannot start file_lock_peer";
+        return;
+    }
+    process_.reset(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    HANDLE either[] = {ready_.get(), process_.get()};
+    EXPECT_EQ(::WaitForMultipleObjects(2, either, FALSE, 10000), WAIT_OBJECT_0) << "the peer did not open the file";
+}
+
+PeerLockingFile::~PeerLockingFile() {
+    ::SetEvent(release_.get());
+    if (process_) ::WaitForSingleObject(process_.get(), 10000);
 }
 
 store::StoredFormat unicode_text(std::wstring_view text) {

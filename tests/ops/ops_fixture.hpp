@@ -6,6 +6,7 @@
 // a temporary folder standing in for the user's.
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ops/ops_context.hpp"
 #include "runtime/notice.hpp"
 #include "store/records.hpp"
+#include "win/unique.hpp"
 
 namespace ops_test {
 
@@ -51,6 +53,22 @@ protected:
     std::shared_ptr<std::atomic<int>> wakes = std::make_shared<std::atomic<int>>(0);
     app::NoticeSink sink;
     ops::OpsContext context;
+};
+
+// Another process holding a file open without sharing it, so that nothing
+// can read, replace or delete it, as long as the object lives (the tests run
+// as root, so attributes alone would not stop a write).
+class PeerLockingFile {
+public:
+    explicit PeerLockingFile(const std::filesystem::path& path);
+    ~PeerLockingFile();
+    PeerLockingFile(const PeerLockingFile&) = delete;
+    PeerLockingFile& operator=(const PeerLockingFile&) = delete;
+
+private:
+    win::UniqueHandle ready_;
+    win::UniqueHandle release_;
+    win::UniqueHandle process_;
 };
 
 store::StoredFormat unicode_text(std::wstring_view text);

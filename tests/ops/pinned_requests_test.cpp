@@ -60,7 +60,9 @@ TEST_F(PinnedRequestsTest, PinningAPictureCopiesItIntoNewFilesThatOutliveTheHist
     }
     expect_saved();
 
-    ASSERT_TRUE(live_test::delete_entry(store, entry.id));
+    run(DeleteItem{EntrySource::History, entry.id});
+    EXPECT_EQ(failures(), std::vector<std::string>{});
+    EXPECT_TRUE(history().empty());
     for (const auto& name : added) EXPECT_TRUE(live_test::blob_exists(dir.path(), name)) << name;
     EXPECT_EQ(load(item.id, true).at(0), unicode_text(L"screenshot of the bug\r\nsecond line"));
 }
