@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ops/entry_on_clipboard.hpp"
+#include "ops/image_requests.hpp"
 #include "ops/op_outcome.hpp"
 #include "ops/pinned_requests.hpp"
 #include "ops/removal_requests.hpp"
@@ -29,6 +30,8 @@ OpResult carry_out(OpsContext& context, OpRequest request) {
             [&](SendEntry& r) { return send_entry(context, r.source, r.id, false); },
             [&](SendEntryAsText& r) { return send_entry(context, r.source, r.id, true); },
             [&](ApplyTextTool& r) { return convert_entry_text(context, r.source, r.tool, r.id); },
+            [&](OpenImageFile& r) { return open_image(context, r.source, r.id, ImageMode::Open); },
+            [&](ShowImageInFolder& r) { return open_image(context, r.source, r.id, ImageMode::ShowInFolder); },
             [&](PinEntry& r) { return pin_entry(context, r.folder, r.entry); },
             [&](MovePinnedNode& r) {
                 return edit_pinned_tree(
@@ -63,7 +66,6 @@ OpResult carry_out(OpsContext& context, OpRequest request) {
             [&](TrimHistory&) { return trim_history(context); },
             [&](ScanData&) { return scan_data(context); },
             [&](RepairData& r) { return repair_data(context, r.report); },
-            [&](auto&) { return failed("この操作はまだ使えません"); },
         },
         request);
 }

@@ -6,6 +6,7 @@
 #include "clipboard/clipboard_window.hpp"
 #include "config/shared_config.hpp"
 #include "ops/image_jobs.hpp"
+#include "ops/image_shell.hpp"
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
 
@@ -23,6 +24,8 @@ struct OpsContext {
     std::shared_ptr<clipboard::ClipboardWindow> clipboard_window;
     app::NoticeSink notices;
     std::shared_ptr<ImageJobs> image_jobs;
+    // What the image jobs ask of the shell.
+    ImageShell shell;
 };
 
 }  // namespace ops
