@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "clipboard/write_formats.hpp"
+#include "clipboard/write_error.hpp"
+#include "ops/entry_on_clipboard.hpp"
 #include "store/entry_rules.hpp"
 #include "store/store_open.hpp"
-#include "tools/date_time_format.hpp"
 #include "utf/stderr_line.hpp"
 
 namespace hotkey {
@@ -30,28 +30,21 @@ void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, c
         steps.restore_focus();
         return;
     }
-    struct Settings {
-        bool delete_on_send;
-        bool auto_paste;
-        config::TextToolsConfig text;
-    };
-    const auto settings = context.config->read([](const config::Config& c) {
-        return Settings{c.history.delete_on_send, c.hotkey.auto_paste, c.tools.text};
-    });
+    const auto send_settings = ops::read_send_settings(*context.config);
+    const bool auto_paste = context.config->read([](const config::Config& c) { return c.hotkey.auto_paste; });
     if (chosen.ctrl) store::keep_text_formats_only(*formats);
-    if (chosen.pinned) *formats = text::expand_date_time(std::move(*formats), settings.text);
 
     const bool focus_ok = steps.restore_focus();
     {
         auto guard = store::begin_op(context.store);
         if (!guard) return;
-        auto written = clipboard::write_formats(*context.clipboard, *formats, settings.delete_on_send);
+        auto written = ops::write_entry_formats(*context.clipboard, std::move(*formats), chosen.pinned, send_settings);
         if (!written) {
             utf::write_stderr_line(fmt::format("クリップボードへの書き込みに失敗: {}", written.error()));
             return;
         }
     }
-    if (!chosen.shift && focus_ok && settings.auto_paste) steps.auto_paste();
+    if (!chosen.shift && focus_ok && auto_paste) steps.auto_paste();
     steps.wake();
 }
 

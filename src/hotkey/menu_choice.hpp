@@ -9,9 +9,9 @@
 #include "store/store.hpp"
 
 // Carrying out the entry chosen in the pop-up menu: loaded through the
-// store, cut to its text while Ctrl was held, a pinned item's "%d" and "%t"
-// expanded, written to the clipboard after the keyboard went back to the
-// window the menu was opened over, and pasted there.
+// store, cut to its text while Ctrl was held, written to the clipboard as the
+// viewer's send writes it (a pinned item's "%d" and "%t" expanded) after the
+// keyboard went back to the window the menu was opened over, and pasted there.
 namespace hotkey {
 
 struct ChoiceContext {

@@ -41,12 +41,12 @@ MenuEntry make_entry(const store::EntryMeta& meta, const std::vector<store::Stor
 void add_pinned(const store::PinnedList& nodes, std::vector<MenuEntry>& entries, std::vector<MenuNode>& out) {
     for (const auto& node : nodes) {
         if (const auto* folder = node.folder()) {
-            MenuFolder converted{folder->title, {}};
+            auto& converted = out.emplace_back().value.emplace<MenuFolder>();
+            converted.name = folder->title;
             add_pinned(folder->children, entries, converted.children);
-            out.push_back(MenuNode{std::move(converted)});
         } else if (entries.size() < kMaxMenuEntries) {
             entries.push_back(make_entry(*node.item(), nullptr, kSourcePinned));
-            out.push_back(MenuNode{MenuItemRef{entries.size() - 1}});
+            out.emplace_back().value = MenuItemRef{entries.size() - 1};
         }
     }
 }

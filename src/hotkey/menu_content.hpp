@@ -53,7 +53,7 @@ struct MenuItemRef {
 
 // One node of the pinned part.
 struct MenuNode {
-    std::variant<MenuFolder, MenuItemRef> value;
+    std::variant<MenuItemRef, MenuFolder> value;
     friend bool operator==(const MenuNode&, const MenuNode&) = default;
 };
 
