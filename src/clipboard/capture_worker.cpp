@@ -38,11 +38,14 @@ Burst wait_for_quiet(app::Receiver<CaptureRequest>& requests, const config::Conf
     }
 }
 
+// Every period without a request gives the codec's kept blocks back, also
+// those that other threads' pictures left since.
 std::optional<CaptureRequest> next_request(app::Receiver<CaptureRequest>& requests, std::chrono::milliseconds idle) {
     std::optional<CaptureRequest> request;
-    if (requests.recv_until(Clock::now() + idle, request) != app::RecvStatus::Timeout) return request;
-    dib::release_kept_codec_memory();
-    return requests.recv();
+    while (requests.recv_until(Clock::now() + idle, request) == app::RecvStatus::Timeout) {
+        dib::release_kept_codec_memory();
+    }
+    return request;
 }
 
 }  // namespace

@@ -162,9 +162,15 @@ TEST_F(CaptureWorkerTest, ThePictureCodecsKeptMemoryGoesBackWhenNoChangeComesFor
     ASSERT_GT(dib::kept_codec_memory().bytes, 0u);
     request();
     EXPECT_EQ(captured_after(300ms), 1u);
-    const auto deadline = Clock::now() + 10s;
-    while (dib::kept_codec_memory().bytes != 0 && Clock::now() < deadline) ::Sleep(10);
-    EXPECT_EQ(dib::kept_codec_memory(), (dib::KeptCodecMemory{0, 0}));
+    const auto released = [] {
+        const auto deadline = Clock::now() + 10s;
+        while (dib::kept_codec_memory().bytes != 0 && Clock::now() < deadline) ::Sleep(10);
+        return dib::kept_codec_memory() == dib::KeptCodecMemory{0, 0};
+    };
+    EXPECT_TRUE(released());
+    // Blocks that another thread's picture leaves go back too, with no capture.
+    dib::codec_free(dib::codec_allocate(dib::kKeptBlockMinimum));
+    EXPECT_TRUE(released());
 }
 
 TEST_F(CaptureWorkerTest, AnUnexpectedFailureIsLoggedStopsWatchingAndTellsTheUser) {
