@@ -159,7 +159,7 @@ void warm_up() {
                 pixels[i] = static_cast<std::uint8_t>(many_colours ? i * 37 + i / 7 : (i / channels) % 2 * 200);
             }
             if (channels == 4) pixels[3] = 0;
-            for (const auto settings : {kNoisyPhotoEncoder, kFlatTextEncoder, kPictureEncoder}) {
+            for (const auto settings : {kNoisyPhotoEncoder, kFlatTextEncoder, kDetailedPictureEncoder, kSmoothPictureEncoder}) {
                 const auto file = encode(pixels, side, side, channels, settings);
                 if (!file || !decode(*file)) throw std::runtime_error("the WebP codec fails on a tiny picture");
             }
@@ -193,7 +193,7 @@ std::expected<std::vector<std::uint8_t>, ImageError> encode_webp_lossless(std::s
 }
 
 WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
-    if (channels == 0 || pixels.size() < 2 * channels) return kPictureEncoder;
+    if (channels == 0 || pixels.size() < 2 * channels) return kSmoothPictureEncoder;
     // Each pixel against its left neighbour (the row before's last pixel for
     // the first of a row, which changes nothing that matters): the largest
     // difference in one channel.
@@ -212,7 +212,8 @@ WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, un
     const std::size_t count = pixels.size() / channels - 1;
     if (repeats * 4 < count && steps * 100 >= count * 15) return kNoisyPhotoEncoder;
     if (repeats * 100 >= count * 80 && edges * 100 >= count * 5) return kFlatTextEncoder;
-    return kPictureEncoder;
+    if (steps * 100 >= count * 10) return kDetailedPictureEncoder;
+    return kSmoothPictureEncoder;
 }
 
 }  // namespace dib

@@ -44,13 +44,17 @@ struct WebpEncoderSettings {
 //   more than 8): the same glyphs recur far apart, so matches are sought in
 //   the long window that qualities above 50 open; below it a terminal's
 //   files grow by a fifth.
-// - Everything else (renders, gradients, illustrations, smooth photographs,
-//   desktops): the colour cache and a moderate window keep files within a few
-//   per cent of the defaults' size at up to twice their speed; the low-effort
-//   coder would write them 1.2 to 2.9 times larger.
+// - Detailed pictures (at least 10% steps of 3 or more: renders, photographs
+//   with smooth parts, desktops): the predictors and the colour transform do
+//   most of the work, a short window suffices; files up to 13% larger at two
+//   to three times the defaults' speed.
+// - Smooth pictures (gradients, flat illustrations): the colour cache and a
+//   moderate window keep files within a few per cent of the defaults' size at
+//   up to twice their speed; with less they grow by a quarter and more.
 inline constexpr WebpEncoderSettings kNoisyPhotoEncoder{0, 0.0f};
 inline constexpr WebpEncoderSettings kFlatTextEncoder{1, 60.0f};
-inline constexpr WebpEncoderSettings kPictureEncoder{1, 50.0f};
+inline constexpr WebpEncoderSettings kDetailedPictureEncoder{1, 0.0f};
+inline constexpr WebpEncoderSettings kSmoothPictureEncoder{1, 50.0f};
 WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels);
 
 // Encodes packed top-down pixels (channels 3: RGB, 4: RGBA) as a RIFF/WEBP

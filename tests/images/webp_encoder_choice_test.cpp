@@ -46,12 +46,17 @@ TEST(StorageEncoder, ChoosesBySortOfPictureAndStaysExact) {
         {"dark strokes on a white ground, one column in sixteen",
          rgb([](std::uint32_t x, std::uint32_t, unsigned) { return static_cast<std::uint8_t>(x % 16 == 3 ? 20 : 255); }),
          dib::kFlatTextEncoder},
+        {"a smooth picture with fine detail in one column of eight",
+         rgb([](std::uint32_t x, std::uint32_t y, unsigned c) {
+             return static_cast<std::uint8_t>(x / 3 + y + c + (x % 8 == 5 ? 6 : 0));
+         }),
+         dib::kDetailedPictureEncoder},
         {"a horizontal ramp: repeats without edges",
          rgb([](std::uint32_t x, std::uint32_t, unsigned c) { return static_cast<std::uint8_t>(x / 8 + c); }),
-         dib::kPictureEncoder},
+         dib::kSmoothPictureEncoder},
         {"a diagonal gradient: steps of one",
          rgb([](std::uint32_t x, std::uint32_t y, unsigned c) { return static_cast<std::uint8_t>(x + y * 2 + c); }),
-         dib::kPictureEncoder},
+         dib::kSmoothPictureEncoder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +68,7 @@ TEST(StorageEncoder, ChoosesBySortOfPictureAndStaysExact) {
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->pixels, c.pixels);
     }
-    EXPECT_TRUE(same_settings(dib::storage_encoder_for(Pixels{1, 2, 3}, 3), dib::kPictureEncoder));
+    EXPECT_TRUE(same_settings(dib::storage_encoder_for(Pixels{1, 2, 3}, 3), dib::kSmoothPictureEncoder));
 }
 
 }  // namespace
