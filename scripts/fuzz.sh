@@ -29,9 +29,14 @@ case $target in
     *) echo "fuzz.sh: no target $target" >&2; exit 2 ;;
 esac
 
-bash scripts/setup.sh --fuzz
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "$target"
+# Runs started together (one a core) set up and build one after another.
+mkdir -p build
+(
+    flock 9
+    bash scripts/setup.sh --fuzz
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz --target "$target"
+) 9>build/fuzz.lock
 binary=$(find build/fuzz/fuzz -type f -name "$target" -perm -u+x | head -n1)
 
 # Readable stacks: the symbolizer of the compiler's own release.
