@@ -9,6 +9,7 @@
 #include "app/window_thread.hpp"
 #include "clipboard/watch_control.hpp"
 #include "clipboard_fixture.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -43,6 +44,8 @@ struct WatcherTest : ::testing::Test {
         test::raw_write(owner.get(), {{CF_UNICODETEXT, test::utf16_bytes(text)}});
     }
 
+    // Whether a request comes within the period: a deadline where one must
+    // come, a while where none may.
     bool request_within(std::chrono::milliseconds period) {
         std::optional<clipboard::CaptureRequest> out;
         return requests.recv_until(Clock::now() + period, out) == app::RecvStatus::Value;
@@ -67,7 +70,7 @@ TEST_F(WatcherTest, ListenerSwitchesCaptureRequestsOnAndOff) {
     EXPECT_TRUE(control.watching->load());
     EXPECT_EQ(clipboard::set_watching(control, true), 0) << "no change, no call";
     copy_text(L"watched");
-    EXPECT_TRUE(request_within(2000ms));
+    EXPECT_TRUE(request_within(test::kDeadline));
 
     ASSERT_EQ(clipboard::set_watching(control, false), 0);
     EXPECT_FALSE(control.watching->load());
@@ -80,7 +83,7 @@ TEST_F(WatcherTest, ClosingEndsTheThreadAndClosesTheCaptureChannel) {
     EXPECT_FALSE(thread.joinable());
     EXPECT_FALSE(::IsWindow(window));
     std::optional<clipboard::CaptureRequest> out;
-    EXPECT_EQ(requests.recv_until(Clock::now() + 1s, out), app::RecvStatus::Closed);
+    EXPECT_EQ(requests.recv_until(Clock::now() + test::kDeadline, out), app::RecvStatus::Closed);
 }
 
 TEST_F(WatcherTest, SwitchingAWindowThatIsGoneFailsAndKeepsTheFlag) {
