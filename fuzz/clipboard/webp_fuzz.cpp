@@ -23,10 +23,11 @@ bool same(const std::expected<dib::PictureSize, dib::ImageError>& a,
     return a.has_value() == b.has_value() && (!a || *a == *b);
 }
 
-// Bounds the decoder's output buffer, which the header alone sizes, so that
-// a header claiming a huge picture costs one refusal, not a gigabyte.
-constexpr std::uint64_t kDecodePixels = dib::THUMB_WEBP_MAX_PIXELS;
-constexpr std::uint64_t kRoundTripPixels = 65536;
+// The decoder's output buffer is sized by the header alone, before the data
+// is looked at: a few bytes claiming a large picture cost its size in fresh
+// memory (tens of milliseconds under the address sanitizer). Larger pictures
+// are only checked for the refusals that come before any decoding.
+constexpr std::uint64_t kDecodePixels = 65536;
 
 // Premultiplied BGRA: no colour above its alpha; opaque pictures stay opaque.
 void check_box(const dib::BoxImage& image, bool opaque) {
@@ -80,9 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::uint64_t pixels = std::uint64_t{header->width} * header->height;
-    const auto thumb = dib::webp_thumbnail_rgba(bytes, static_cast<std::int32_t>(side));
     if (pixels > kDecodePixels) {
-        check(!thumb);
+        if (pixels > dib::THUMB_WEBP_MAX_PIXELS) check(!dib::webp_thumbnail_rgba(bytes, static_cast<std::int32_t>(side)));
         if (pixels > dib::IMAGE_FILE_LIMIT / 4) {
             const auto fit = dib::webp_to_box_rgba(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), box.width,
                                                    box.height);
@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
+    const auto thumb = dib::webp_thumbnail_rgba(bytes, static_cast<std::int32_t>(side));
     const auto fit = dib::webp_to_box_rgba(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), box.width, box.height);
 
     const auto decoded = dib::decode_webp(bytes);
@@ -112,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(std::holds_alternative<dib::FitFailed>(fit) && !decoded);
     }
 
-    if (decoded && pixels <= kRoundTripPixels && fuzz::sampled(bytes)) check_round_trip(*decoded);
+    if (decoded && fuzz::sampled(bytes)) check_round_trip(*decoded);
     return 0;
 }
