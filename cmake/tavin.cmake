@@ -46,12 +46,34 @@ if(WIN32)
   set(TAVIN_TEST_RC ${CMAKE_SOURCE_DIR}/resources/test.rc)
 endif()
 
+# A module library may depend on libraries of its own folder declared before
+# it and on libraries of folders lower on the ladder (src/ladder.txt); a pure
+# one only on pure ones. So the libraries form no cycle.
 function(tavin_library name)
   cmake_parse_arguments(ARG "PURE" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_PURE AND NOT WIN32)
     return()
   endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(NOT DEFINED TAVIN_RUNG_${folder})
+    message(FATAL_ERROR "src/${folder} is not on the ladder (src/ladder.txt)")
+  endif()
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT dep MATCHES "^tavin_")
+      continue()
+    endif()
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "tavin_${name} (src/${folder}) depends on ${dep}, which is not declared before it"
+                          " in this build: a library higher on the ladder, or not pure")
+    endif()
+    get_target_property(dep_folder ${dep} TAVIN_FOLDER)
+    if(dep_folder AND NOT dep_folder STREQUAL folder AND NOT TAVIN_RUNG_${dep_folder} LESS TAVIN_RUNG_${folder})
+      message(FATAL_ERROR "tavin_${name} (src/${folder}) depends on ${dep} (src/${dep_folder}), which is not lower"
+                          " on the ladder")
+    endif()
+  endforeach()
   add_library(tavin_${name} STATIC ${ARG_SOURCES})
+  set_target_properties(tavin_${name} PROPERTIES TAVIN_FOLDER ${folder})
   target_link_libraries(tavin_${name} PUBLIC tavin_options ${ARG_DEPS})
 endfunction()
 

@@ -15,12 +15,13 @@ seconds=${2:-60}
 shift $(( $# < 2 ? $# : 2 ))
 
 case $target in
-    dib_fuzz) seeds=(fuzz/clipboard/corpus); options=(-max_len=65536) ;;
-    webp_fuzz) seeds=(fuzz/clipboard/webp_seeds); options=(-max_len=65536) ;;
-    scale_fuzz) seeds=(fuzz/clipboard/scale_seeds); options=(-max_len=8192) ;;
-    hdrop_fuzz) seeds=(fuzz/clipboard/hdrop_seeds); options=(-max_len=4096) ;;
-    fuzz_text_tools) seeds=(fuzz/tools/seeds); options=(-max_len=4096) ;;
+    dib_fuzz) module=images; seeds=(fuzz/images/dib_seeds); options=(-max_len=65536) ;;
+    webp_fuzz) module=images; seeds=(fuzz/images/webp_seeds); options=(-max_len=65536) ;;
+    scale_fuzz) module=images; seeds=(fuzz/images/scale_seeds); options=(-max_len=8192) ;;
+    hdrop_fuzz) module=clipboard; seeds=(fuzz/clipboard/hdrop_seeds); options=(-max_len=4096) ;;
+    fuzz_text_tools) module=tools; seeds=(fuzz/tools/seeds); options=(-max_len=4096) ;;
     toml_parse_fuzzer)
+        module=toml
         seeds=()
         for dir in "$root/../shared/toml-test" /work/shared/toml-test; do
             if [ -d "$dir" ]; then seeds=("$dir"); break; fi
@@ -37,7 +38,7 @@ mkdir -p build
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz --target "$target"
 ) 9>build/fuzz.lock
-binary=$(find build/fuzz/fuzz -type f -name "$target" -perm -u+x | head -n1)
+binary=build/fuzz/fuzz/$module/$target
 
 # Readable stacks: the symbolizer of the compiler's own release.
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-19/bin/llvm-symbolizer}

@@ -21,7 +21,7 @@ bool round_trips(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    text::TextToolsSettings settings;
+    text::TextToolsConfig settings;
     settings.word_break_width = data[0] % 12;
     settings.delete_crlf_trim_leading = (data[1] & 1) != 0;
     settings.quote_char = (data[1] & 2) ? "｜" : (data[1] & 4) ? "" : ">";

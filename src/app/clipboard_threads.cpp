@@ -2,16 +2,16 @@
 
 #include <fmt/format.h>
 
-#include "app/panic.hpp"
-#include "app/thread.hpp"
 #include "clipboard/capture_worker.hpp"
 #include "clipboard/restore.hpp"
+#include "runtime/panic.hpp"
+#include "runtime/thread.hpp"
 
 namespace app {
 
-std::expected<ClipboardWatcherHandle, int32_t> start_clipboard_threads(std::shared_ptr<config::SharedConfig> config,
-                                                                        std::shared_ptr<store::Store> store,
-                                                                        NoticeSink sink, HWND viewer) {
+std::expected<ClipboardWatcherHandle, win::SystemError> start_clipboard_threads(
+    std::shared_ptr<config::SharedConfig> config, std::shared_ptr<store::Store> store, NoticeSink sink,
+    WakeCallback wake) {
     const bool watch = config->read([](const config::Config& c) { return c.general.clipboard_watch; });
     auto started = start_clipboard_watcher(watch);
     if (!started) return std::unexpected(started.error());
@@ -20,13 +20,13 @@ std::expected<ClipboardWatcherHandle, int32_t> start_clipboard_threads(std::shar
     auto notices = std::make_shared<clipboard::CaptureNotices>();
     notices->sink = std::move(sink);
     clipboard::CaptureContext context{std::move(config), handle.clipboard_window, handle.watch_control,
-                                      std::move(store), std::move(notices), viewer};
+                                      std::move(store), std::move(notices), std::move(wake)};
     auto worker = start_thread("", [requests = std::make_shared<Receiver<clipboard::CaptureRequest>>(
                                         std::move(started->capture_requests)),
                                     context = std::move(context)]() mutable {
         clipboard::run_capture_worker(std::move(*requests), std::move(context));
     });
-    if (!worker) panic(fmt::format("クリップボードの取り込みスレッドを起動できない（{}）", worker.error()));
+    if (!worker) panic(fmt::format("クリップボードの取り込みスレッドを起動できない（{}）", worker.error().code()));
     handle.capture_thread = std::move(*worker);
     return handle;
 }

@@ -2,35 +2,35 @@
 
 #include <fmt/format.h>
 
-#include "app/messages.hpp"
-#include "app/panic.hpp"
-#include "app/window_thread.hpp"
 #include "clipboard/write_error.hpp"
-#include "win/error_text.hpp"
+#include "runtime/messages.hpp"
+#include "runtime/panic.hpp"
+#include "runtime/window_thread.hpp"
+#include "win/system_error.hpp"
 
 namespace app {
 
 ClipboardWatcherHandle::~ClipboardWatcherHandle() { stop_clipboard_watcher(*this); }
 
-std::expected<StartedClipboardWatcher, int32_t> start_clipboard_watcher(bool clipboard_watch) {
+std::expected<StartedClipboardWatcher, win::SystemError> start_clipboard_watcher(bool clipboard_watch) {
     auto [capture_tx, capture_rx] = make_channel<clipboard::CaptureRequest>();
     auto [reply_tx, reply_rx] = make_channel<clipboard::WatcherReply>();
 
     auto thread = start_thread("", [capture = capture_tx, reply = std::move(reply_tx)]() mutable {
         clipboard::run_watcher_thread(std::move(capture), std::move(reply));
     });
-    if (!thread) panic(fmt::format("クリップボードの監視スレッドを起動できない（{}）", thread.error()));
+    if (!thread) panic(fmt::format("クリップボードの監視スレッドを起動できない（{}）", thread.error().code()));
 
     constexpr int32_t e_fail = static_cast<int32_t>(0x80004005);
     const auto reply = reply_rx.recv();
     if (!reply || !*reply) {
         thread->detach();
-        return std::unexpected(reply ? reply->error() : e_fail);
+        return std::unexpected(reply ? reply->error() : win::SystemError::from_hresult(e_fail));
     }
     HWND window = **reply;
 
     if (clipboard_watch && !::AddClipboardFormatListener(window)) {
-        const auto error = win::hresult_from_win32(::GetLastError());
+        const auto error = win::SystemError::last();
         stop_window_thread(window, WM_WATCHER_CLOSE, *thread);
         return std::unexpected(error);
     }
@@ -48,9 +48,9 @@ std::expected<StartedClipboardWatcher, int32_t> start_clipboard_watcher(bool cli
     return started;
 }
 
-std::string watcher_start_failure_text(int32_t hresult) {
+std::string watcher_start_failure_text(const win::SystemError& error) {
     return fmt::format("クリップボードの監視を始められないため、終了します。\n\n{}",
-                       clipboard::ClipboardWriteError{clipboard::ClipboardWriteError::Kind::CannotUse, hresult});
+                       clipboard::ClipboardWriteError{clipboard::ClipboardWriteError::Kind::CannotUse, error});
 }
 
 void stop_clipboard_watcher(ClipboardWatcherHandle& handle) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -9,11 +8,12 @@
 
 #include <windows.h>
 
-#include "app/channel.hpp"
-#include "app/thread.hpp"
 #include "clipboard/clipboard_window.hpp"
 #include "clipboard/watch_control.hpp"
 #include "clipboard/watcher.hpp"
+#include "runtime/channel.hpp"
+#include "runtime/thread.hpp"
+#include "win/system_error.hpp"
 
 namespace app {
 
@@ -50,13 +50,13 @@ struct StartedClipboardWatcher {
 
 // Start-up's part of the clipboard threads: starts the watcher thread, waits
 // for its window, and registers the clipboard-format listener when
-// `clipboard_watch` is on. The error is the HRESULT of the system error, for
+// `clipboard_watch` is on. The error is the system's, for
 // watcher_start_failure_text; the watcher thread is then stopped or let go.
 // A watcher thread that cannot start at all is a fault.
-std::expected<StartedClipboardWatcher, int32_t> start_clipboard_watcher(bool clipboard_watch);
+std::expected<StartedClipboardWatcher, win::SystemError> start_clipboard_watcher(bool clipboard_watch);
 
 // The error box text of a watcher that could not start.
-std::string watcher_start_failure_text(int32_t hresult);
+std::string watcher_start_failure_text(const win::SystemError& error);
 
 // Listener off, watcher thread stopped (which releases the window's capture
 // sender), the handle's own sender released (closing the capture channel),

@@ -2,14 +2,14 @@
 
 #include <fmt/format.h>
 
-#include "app/wake.hpp"
 #include "clipboard/capture_read.hpp"
 #include "clipboard/capture_store.hpp"
 
 namespace clipboard {
 
 void capture_clipboard(const config::Config& config, ClipboardWindow& window,
-                       const std::shared_ptr<store::Store>& store, CaptureNotices& notices, HWND viewer) {
+                       const std::shared_ptr<store::Store>& store, CaptureNotices& notices,
+                       const app::WakeCallback& wake) {
     auto read = read_clipboard_copy(config, window);
     if (const auto* over = std::get_if<OverLimit>(&read)) {
         post_capture_notice(notices, *over);
@@ -21,7 +21,7 @@ void capture_clipboard(const config::Config& config, ClipboardWindow& window,
     if (auto stored = store_capture(store, std::move(*copy)); !stored) {
         report_capture_store_failure(notices, stored.error());
     }
-    app::post_wake(viewer);
+    if (wake) wake();
 }
 
 void report_capture_store_failure(CaptureNotices& notices, const store::StoreOpError& error) {

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include <windows.h>
-
 #include "clipboard/capture_notices.hpp"
 #include "clipboard/clipboard_window.hpp"
 #include "config/config.hpp"
@@ -15,11 +13,12 @@ namespace clipboard {
 // Captures the clipboard once into a new history entry, with the capture
 // worker's copy of the settings for the filters and limits. Outcomes go to
 // the user through notices (each class of store failure once per run) and
-// standard error; the viewer is woken after every capture that reached the
-// store. Unexpected failures leave it as exceptions, with the clipboard and
+// standard error; the user interface is woken after every capture that
+// reached the store. Unexpected failures leave it as exceptions, with the clipboard and
 // its lock released.
 void capture_clipboard(const config::Config& config, ClipboardWindow& window,
-                       const std::shared_ptr<store::Store>& store, CaptureNotices& notices, HWND viewer);
+                       const std::shared_ptr<store::Store>& store, CaptureNotices& notices,
+                       const app::WakeCallback& wake);
 
 // Tells the user about a store failure of a capture; nothing for Closed.
 void report_capture_store_failure(CaptureNotices& notices, const store::StoreOpError& error);

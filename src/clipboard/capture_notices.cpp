@@ -2,23 +2,23 @@
 
 #include <fmt/format.h>
 
-#include "app/data_folder.hpp"
-#include "win/stderr_line.hpp"
 #include "clipboard/size_text.hpp"
-#include "win/error_text.hpp"
-#include "win/wide.hpp"
+#include "runtime/data_folder.hpp"
+#include "utf/stderr_line.hpp"
+#include "utf/wide.hpp"
+#include "win/system_error.hpp"
 
 namespace clipboard {
 
 namespace {
 
-std::string watching_stopped_detail(int32_t code) {
+std::string watching_stopped_detail(const std::expected<void, win::SystemError>& turned_off) {
     const std::string first =
-        code == 0 ? std::string("クリップボードの監視を止めました。トレイのメニューか設定画面の「OK」でオンに戻せます"
-                                "（次の起動では設定どおりに監視します）。")
-                  : fmt::format("クリップボードの監視を止められませんでした（{}）。", win::hresult_text(code));
+        turned_off ? std::string("クリップボードの監視を止めました。トレイのメニューか設定画面の「OK」でオンに戻せます"
+                                 "（次の起動では設定どおりに監視します）。")
+                   : fmt::format("クリップボードの監視を止められませんでした（{}）。", turned_off.error().hresult_text());
     const auto log = app::exe_folder() / L"panic.log";
-    return fmt::format("{}\n詳しい記録: {}", first, win::narrow(log.wstring()));
+    return fmt::format("{}\n詳しい記録: {}", first, utf::narrow(log.wstring()));
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void post_capture_notice(CaptureNotices& notices, const CaptureProblem& problem)
     } else {
         const auto& stopped = std::get<WatchingStopped>(problem);
         app::post_notice(notices.sink,
-                         app::ActionFailed{app::ActionKind::CaptureCrashed, watching_stopped_detail(stopped.code)});
+                         app::ActionFailed{app::ActionKind::CaptureCrashed, watching_stopped_detail(stopped.turned_off)});
     }
 }
 
@@ -40,7 +40,7 @@ void report_capture_failure_once(const app::NoticeSink& sink, std::atomic<bool>&
     if (!reported.exchange(true)) {
         app::post_notice(sink, std::move(notice));
     } else {
-        win::write_stderr_line(app::fmt_action_failed(notice));
+        utf::write_stderr_line(app::fmt_action_failed(notice));
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <expected>
 #include <string>
 #include <variant>
 
-#include "app/notice_queue.hpp"
+#include "runtime/notice_queue.hpp"
+#include "win/system_error.hpp"
 
 namespace clipboard {
 
@@ -19,10 +21,10 @@ struct CaptureNotices {
     std::atomic<bool> reported_other{false};
 };
 
-// A capture failed unexpectedly and watching was turned off; `code` is the
-// result of turning the listener off (0 when that worked).
+// A capture failed unexpectedly and watching was turned off, with the result
+// of turning the listener off.
 struct WatchingStopped {
-    int32_t code = 0;
+    std::expected<void, win::SystemError> turned_off;
 };
 
 // The formats admitted from one copy add up to more than capture_total_limit.

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "app/data_folder.hpp"
+#include "runtime/data_folder.hpp"
 
 namespace clipboard {
 

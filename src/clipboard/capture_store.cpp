@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "win/stderr_line.hpp"
 #include "clipboard/capture_rules.hpp"
 #include "clipboard/capture_sound.hpp"
 #include "store/blob_files.hpp"
@@ -15,6 +14,7 @@
 #include "store/removal.hpp"
 #include "store/retention.hpp"
 #include "store/store_open.hpp"
+#include "utf/stderr_line.hpp"
 
 namespace clipboard {
 
@@ -100,7 +100,7 @@ std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Sto
         if (!done) return std::unexpected(index_write_failed(std::move(done.error())));
     } else if (snapshot) {
         if (auto saved = store::save_history_index(store->data_dir(), *snapshot); !saved) {
-            win::write_stderr_line(fmt::format("履歴インデックスの保存に失敗: {}", store::display(saved.error())));
+            utf::write_stderr_line(fmt::format("履歴インデックスの保存に失敗: {}", store::display(saved.error())));
             return std::unexpected(index_write_failed(std::move(saved.error())));
         }
     }

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "app/thread.hpp"
 #include "clipboard/capture.hpp"
 #include "clipboard/capture_rules.hpp"
 #include "clipboard/window_filters.hpp"
+#include "runtime/thread.hpp"
 
 namespace clipboard {
 
@@ -53,15 +53,14 @@ void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureCont
             continue;
         }
         if (!app::run_guarded([&] { capture(settings, context); })) {
-            const int32_t code = set_watching(*context.watch, false);
-            post_capture_notice(*context.notices, WatchingStopped{code});
+            post_capture_notice(*context.notices, WatchingStopped{set_watching(*context.watch, false)});
         }
     }
 }
 
 void run_capture_worker(app::Receiver<CaptureRequest> requests, CaptureContext context) {
     run_capture_loop(requests, context, [](const config::Config& settings, const CaptureContext& c) {
-        capture_clipboard(settings, *c.clipboard_window, c.store, *c.notices, c.viewer);
+        capture_clipboard(settings, *c.clipboard_window, c.store, *c.notices, c.wake);
     });
 }
 

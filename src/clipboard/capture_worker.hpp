@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
-#include "app/channel.hpp"
 #include "clipboard/capture_notices.hpp"
 #include "clipboard/clipboard_window.hpp"
 #include "clipboard/watch_control.hpp"
 #include "clipboard/watcher.hpp"
 #include "config/shared_config.hpp"
+#include "runtime/channel.hpp"
 #include "store/store.hpp"
 
 namespace clipboard {
@@ -22,7 +22,7 @@ struct CaptureContext {
     std::shared_ptr<WatchControl> watch;
     std::shared_ptr<store::Store> store;
     std::shared_ptr<CaptureNotices> notices;
-    HWND viewer = nullptr;
+    app::WakeCallback wake;  // after every capture that reached the store
 };
 
 // Body of the capture worker thread; returns when the channel is closed.

@@ -1,7 +1,7 @@
 #include "clipboard/clipboard_guard.hpp"
 
-#include "win/stderr_line.hpp"
-#include "win/error_text.hpp"
+#include "utf/stderr_line.hpp"
+#include "win/system_error.hpp"
 
 namespace clipboard {
 
@@ -29,14 +29,13 @@ std::expected<ClipboardGuard, ClipboardWriteError> open_clipboard(HWND owner) {
         if (attempt == open_attempts) break;
         ::Sleep(retry_pause_ms);
     }
-    const auto error = win::hresult_from_win32(::GetLastError());
-    return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::CannotUse, error});
+    return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::CannotUse, win::SystemError::last()});
 }
 
 std::optional<uint32_t> close_clipboard(ClipboardGuard& guard) {
     guard.opened_ = false;
     if (!::CloseClipboard()) {
-        win::write_stderr_line(fmt::format("クリップボードを閉じられません: {}", win::last_hresult_text()));
+        utf::write_stderr_line(fmt::format("クリップボードを閉じられません: {}", win::SystemError::last().hresult_text()));
         return std::nullopt;
     }
     return ::GetClipboardSequenceNumber();

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace clipboard {
 
@@ -46,7 +46,7 @@ std::vector<std::string> parse_hdrop(std::span<const uint8_t> bytes) {
     // taken as UTF-8, not converted from the ANSI code page.
     if (!wide) {
         return split_names(area, [](std::span<const uint8_t> name) {
-            return win::narrow(win::widen(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())));
+            return utf::narrow(utf::widen(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())));
         });
     }
 
@@ -55,7 +55,7 @@ std::vector<std::string> parse_hdrop(std::span<const uint8_t> bytes) {
         units[i] = static_cast<uint16_t>(area[2 * i] | area[2 * i + 1] << 8);
     }
     return split_names(std::span<const uint16_t>(units),
-                       [](std::span<const uint16_t> name) { return win::narrow(std::wstring(name.begin(), name.end())); });
+                       [](std::span<const uint16_t> name) { return utf::narrow(std::wstring(name.begin(), name.end())); });
 }
 
 }  // namespace clipboard

@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "win/stderr_line.hpp"
 #include "clipboard/clipboard_guard.hpp"
 #include "clipboard/write_formats.hpp"
 #include "store/store_open.hpp"
+#include "utf/stderr_line.hpp"
 
 namespace clipboard {
 
@@ -22,11 +22,11 @@ std::optional<store::EntryId> newest_entry(store::Store& store) {
 
 void report_load_failure(const store::StoreOpError& error) {
     if (error.kind == store::StoreOpError::Kind::Closed) return;
-    win::write_stderr_line(fmt::format("起動時のクリップボード復元の読み込みに失敗: {}", store::display(error)));
+    utf::write_stderr_line(fmt::format("起動時のクリップボード復元の読み込みに失敗: {}", store::display(error)));
 }
 
 void report_write_failure(const ClipboardWriteError& error) {
-    win::write_stderr_line(fmt::format("起動時のクリップボード復元に失敗: {}", error));
+    utf::write_stderr_line(fmt::format("起動時のクリップボード復元に失敗: {}", error));
 }
 
 std::optional<std::vector<store::StoredFormat>> load_newest(const std::shared_ptr<store::Store>& store,

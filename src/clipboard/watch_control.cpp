@@ -1,17 +1,17 @@
 #include "clipboard/watch_control.hpp"
 
-#include "win/error_text.hpp"
+#include "win/system_error.hpp"
 
 namespace clipboard {
 
-int32_t set_watching(WatchControl& control, bool on) {
+std::expected<void, win::SystemError> set_watching(WatchControl& control, bool on) {
     std::lock_guard lock(control.mutex);
-    if (control.watching->load() == on) return 0;
+    if (control.watching->load() == on) return {};
     const BOOL done =
         on ? ::AddClipboardFormatListener(control.window) : ::RemoveClipboardFormatListener(control.window);
-    if (!done) return win::hresult_from_win32(::GetLastError());
+    if (!done) return std::unexpected(win::SystemError::last());
     control.watching->exchange(on);
-    return 0;
+    return {};
 }
 
 }  // namespace clipboard

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
+#include <expected>
 #include <memory>
 #include <mutex>
 
 #include <windows.h>
+
+#include "win/system_error.hpp"
 
 namespace clipboard {
 
@@ -17,8 +19,8 @@ struct WatchControl {
 };
 
 // Registers or removes the listener when `on` differs from the flag and then
-// stores the flag. 0 on success or when nothing had to change; otherwise the
-// HRESULT of the system error, and the flag keeps its value.
-int32_t set_watching(WatchControl& control, bool on);
+// stores the flag. Succeeds also when nothing had to change; on the system's
+// error the flag keeps its value.
+std::expected<void, win::SystemError> set_watching(WatchControl& control, bool on);
 
 }  // namespace clipboard

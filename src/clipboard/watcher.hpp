@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <expected>
 
 #include <windows.h>
 
-#include "app/channel.hpp"
+#include "runtime/channel.hpp"
+#include "win/system_error.hpp"
 
 namespace clipboard {
 
@@ -15,8 +15,8 @@ struct CaptureRequest {
     HWND window = nullptr;
 };
 
-// The watcher window, or the HRESULT of the error that kept it from being made.
-using WatcherReply = std::expected<HWND, int32_t>;
+// The watcher window, or the error that kept it from being made.
+using WatcherReply = std::expected<HWND, win::SystemError>;
 
 inline constexpr wchar_t watcher_class_name[] = L"TAVIN_ClipboardWatcher";
 
@@ -25,7 +25,5 @@ inline constexpr wchar_t watcher_class_name[] = L"TAVIN_ClipboardWatcher";
 // runs the thread's message loop until the window is destroyed, which also
 // gives up the window's capture sender.
 void run_watcher_thread(app::Sender<CaptureRequest> capture, app::Sender<WatcherReply> reply);
-
-LRESULT CALLBACK watcher_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 }  // namespace clipboard

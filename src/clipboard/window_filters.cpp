@@ -3,7 +3,7 @@
 #include <string>
 
 #include "clipboard/capture_rules.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace clipboard {
 
@@ -13,7 +13,7 @@ template <int Units, typename Read>
 std::string window_text(HWND window, Read read) {
     wchar_t buffer[Units];
     const int length = read(window, buffer, Units);
-    return length > 0 ? win::narrow(std::wstring_view(buffer, static_cast<size_t>(length))) : std::string();
+    return length > 0 ? utf::narrow(std::wstring_view(buffer, static_cast<size_t>(length))) : std::string();
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "clipboard/write_error.hpp"
 
-#include "win/error_text.hpp"
 
 namespace clipboard {
 
 std::string clipboard_write_error_text(const ClipboardWriteError& error) {
     switch (error.kind) {
     case ClipboardWriteError::Kind::CannotUse:
-        return fmt::format("クリップボードを使えません（{}）", win::hresult_text(error.hresult));
+        return fmt::format("クリップボードを使えません（{}）", error.system ? error.system->hresult_text() : std::string());
     case ClipboardWriteError::Kind::NothingWritten:
         return "どの形式もクリップボードへ書けませんでした";
     case ClipboardWriteError::Kind::NothingWrittenEmptied:

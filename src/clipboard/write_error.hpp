@@ -1,9 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
+
+#include "win/system_error.hpp"
 
 namespace clipboard {
 
@@ -15,7 +17,7 @@ struct ClipboardWriteError {
         NothingWrittenEmptied,  // emptied, but no format was accepted
     };
     Kind kind;
-    int32_t hresult = 0;  // the operating-system error of CannotUse
+    std::optional<win::SystemError> system;  // CannotUse: the error the system reported
 };
 
 std::string clipboard_write_error_text(const ClipboardWriteError& error);

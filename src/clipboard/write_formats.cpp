@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "clipboard/format_names.hpp"
-#include "win/error_text.hpp"
+#include "win/system_error.hpp"
 
 namespace clipboard {
 
@@ -44,8 +44,7 @@ std::expected<void, ClipboardWriteError> put_formats(const ClipboardGuard&,
         return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::NothingWritten});
     }
     if (!::EmptyClipboard()) {
-        const auto error = win::hresult_from_win32(::GetLastError());
-        return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::CannotUse, error});
+        return std::unexpected(ClipboardWriteError{ClipboardWriteError::Kind::CannotUse, win::SystemError::last()});
     }
     bool any = false;
     for (auto& b : blocks) {

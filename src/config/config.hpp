@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/text_tools_config.hpp"
+
 // The whole configuration of the program as `config.toml` holds it. Fields
 // stand in declaration order: the writer emits keys in this order, and the
 // positional (array) form of a table is read in this order.
@@ -90,17 +92,8 @@ struct HotkeyConfig {
     bool operator==(const HotkeyConfig&) const = default;
 };
 
-struct TextToolsConfig {
-    std::string quote_char = ">";
-    std::string put_text_open = "<TAG>";
-    std::string put_text_close = "</TAG>";
-    bool delete_crlf_trim_leading = true;
-    uint32_t word_break_width = 80;
-    bool convert_date_on_send = false;
-    std::string date_format;  // empty = the user locale's default
-    std::string time_format;  // empty = the user locale's default
-    bool operator==(const TextToolsConfig&) const = default;
-};
+// One record with the text tools, which take it as their settings.
+using TextToolsConfig = text::TextToolsConfig;
 
 struct ToolsConfig {
     TextToolsConfig text;

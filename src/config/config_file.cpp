@@ -8,9 +8,9 @@
 
 #include "config/read_config.hpp"
 #include "config/write_config.hpp"
-#include "store/atomic_write.hpp"
-#include "store/data_files.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
+#include "win/atomic_write.hpp"
+#include "win/file_access.hpp"
 
 namespace config {
 namespace {
@@ -25,7 +25,7 @@ bool is_folder(const std::filesystem::path& path) {
 // Creates `folder` and every missing ancestor, outermost first. Folders that
 // exist already are fine; anything else in the way fails with the system's
 // error.
-std::expected<void, store::OsError> create_folders(const std::filesystem::path& folder) {
+std::expected<void, win::SystemError> create_folders(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> missing;
     for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path()) {
         if (GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES) break;
@@ -34,8 +34,8 @@ std::expected<void, store::OsError> create_folders(const std::filesystem::path& 
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (CreateDirectoryW(it->c_str(), nullptr)) continue;
-        const store::OsError error = store::last_os_error();
-        if (error.code == ERROR_ALREADY_EXISTS && is_folder(*it)) continue;  // made meanwhile by someone else
+        const win::SystemError error = win::SystemError::last();
+        if (error.code() == ERROR_ALREADY_EXISTS && is_folder(*it)) continue;  // made meanwhile by someone else
         return std::unexpected(error);
     }
     return {};
@@ -46,20 +46,20 @@ std::expected<void, store::OsError> create_folders(const std::filesystem::path& 
 std::filesystem::path config_file_path(const std::filesystem::path& data_dir) { return data_dir / L"config.toml"; }
 
 std::expected<Config, ConfigError> read_config_file(const std::filesystem::path& path) {
-    auto text = store::read_file_if_exists(path);
-    if (!text) return std::unexpected(io_error(text.error().detail));
+    auto text = win::file_access::read_text_file_if_exists(path);
+    if (!text) return std::unexpected(io_error(text.error().text()));
     if (!*text) return default_config();
     return read_config_text(**text);
 }
 
 std::expected<void, ConfigError> write_config_file(const Config& config, const std::filesystem::path& path) {
     if (const auto parent = path.parent_path(); !parent.empty()) {
-        if (auto made = create_folders(parent); !made) return std::unexpected(io_error(made.error().text()));
+        if (auto made = create_folders(parent); !made) return std::unexpected(io_error(made.error().os_text()));
     }
     const auto text = render_config_text(config);
     if (!text) return std::unexpected(text.error());
-    if (auto written = store::write_file_atomic(path, *text); !written)
-        return std::unexpected(io_error(written.error().text()));
+    if (auto written = win::write_file_atomic(path, *text); !written)
+        return std::unexpected(io_error(written.error().os_text()));
     return {};
 }
 
@@ -67,7 +67,7 @@ std::string startup_failure_message(const std::filesystem::path& path, const Con
     return fmt::format(
         "設定ファイルを読み込めないため、起動をやめます。履歴は変えていません。\n\n{}\n{}\n\n"
         "設定ファイルを直すか、名前を変えてから（既定の設定で起動します）、もう一度起動してください。",
-        win::narrow(path.native()), config_error_to_string(error));
+        utf::narrow(path.native()), config_error_to_string(error));
 }
 
 }  // namespace config

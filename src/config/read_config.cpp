@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "store/toml_error_text.hpp"
+#include "toml/error_text.hpp"
 #include "toml/parse.hpp"
 
 namespace config {
@@ -18,7 +18,7 @@ std::expected<Config, ConfigError> read_config_text(std::string_view text) {
     if (config) return std::move(*config);
     const toml::ReadError& error = config.error();
     const auto start = error.span ? std::optional<size_t>(error.span->begin) : std::nullopt;
-    return std::unexpected(ConfigError{ConfigError::Kind::Parse, store::format_toml_error(error.message, start, text)});
+    return std::unexpected(ConfigError{ConfigError::Kind::Parse, toml::format_toml_error(error.message, start, text)});
 }
 
 }  // namespace config

@@ -2,30 +2,31 @@
 
 #include <windows.h>
 
-#include "store/atomic_write.hpp"
 #include "store/blob_names.hpp"
-#include "store/file_access.hpp"
-#include "win/stderr_line.hpp"
+#include "store/io_error.hpp"
+#include "utf/stderr_line.hpp"
+#include "utf/wide.hpp"
+#include "win/atomic_write.hpp"
+#include "win/file_access.hpp"
 #include "win/unique.hpp"
-#include "win/wide.hpp"
 
 namespace store {
 namespace {
 
-std::expected<std::filesystem::path, OsError> blob_path(const std::filesystem::path& data_dir, std::string_view name) {
-    if (!is_safe_blob_name(name)) return std::unexpected(OsError{ERROR_INVALID_NAME});
-    return blob_folder(data_dir) / win::widen(name);
+std::expected<std::filesystem::path, win::SystemError> blob_path(const std::filesystem::path& data_dir, std::string_view name) {
+    if (!is_safe_blob_name(name)) return std::unexpected(win::SystemError::from_win32(ERROR_INVALID_NAME));
+    return blob_folder(data_dir) / utf::widen(name);
 }
 
 }  // namespace
 
-std::filesystem::path blob_folder(const std::filesystem::path& data_dir) { return data_dir / win::widen(kBlobFolder); }
+std::filesystem::path blob_folder(const std::filesystem::path& data_dir) { return data_dir / utf::widen(kBlobFolder); }
 
 std::expected<void, StoreError> write_blob(const std::filesystem::path& data_dir, std::string_view name,
                                            std::span<const uint8_t> bytes) {
     const auto path = blob_path(data_dir, name);
     if (!path) return std::unexpected(io_error(path.error()));
-    if (auto written = write_file_atomic(*path, bytes); !written) return std::unexpected(io_error(written.error()));
+    if (auto written = win::write_file_atomic(*path, bytes); !written) return std::unexpected(io_error(written.error()));
     return {};
 }
 
@@ -33,7 +34,7 @@ std::expected<std::vector<uint8_t>, StoreError> read_blob(const std::filesystem:
                                                           uint64_t limit) {
     const auto path = blob_path(data_dir, name);
     if (!path) return std::unexpected(io_error(path.error()));
-    auto bytes = file_access::read_up_to(*path, limit);
+    auto bytes = win::file_access::read_up_to(*path, limit);
     if (!bytes) return std::unexpected(io_error(bytes.error()));
     return std::move(*bytes);
 }
@@ -41,42 +42,42 @@ std::expected<std::vector<uint8_t>, StoreError> read_blob(const std::filesystem:
 std::expected<bool, StoreError> blob_file_exists(const std::filesystem::path& data_dir, std::string_view name) {
     const auto path = blob_path(data_dir, name);
     if (!path) return std::unexpected(io_error(path.error()));
-    const auto facts = file_access::inspect(*path);
+    const auto facts = win::file_access::inspect(*path);
     if (!facts) return std::unexpected(io_error(facts.error()));
-    return *facts && (*facts)->kind == file_access::Kind::File;
+    return *facts && (*facts)->kind == win::file_access::Kind::File;
 }
 
 std::expected<std::vector<BlobDirEntry>, StoreError> read_blob_dir(const std::filesystem::path& data_dir) {
     const std::filesystem::path pattern = blob_folder(data_dir) / L"*";
     WIN32_FIND_DATAW found{};
     win::UniqueFind find(::FindFirstFileW(pattern.c_str(), &found));
-    if (!find) return std::unexpected(io_error(last_os_error()));
+    if (!find) return std::unexpected(io_error(win::SystemError::last()));
 
     std::vector<BlobDirEntry> entries;
     for (;;) {
         const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..") {
             const bool reparse = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
-            entries.push_back({win::narrow(name),
+            entries.push_back({utf::narrow(name),
                                (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
                                (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                               reparse && file_access::is_link_tag(found.dwReserved0)});
+                               reparse && win::file_access::is_link_tag(found.dwReserved0)});
         }
         if (!::FindNextFileW(find.get(), &found)) {
-            const OsError error = last_os_error();
-            if (error.code == ERROR_NO_MORE_FILES) break;
+            const win::SystemError error = win::SystemError::last();
+            if (error.code() == ERROR_NO_MORE_FILES) break;
             return std::unexpected(io_error(error));
         }
     }
     return entries;
 }
 
-std::expected<void, OsError> remove_blob(const std::filesystem::path& data_dir, std::string_view name) {
+std::expected<void, win::SystemError> remove_blob(const std::filesystem::path& data_dir, std::string_view name) {
     const auto path = blob_path(data_dir, name);
     if (!path) return std::unexpected(path.error());
     if (::DeleteFileW(path->c_str())) return {};
-    const OsError error = last_os_error();
-    if (file_access::is_not_found(error.code)) return {};
+    const win::SystemError error = win::SystemError::last();
+    if (win::file_access::is_not_found(error.code())) return {};
     return std::unexpected(error);
 }
 
@@ -91,7 +92,7 @@ void remove_format_blobs(const std::filesystem::path& data_dir, const std::vecto
         if (!path || ::GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES) return true;
         const auto removed = remove_blob(data_dir, name);
         if (removed) return true;
-        win::write_stderr_line("blobの削除に失敗: " + display(io_error(removed.error())));
+        utf::write_stderr_line("blobの削除に失敗: " + display(io_error(removed.error())));
         return false;
     };
     for (const auto& format : formats) {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "store/os_error.hpp"
 #include "store/records.hpp"
 #include "store/store_error.hpp"
+#include "win/system_error.hpp"
 
 // The files of the folder `blobs` in the data folder. Every routine refuses
 // a name that `is_safe_blob_name` refuses (ERROR_INVALID_NAME), so no name
@@ -42,7 +42,7 @@ struct BlobDirEntry {
 std::expected<std::vector<BlobDirEntry>, StoreError> read_blob_dir(const std::filesystem::path& data_dir);
 
 // A missing file counts as deleted.
-std::expected<void, OsError> remove_blob(const std::filesystem::path& data_dir, std::string_view name);
+std::expected<void, win::SystemError> remove_blob(const std::filesystem::path& data_dir, std::string_view name);
 
 // Deletes each file, ignoring every failure (rolls back unfinished writes).
 void remove_blobs_quietly(const std::filesystem::path& data_dir, const std::vector<std::string>& names);

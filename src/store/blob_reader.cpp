@@ -7,7 +7,7 @@
 
 #include "store/blob_files.hpp"
 #include "store/blob_names.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace store {
 namespace {
@@ -18,7 +18,7 @@ constexpr DWORD kChunk = 1u << 30;
 
 std::optional<BlobReader> BlobReader::open(const std::filesystem::path& data_dir, std::string_view name) {
     if (!is_safe_blob_name(name)) return std::nullopt;
-    const auto path = blob_folder(data_dir) / win::widen(name);
+    const auto path = blob_folder(data_dir) / utf::widen(name);
     win::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;

@@ -8,24 +8,24 @@
 #include "store/blob_names.hpp"
 #include "store/data_check_rules.hpp"
 #include "store/data_check_scan.hpp"
-#include "store/file_access.hpp"
 #include "store/index_files.hpp"
-#include "store/os_error.hpp"
+#include "store/io_error.hpp"
 #include "store/pinned_tree.hpp"
 #include "store/store_open.hpp"
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
+#include "win/file_access.hpp"
 
 namespace store {
 namespace {
 
-bool closing(const Store& store) { return !is_closed(store); }
+bool closing(const Store& store) { return !check_open(store); }
 
 // An index file's temporary, directly in the data folder; a file that is
 // already gone counts as deleted.
-std::expected<void, OsError> remove_data_file(const std::filesystem::path& data_dir, std::string_view name) {
-    if (::DeleteFileW((data_dir / win::widen(name)).c_str())) return {};
-    const OsError error = last_os_error();
-    if (file_access::is_not_found(error.code)) return {};
+std::expected<void, win::SystemError> remove_data_file(const std::filesystem::path& data_dir, std::string_view name) {
+    if (::DeleteFileW((data_dir / utf::widen(name)).c_str())) return {};
+    const win::SystemError error = win::SystemError::last();
+    if (win::file_access::is_not_found(error.code())) return {};
     return std::unexpected(error);
 }
 
@@ -48,7 +48,7 @@ bool delete_unreferenced_files(Store& store, const RepairApproval& approval, con
         if (closing(store)) return false;
         // The name as found on disk, which may differ in case from the approved one.
         if (const auto removed = remove_blob(store.data_dir(), file.name); !removed)
-            report.failures.push_back(fmt::format("blobs\\{}: {}", file.name, removed.error().text()));
+            report.failures.push_back(fmt::format("blobs\\{}: {}", file.name, removed.error().os_text()));
         else
             count_deleted_file(report, file.size);
     }
@@ -65,7 +65,7 @@ bool delete_temp_files(Store& store, const RepairApproval& approval, const DataC
                                                  : remove_blob(store.data_dir(), file.name);
         if (!removed) {
             const std::string shown = file.in_data_folder ? file.name : "blobs\\" + file.name;
-            report.failures.push_back(fmt::format("{}: {}", shown, removed.error().text()));
+            report.failures.push_back(fmt::format("{}: {}", shown, removed.error().os_text()));
         } else {
             count_deleted_file(report, file.size);
         }
@@ -180,7 +180,7 @@ bool delete_blob_list(Store& store, const std::vector<EntryMeta>& entries, const
         if (closing(store)) return false;
         if (referenced.contains(ascii_lowercase_name(name))) return true;
         if (const auto deleted = remove_blob(store.data_dir(), name); !deleted)
-            failures.push_back(fmt::format("blobs\\{}: {}", name, deleted.error().text()));
+            failures.push_back(fmt::format("blobs\\{}: {}", name, deleted.error().os_text()));
         return true;
     };
     for (const auto& entry : entries) {

@@ -4,7 +4,7 @@
 
 #include "store/blob_names.hpp"
 #include "store/pinned_tree.hpp"
-#include "store/unicode_text.hpp"
+#include "utf/chars.hpp"
 
 namespace store {
 namespace {
@@ -40,7 +40,7 @@ std::string entry_report_label(const EntryMeta& entry) {
     const std::optional<std::string>& text = entry.title ? entry.title : entry.preview;
     if (text) {
         const std::string_view line = first_line(*text);
-        if (!line.empty()) return std::string(text::first_chars(line, kLabelChars));
+        if (!line.empty()) return std::string(utf::first_chars(line, kLabelChars));
     }
     std::string names;
     for (const auto& format : entry.formats) {

@@ -22,7 +22,7 @@ std::expected<void, StoreOpError> scan_blob_folder(Store& store, const BlobNameS
     const auto listing = read_blob_dir(store.data_dir());
     if (!listing) return std::unexpected(StoreOpError::store(listing.error()));
     for (const auto& entry : *listing) {
-        if (auto open = is_closed(store); !open) return open;
+        if (auto open = check_open(store); !open) return open;
         if (entry.is_folder || entry.is_link) continue;
         switch (classify_blob_folder_name(entry.name)) {
         case BlobFolderName::Temporary:
@@ -58,7 +58,7 @@ std::expected<void, StoreOpError> scan_data_folder(Store& store, DataCheckReport
 // missing file belongs to cannot be told.
 std::expected<void, StoreOpError> find_missing_data(Store& store, DataCheckReport& report) {
     for (const auto& record : filter_ids_in_set(report)) {
-        if (auto open = is_closed(store); !open) return open;
+        if (auto open = check_open(store); !open) return open;
         for (const auto& format : record.meta->formats) {
             const auto exists = blob_file_exists(store.data_dir(), format.blob);
             if (!exists) return std::unexpected(StoreOpError::store(exists.error()));
@@ -74,7 +74,7 @@ std::expected<void, StoreOpError> find_missing_data(Store& store, DataCheckRepor
 }  // namespace
 
 std::expected<DataCheckReport, StoreOpError> scan_data(Store& store, const PendingDeletes& pending) {
-    if (auto open = is_closed(store); !open) return std::unexpected(open.error());
+    if (auto open = check_open(store); !open) return std::unexpected(open.error());
 
     DataCheckReport report;
     PinnedList memory_tree;
@@ -89,7 +89,7 @@ std::expected<DataCheckReport, StoreOpError> scan_data(Store& store, const Pendi
     if (!file_history) return std::unexpected(StoreOpError::store(file_history.error()));
     const auto file_tree = load_pinned_index(store.data_dir());
     if (!file_tree) return std::unexpected(StoreOpError::store(file_tree.error()));
-    if (auto open = is_closed(store); !open) return std::unexpected(open.error());
+    if (auto open = check_open(store); !open) return std::unexpected(open.error());
 
     report.memory_pinned_items = collect_all_pinned_items(memory_tree);
     report.file_history = std::move(*file_history);

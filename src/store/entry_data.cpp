@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "clipboard/webp_codec.hpp"
-#include "clipboard/webp_file.hpp"
+#include "images/webp_codec.hpp"
+#include "images/webp_file.hpp"
 #include "store/blob_reader.hpp"
 #include "store/webp_dib.hpp"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "store/unicode_text.hpp"
+#include "utf/chars.hpp"
+#include "utf/utf8.hpp"
 
 namespace store {
 namespace {
@@ -55,8 +56,8 @@ std::optional<std::string> entry_preview(const std::vector<StoredFormat>& format
                                    [](const StoredFormat& f) { return f.format_name == kUnicodeText; });
     if (text == formats.end()) return std::nullopt;
 
-    const std::string decoded = win::utf16le_to_utf8(text->data, kPreviewUnits);
-    return std::string(text::first_chars(decoded, kPreviewChars));
+    const std::string decoded = utf::utf16le_to_utf8(text->data, kPreviewUnits);
+    return std::string(utf::first_chars(decoded, kPreviewChars));
 }
 
 bool keep_text_formats_only(std::vector<StoredFormat>& formats) {

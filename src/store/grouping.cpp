@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "store/unicode_text.hpp"
+#include "utf/chars.hpp"
 
 namespace store {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // character of its own), never past the end.
 size_t char_length(const std::string& s, size_t i) {
     size_t n = 1;
-    while (i + n < s.size() && !text::starts_char(s[i + n])) ++n;
+    while (i + n < s.size() && !utf::starts_char(s[i + n])) ++n;
     return n;
 }
 

@@ -2,10 +2,11 @@
 
 #include <unordered_set>
 
-#include "store/atomic_write.hpp"
 #include "store/data_files.hpp"
 #include "store/index_text.hpp"
-#include "win/wide.hpp"
+#include "store/io_error.hpp"
+#include "utf/wide.hpp"
+#include "win/atomic_write.hpp"
 
 namespace store {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 template <typename Result, typename FromText>
 std::expected<Result, StoreError> load_index(const std::filesystem::path& data_dir, std::string_view file,
                                              FromText from_text) {
-    auto text = read_file_if_exists(data_dir / win::widen(file));
+    auto text = read_file_if_exists(data_dir / utf::widen(file));
     if (!text) return std::unexpected(std::move(text.error()));
     if (!*text) return Result{};
     return from_text(**text);
@@ -22,7 +23,7 @@ std::expected<Result, StoreError> load_index(const std::filesystem::path& data_d
 std::expected<void, StoreError> save_index(const std::filesystem::path& data_dir, std::string_view file,
                                            std::expected<std::string, StoreError> text) {
     if (!text) return std::unexpected(std::move(text.error()));
-    if (auto written = write_file_atomic(data_dir / win::widen(file), *text); !written) {
+    if (auto written = win::write_file_atomic(data_dir / utf::widen(file), *text); !written) {
         return std::unexpected(io_error(written.error()));
     }
     return {};

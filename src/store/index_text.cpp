@@ -2,7 +2,7 @@
 
 #include "store/blob_names.hpp"
 #include "store/hash_text.hpp"
-#include "store/toml_error_text.hpp"
+#include "toml/error_text.hpp"
 #include "toml/parse.hpp"
 #include "toml/write.hpp"
 
@@ -14,9 +14,9 @@ namespace {
 template <typename Index, typename Reader>
 std::expected<Index, StoreError> read_index(std::string_view file, std::string_view text, Reader reader) {
     const auto document = toml::parse(text);
-    if (!document) return std::unexpected(StoreError::parse(std::string(file), format_toml_error(document.error(), text)));
+    if (!document) return std::unexpected(StoreError::parse(std::string(file), toml::format_toml_error(document.error(), text)));
     auto index = reader(*document);
-    if (!index) return std::unexpected(StoreError::parse(std::string(file), format_toml_error(index.error(), text)));
+    if (!index) return std::unexpected(StoreError::parse(std::string(file), toml::format_toml_error(index.error(), text)));
     // The version is checked after reading, so a reading fault wins.
     if (index->schema_version > kStoreSchemaVersion) {
         return std::unexpected(StoreError::newer_schema(std::string(file), index->schema_version));

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "clipboard/webp_storage.hpp"
+#include "images/webp_storage.hpp"
 #include "store/blob_files.hpp"
 #include "store/blob_names.hpp"
 #include "store/entry_rules.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "store/unicode_text.hpp"
+#include "utf/chars.hpp"
 
 namespace store {
 namespace {
@@ -128,7 +128,7 @@ void insert_pinned_node(PinnedList& list, size_t position, PinnedNode node) {
 bool folder_name_taken(const PinnedList& list, std::string_view name, const OptionalFolder& leave_out) {
     return std::any_of(list.begin(), list.end(), [&](const PinnedNode& node) {
         const auto* folder = node.folder();
-        return folder && folder->id != leave_out && text::trim_space(folder->title) == name;
+        return folder && folder->id != leave_out && utf::trim_space(folder->title) == name;
     });
 }
 

@@ -5,8 +5,8 @@
 #include "store/blob_files.hpp"
 #include "store/blob_names.hpp"
 #include "store/index_files.hpp"
-#include "store/os_error.hpp"
-#include "win/stderr_line.hpp"
+#include "store/io_error.hpp"
+#include "utf/stderr_line.hpp"
 
 namespace store {
 namespace {
@@ -32,7 +32,7 @@ std::expected<void, StoreError> finish_entry_removal(Store& store, DeletesLock& 
     const auto written = snapshot ? save_history_index(store.data_dir(), *snapshot)
                                   : remove_from_history_index(store.data_dir(), ids_of(metas));
     if (!written) {
-        win::write_stderr_line("履歴のインデックスを更新できないため、blob の削除を見送りました（あとで消し直します）: " +
+        utf::write_stderr_line("履歴のインデックスを更新できないため、blob の削除を見送りました（あとで消し直します）: " +
                          display(written.error()));
         pending->insert(pending->end(), std::make_move_iterator(metas.begin()), std::make_move_iterator(metas.end()));
         return std::unexpected(written.error());
@@ -45,7 +45,7 @@ std::expected<void, StoreError> finish_entry_removal(Store& store, DeletesLock& 
 void retry_pending_index_deletes(Store& store, DeletesLock& pending) {
     if (pending->empty()) return;
     if (const auto removed = remove_from_history_index(store.data_dir(), ids_of(*pending)); !removed) {
-        win::write_stderr_line("履歴のインデックスから消し直せませんでした（次に消し直します）: " + display(removed.error()));
+        utf::write_stderr_line("履歴のインデックスから消し直せませんでした（次に消し直します）: " + display(removed.error()));
         return;
     }
     const std::vector<EntryMeta> taken = std::exchange(*pending, {});
@@ -55,13 +55,13 @@ void retry_pending_index_deletes(Store& store, DeletesLock& pending) {
 void delete_unreferenced_blobs(const std::filesystem::path& data_dir, const std::vector<EntryMeta>& entries,
                                const std::optional<BlobNameSet>& referenced) {
     if (!referenced) {
-        win::write_stderr_line("参照を読めないため、blob を消さずに残しました（データのチェックで見つかります）");
+        utf::write_stderr_line("参照を読めないため、blob を消さずに残しました（データのチェックで見つかります）");
         return;
     }
     const auto delete_unless_used = [&](const std::string& name) {
         if (!referenced->empty() && referenced->contains(ascii_lowercase_name(name))) return;
         if (const auto deleted = remove_blob(data_dir, name); !deleted)
-            win::write_stderr_line("blobの削除に失敗（blobs\\" + name + "）: " + deleted.error().text());
+            utf::write_stderr_line("blobの削除に失敗（blobs\\" + name + "）: " + deleted.error().os_text());
     };
     for (const auto& entry : entries) {
         for (const auto& format : entry.formats) {

@@ -75,7 +75,7 @@ std::expected<OpGuard, StoreOpError> begin_op(const std::shared_ptr<Store>& stor
     return OpGuard(store);
 }
 
-std::expected<void, StoreOpError> is_closed(const Store& store) {
+std::expected<void, StoreOpError> check_open(const Store& store) {
     std::lock_guard lock(store.gate_mutex_);
     if (store.closed_) return std::unexpected(StoreOpError::of(StoreOpError::Kind::Closed));
     return {};

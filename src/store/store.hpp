@@ -21,7 +21,7 @@
 //
 // Three locks, always in this order:
 //  - the gate lock: the count of operations in flight and the closed flag;
-//    held alone and briefly (inside begin_op, end_op, is_closed and close);
+//    held alone and briefly (inside begin_op, end_op, check_open and close);
 //  - the pending-index-deletes lock, the writers' lock: held from start to
 //    end by every operation that writes or deletes files (begin_op_with_deletes,
 //    get_entry, close), so index writes, blob writes and blob deletions never
@@ -74,7 +74,7 @@ public:
 private:
     friend class OpGuard;
     friend std::expected<OpGuard, StoreOpError> begin_op(const std::shared_ptr<Store>& store);
-    friend std::expected<void, StoreOpError> is_closed(const Store& store);
+    friend std::expected<void, StoreOpError> check_open(const Store& store);
 
     void leave_gate();
 
@@ -118,7 +118,7 @@ std::expected<OpGuard, StoreOpError> begin_op(const std::shared_ptr<Store>& stor
 inline void end_op(OpGuard guard) { (void)guard; }
 
 // Success while the gate is open; Closed once closing has started.
-std::expected<void, StoreOpError> is_closed(const Store& store);
+std::expected<void, StoreOpError> check_open(const Store& store);
 
 // A copy of one entry taken under the data lock, for loading its data.
 struct EntryLookup {

@@ -8,7 +8,7 @@
 
 #include "store/blob_files.hpp"
 #include "store/index_files.hpp"
-#include "store/os_error.hpp"
+#include "store/io_error.hpp"
 #include "store/removal.hpp"
 #include "store/retention.hpp"
 
@@ -42,7 +42,7 @@ public:
             const DWORD attributes = ::GetFileAttributesW(p.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES) {
                 if (attributes & FILE_ATTRIBUTE_DIRECTORY) break;
-                return std::unexpected(io_error(OsError{ERROR_ALREADY_EXISTS}));
+                return std::unexpected(io_error(win::SystemError::from_win32(ERROR_ALREADY_EXISTS)));
             }
             missing.push_back(p);
             if (p == p.parent_path()) break;
@@ -52,8 +52,8 @@ public:
                 created_.push_back(*it);
                 continue;
             }
-            const OsError error = last_os_error();
-            if (error.code != ERROR_ALREADY_EXISTS) return std::unexpected(io_error(error));
+            const win::SystemError error = win::SystemError::last();
+            if (error.code() != ERROR_ALREADY_EXISTS) return std::unexpected(io_error(error));
         }
         return {};
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "clipboard/webp_codec.hpp"
+#include "images/webp_codec.hpp"
 
 namespace store {
 

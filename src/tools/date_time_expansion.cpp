@@ -19,7 +19,7 @@ std::string replace_all(std::string_view text, std::string_view mark, std::strin
 
 }  // namespace
 
-std::optional<std::string> expand_date_time_text(std::string_view text, const TextToolsSettings& settings,
+std::optional<std::string> expand_date_time_text(std::string_view text, const TextToolsConfig& settings,
                                                  const DateTimeFormatter& format_date_time) {
     if (text.find("%d") == std::string_view::npos && text.find("%t") == std::string_view::npos) return std::nullopt;
     const std::string date = format_date_time(settings.date_format, false);

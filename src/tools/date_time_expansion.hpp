@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/text_tools_settings.hpp"
+#include "tools/text_tools_config.hpp"
 #include "tools/unicode_text.hpp"
 
 namespace text {
@@ -25,7 +25,7 @@ using DateTimeFormatter = std::function<std::string(std::string_view picture, bo
 // Every "%d" becomes the date, left to right; then every "%t" of that result
 // (the date's own characters included) becomes the time. Both are formatted
 // once the text holds either mark. None when the text stays as it was.
-std::optional<std::string> expand_date_time_text(std::string_view text, const TextToolsSettings& settings,
+std::optional<std::string> expand_date_time_text(std::string_view text, const TextToolsConfig& settings,
                                                  const DateTimeFormatter& format_date_time);
 
 // Expands the marks in every "CF_UNICODETEXT" format when
@@ -33,7 +33,7 @@ std::optional<std::string> expand_date_time_text(std::string_view text, const Te
 // is dropped: it would still hold the text before the expansion. A format
 // whose text is unchanged keeps its data exactly as stored.
 template <typename Format>
-std::vector<Format> expand_date_time(std::vector<Format> formats, const TextToolsSettings& settings,
+std::vector<Format> expand_date_time(std::vector<Format> formats, const TextToolsConfig& settings,
                                      const DateTimeFormatter& format_date_time) {
     if (!settings.convert_date_on_send) return formats;
     bool changed = false;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "win/wide.hpp"
+#include "utf/wide.hpp"
 
 namespace text {
 namespace {
@@ -12,14 +12,14 @@ constexpr int kBufferUnits = 128;
 }  // namespace
 
 std::string format_date_time(std::string_view picture, bool time) {
-    const std::wstring wide_picture = win::widen(picture);
+    const std::wstring wide_picture = utf::widen(picture);
     const wchar_t* format = picture.empty() ? nullptr : wide_picture.c_str();
     wchar_t buffer[kBufferUnits];
     const int count = time ? GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, format, buffer, kBufferUnits)
                            : GetDateFormatW(LOCALE_USER_DEFAULT, 0, nullptr, format, buffer, kBufferUnits);
     if (count <= 0) return std::string(picture);
     // The count includes the terminating unit 0.
-    return win::narrow(std::wstring_view(buffer, static_cast<std::size_t>(count - 1)));
+    return utf::narrow(std::wstring_view(buffer, static_cast<std::size_t>(count - 1)));
 }
 
 }  // namespace text

@@ -19,7 +19,7 @@ namespace text {
 std::string format_date_time(std::string_view picture, bool time);
 
 template <typename Format>
-std::vector<Format> expand_date_time(std::vector<Format> formats, const TextToolsSettings& settings) {
+std::vector<Format> expand_date_time(std::vector<Format> formats, const TextToolsConfig& settings) {
     return expand_date_time(std::move(formats), settings, format_date_time);
 }
 

@@ -3,7 +3,7 @@
 
 namespace text {
 
-std::string apply_text_tool(TextTool tool, std::string_view text, const TextToolsSettings& settings) {
+std::string apply_text_tool(TextTool tool, std::string_view text, const TextToolsConfig& settings) {
     switch (tool) {
     case TextTool::Lowercase: return to_lower_utf8(text);
     case TextTool::Uppercase: return to_upper_utf8(text);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/text_tools_settings.hpp"
+#include "tools/text_tools_config.hpp"
 
 namespace text {
 
@@ -24,7 +24,7 @@ enum class TextTool : uint8_t {
     ToHalfWidth = 7,
 };
 
-std::string apply_text_tool(TextTool tool, std::string_view text, const TextToolsSettings& settings);
+std::string apply_text_tool(TextTool tool, std::string_view text, const TextToolsConfig& settings);
 
 // `quote_char` before every line; the text after the last "\n" only when it
 // is not empty.

@@ -14,7 +14,7 @@ void append_unit(std::vector<uint8_t>& out, char32_t unit) {
 
 }  // namespace
 
-std::string unicodetext_to_string(std::span<const uint8_t> data) { return win::utf16le_to_utf8(data); }
+std::string unicodetext_to_string(std::span<const uint8_t> data) { return utf::utf16le_to_utf8(data); }
 
 std::vector<uint8_t> string_to_unicodetext(std::string_view text) {
     std::vector<uint8_t> out;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "win/utf8.hpp"
+#include "utf/utf8.hpp"
 
 namespace text {
 
-using win::append_utf8;
-using win::decode_utf8;
-using win::kReplacementCharacter;
+using utf::append_utf8;
+using utf::decode_utf8;
+using utf::kReplacementCharacter;
 
 }  // namespace text

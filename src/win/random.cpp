@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include "win/error_text.hpp"
+#include "win/system_error.hpp"
 
 namespace win {
 namespace {
@@ -38,7 +38,7 @@ void random_bytes(std::span<uint8_t> out) {
         const NTSTATUS status = ::BCryptGenRandom(nullptr, out.data(), chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
         if (status < 0) {
             throw std::runtime_error("the system random source failed: " +
-                                     hresult_text(static_cast<int32_t>(status)));
+                                     SystemError::from_hresult(static_cast<int32_t>(status)).hresult_text());
         }
         out = out.subspan(chunk);
     }

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/messages.hpp"
+#include "runtime/wake.hpp"
 #include "store/live_store_helpers.hpp"
-#include "app/messages.hpp"
-#include "app/owned.hpp"
 #include "support/wait.hpp"
+#include "win/unique.hpp"
 
 namespace {
 
@@ -52,8 +53,8 @@ std::wstring clipboard_text(HWND owner) {
 // wake-ups, and a real store in a temporary data folder.
 struct ClipboardThreadsTest : ::testing::Test {
     test::TempDir dir;
-    app::OwnedWindow viewer{message_window()};
-    app::OwnedWindow source{message_window()};
+    win::OwnedWindow viewer{message_window()};
+    win::OwnedWindow source{message_window()};
     std::shared_ptr<config::SharedConfig> settings;
     std::shared_ptr<store::Store> store;
     std::optional<app::ClipboardWatcherHandle> handle;
@@ -69,7 +70,7 @@ struct ClipboardThreadsTest : ::testing::Test {
     }
 
     void start() {
-        auto started = app::start_clipboard_threads(settings, store, app::make_notice_sink([] {}), viewer.get());
+        auto started = app::start_clipboard_threads(settings, store, app::make_notice_sink([] {}), app::wake_callback(viewer.get()));
         ASSERT_TRUE(started) << started.error();
         handle.emplace(std::move(*started));
     }

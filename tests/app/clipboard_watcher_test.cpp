@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/owned.hpp"
-#include "ping_window.hpp"
+#include "runtime/ping_window.hpp"
 #include "support/wait.hpp"
+#include "win/unique.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ app::Thread start_counting_worker(app::Receiver<clipboard::CaptureRequest> reque
 }
 
 TEST(ClipboardWatcher, StartsWatchingAndStopsBothThreadsInOrder) {
-    app::OwnedWindow ping(test::make_ping_window());
+    win::OwnedWindow ping(test::make_ping_window());
     test::reset_pings();
     auto started = app::start_clipboard_watcher(true);
     ASSERT_TRUE(started) << started.error();
@@ -71,7 +71,7 @@ TEST(ClipboardWatcher, WithoutWatchingNoRequestIsSent) {
     auto started = app::start_clipboard_watcher(false);
     ASSERT_TRUE(started);
     EXPECT_FALSE(started->handle.watch_control->watching->load());
-    app::OwnedWindow owner(test::make_ping_window());
+    win::OwnedWindow owner(test::make_ping_window());
     copy_text(owner.get(), L"not watched");
     std::optional<clipboard::CaptureRequest> out;
     EXPECT_EQ(started->capture_requests.recv_until(Clock::now() + 300ms, out), app::RecvStatus::Timeout);
@@ -82,7 +82,7 @@ TEST(ClipboardWatcher, WithoutWatchingNoRequestIsSent) {
 }
 
 TEST(ClipboardWatcher, StartFailureText) {
-    const auto text = app::watcher_start_failure_text(static_cast<int32_t>(0x80070005));
+    const auto text = app::watcher_start_failure_text(win::SystemError::from_hresult(static_cast<int32_t>(0x80070005)));
     EXPECT_TRUE(text.starts_with("クリップボードの監視を始められないため、終了します。\n\nクリップボードを使えません（")) << text;
     EXPECT_TRUE(text.ends_with("(0x80070005)）")) << text;
 }

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/messages.hpp"
-#include "app/notice_queue.hpp"
 #include "clipboard/capture.hpp"
+#include "runtime/messages.hpp"
+#include "runtime/notice_queue.hpp"
+#include "runtime/wake.hpp"
 #include "store/index_files.hpp"
 #include "store/store_open.hpp"
 
@@ -58,7 +59,7 @@ void CaptureFixture::open_store(const config::Config& c) {
 }
 
 void CaptureFixture::capture() {
-    clipboard::capture_clipboard(settings->snapshot(), *window, store, *notices, viewer.get());
+    clipboard::capture_clipboard(settings->snapshot(), *window, store, *notices, app::wake_callback(viewer.get()));
 }
 
 bool CaptureFixture::viewer_woken() {

@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.hpp"
-#include "app/notice.hpp"
 #include "clipboard/capture_notices.hpp"
 #include "clipboard/clipboard_window.hpp"
 #include "clipboard_fixture.hpp"
 #include "config/shared_config.hpp"
+#include "runtime/notice.hpp"
 #include "store/entry_data.hpp"
 #include "store/store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace capture_test {
 

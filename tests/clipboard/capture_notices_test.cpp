@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_folder.hpp"
-#include "win/wide.hpp"
+#include "runtime/data_folder.hpp"
+#include "utf/wide.hpp"
 
 namespace {
 
@@ -31,16 +31,16 @@ TEST_F(CaptureNoticesTest, OverLimitNamesBothSizes) {
 }
 
 TEST_F(CaptureNoticesTest, WatchingStoppedNamesThePanicLog) {
-    const auto log = win::narrow((app::exe_folder() / L"panic.log").wstring());
+    const auto log = utf::narrow((app::exe_folder() / L"panic.log").wstring());
 
-    clipboard::post_capture_notice(notices, clipboard::WatchingStopped{0});
+    clipboard::post_capture_notice(notices, clipboard::WatchingStopped{});
     auto notice = only_notice();
     EXPECT_EQ(notice.kind, ActionKind::CaptureCrashed);
     EXPECT_EQ(notice.detail,
               "クリップボードの監視を止めました。トレイのメニューか設定画面の「OK」でオンに戻せます（次の起動では設定どおりに監視します）。"
               "\n詳しい記録: " + log);
 
-    clipboard::post_capture_notice(notices, clipboard::WatchingStopped{static_cast<int32_t>(0x80070578)});
+    clipboard::post_capture_notice(notices, clipboard::WatchingStopped{std::unexpected(win::SystemError::from_hresult(static_cast<int32_t>(0x80070578)))});
     notice = only_notice();
     EXPECT_TRUE(notice.detail.starts_with("クリップボードの監視を止められませんでした（")) << notice.detail;
     EXPECT_NE(notice.detail.find("(0x80070578)）。\n詳しい記録: " + log), std::string::npos) << notice.detail;

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "store/live_store_helpers.hpp"
 #include "capture_fixture.hpp"
 #include "clipboard/hdrop.hpp"
 #include "clipboard/write_formats.hpp"
-#include "dib_fixture.hpp"
+#include "images/dib_fixture.hpp"
+#include "store/live_store_helpers.hpp"
 
 namespace {
 

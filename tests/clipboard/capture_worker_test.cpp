@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_folder.hpp"
-#include "app/thread.hpp"
 #include "capture_fixture.hpp"
+#include "runtime/data_folder.hpp"
+#include "runtime/thread.hpp"
+#include "runtime/wake.hpp"
 #include "support/wait.hpp"
 
 namespace {
@@ -49,7 +50,7 @@ struct CaptureWorkerTest : capture_test::CaptureFixture {
         if (watching) {
             ASSERT_TRUE(::AddClipboardFormatListener(watcher.get()));
         }
-        context = {settings, window, watch, store, notices, viewer.get()};
+        context = {settings, window, watch, store, notices, app::wake_callback(viewer.get())};
         auto [tx, rx] = app::make_channel<clipboard::CaptureRequest>();
         sender = std::move(tx);
         auto started = app::start_thread("", [this, rx = std::make_shared<decltype(rx)>(std::move(rx))] {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_folder.hpp"
+#include "runtime/data_folder.hpp"
 #include "support/wait.hpp"
 
 namespace test {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/messages.hpp"
-#include "app/thread.hpp"
-#include "app/window_thread.hpp"
 #include "clipboard/watch_control.hpp"
 #include "clipboard_fixture.hpp"
+#include "runtime/messages.hpp"
+#include "runtime/thread.hpp"
+#include "runtime/window_thread.hpp"
 #include "support/wait.hpp"
 
 namespace {
@@ -66,13 +66,13 @@ TEST_F(WatcherTest, ListenerSwitchesCaptureRequestsOnAndOff) {
     copy_text(L"unwatched");
     EXPECT_FALSE(request_within(300ms));
 
-    ASSERT_EQ(clipboard::set_watching(control, true), 0);
+    ASSERT_TRUE(clipboard::set_watching(control, true));
     EXPECT_TRUE(control.watching->load());
-    EXPECT_EQ(clipboard::set_watching(control, true), 0) << "no change, no call";
+    EXPECT_TRUE(clipboard::set_watching(control, true)) << "no change, no call";
     copy_text(L"watched");
     EXPECT_TRUE(request_within(test::kDeadline));
 
-    ASSERT_EQ(clipboard::set_watching(control, false), 0);
+    ASSERT_TRUE(clipboard::set_watching(control, false));
     EXPECT_FALSE(control.watching->load());
     copy_text(L"unwatched again");
     EXPECT_FALSE(request_within(300ms));
@@ -89,7 +89,7 @@ TEST_F(WatcherTest, ClosingEndsTheThreadAndClosesTheCaptureChannel) {
 TEST_F(WatcherTest, SwitchingAWindowThatIsGoneFailsAndKeepsTheFlag) {
     clipboard::WatchControl control{std::make_shared<std::atomic<bool>>(false), window};
     app::stop_window_thread(window, app::WM_WATCHER_CLOSE, thread);
-    EXPECT_NE(clipboard::set_watching(control, true), 0);
+    EXPECT_FALSE(clipboard::set_watching(control, true));
     EXPECT_FALSE(control.watching->load());
 }
 

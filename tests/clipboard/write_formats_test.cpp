@@ -121,7 +121,7 @@ TEST(ClipboardWriteErrorText, EachKind) {
     EXPECT_EQ(clipboard::clipboard_write_error_text({Kind::NothingWritten}), "どの形式もクリップボードへ書けませんでした");
     EXPECT_EQ(clipboard::clipboard_write_error_text({Kind::NothingWrittenEmptied}),
               "どの形式もクリップボードへ書けませんでした（クリップボードは空になっています）");
-    const auto cannot = clipboard::clipboard_write_error_text({Kind::CannotUse, static_cast<int32_t>(0x80070005)});
+    const auto cannot = clipboard::clipboard_write_error_text({Kind::CannotUse, win::SystemError::from_hresult(static_cast<int32_t>(0x80070005))});
     EXPECT_TRUE(cannot.starts_with("クリップボードを使えません（")) << cannot;
     EXPECT_TRUE(cannot.ends_with("(0x80070005)）")) << cannot;
     EXPECT_EQ(fmt::format("{}", ClipboardWriteError{Kind::NothingWritten}), "どの形式もクリップボードへ書けませんでした");

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "store/blob_files.hpp"
+#include "store/io_error.hpp"
 #include "support/temp_dir.hpp"
 #include "win/unique.hpp"
 
@@ -63,12 +64,12 @@ TEST_F(BlobFiles, HostileNamesNeverReachTheFileSystem) {
         SCOPED_TRACE(name);
         const auto written = write_blob(data(), name, span_of("x"));
         ASSERT_FALSE(written);
-        EXPECT_EQ(written.error(), io_error(OsError{ERROR_INVALID_NAME}));
+        EXPECT_EQ(written.error(), io_error(win::SystemError::from_win32(ERROR_INVALID_NAME)));
         EXPECT_FALSE(read_blob(data(), name, 10));
         EXPECT_FALSE(blob_file_exists(data(), name));
         const auto removed = remove_blob(data(), name);
         ASSERT_FALSE(removed);
-        EXPECT_EQ(removed.error().code, static_cast<uint32_t>(ERROR_INVALID_NAME));
+        EXPECT_EQ(removed.error().code(), static_cast<uint32_t>(ERROR_INVALID_NAME));
     }
     remove_blobs_quietly(data(), {hostile, hostile + std::size(hostile)});
     remove_format_blobs(data(), {{"CF_TEXT", 1, "..", 1, std::string("CON")}});

@@ -288,7 +288,7 @@ TEST_F(DataCheck, ClosingStopsTheRepairBeforeItDeletesAnything) {
         ASSERT_TRUE(fresh);
         // Closing waits for this operation; the repair sees the closed gate.
         closer = std::thread([s = store_] { (void)store::close(*s, true); });
-        while (store::is_closed(*store_)) std::this_thread::yield();
+        while (store::check_open(*store_)) std::this_thread::yield();
 
         EXPECT_EQ(error_kind(store::scan_data(*store_, *op->pending)), StoreOpError::Kind::Closed);
         const auto repaired = store::repair_after_scan(*store_, op->pending, *fresh, *fresh);

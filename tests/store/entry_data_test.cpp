@@ -1,8 +1,8 @@
 #include "live_store_helpers.hpp"
 
-#include "clipboard/dib_fixture.hpp"
-#include "clipboard/webp_fixture.hpp"
-#include "clipboard/webp_storage.hpp"
+#include "images/dib_fixture.hpp"
+#include "images/webp_fixture.hpp"
+#include "images/webp_storage.hpp"
 #include "store/entry_data.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "live_store_helpers.hpp"
 
-#include "clipboard/dib_fixture.hpp"
+#include "images/dib_fixture.hpp"
 #include "store/entry_data.hpp"
 
 namespace {

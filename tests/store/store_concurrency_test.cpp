@@ -5,7 +5,7 @@
 #include <random>
 #include <thread>
 
-#include "clipboard/dib_fixture.hpp"
+#include "images/dib_fixture.hpp"
 #include "store/entry_data.hpp"
 #include "store/pinned_commit.hpp"
 #include "store/pinned_tree.hpp"
@@ -129,7 +129,7 @@ TEST(StoreConcurrency, HammeredFromSeveralThreadsThenClosedEverythingAgrees) {
             ++pinned_deletes;
         }
         std::this_thread::yield();
-        return is_closed(*s);
+        return check_open(*s);
     }));
     threads.push_back(worker("load", [&, rng = std::mt19937(2)]() mutable -> std::expected<void, store::StoreOpError> {
         auto guard = store::begin_op(s);

@@ -41,7 +41,7 @@ TEST(StoreGate, ClosingRefusesNewOperationsAtOnceAndWaitsForGuards) {
     const auto s = make_store();
     auto guard = store::begin_op(s);
     ASSERT_TRUE(guard);
-    EXPECT_TRUE(store::is_closed(*s));
+    EXPECT_TRUE(store::check_open(*s));
 
     std::atomic<bool> closed{false};
     std::thread closer([&] {
@@ -51,7 +51,7 @@ TEST(StoreGate, ClosingRefusesNewOperationsAtOnceAndWaitsForGuards) {
     // Closing has started once begin_op is refused; it is still waiting.
     while (store::begin_op(s)) std::this_thread::yield();
     EXPECT_EQ(error_kind(store::begin_op(s)), Kind::Closed);
-    EXPECT_EQ(error_kind(store::is_closed(*s)), Kind::Closed);
+    EXPECT_EQ(error_kind(store::check_open(*s)), Kind::Closed);
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(closed);
 

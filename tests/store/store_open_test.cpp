@@ -154,7 +154,7 @@ TEST_F(LiveStore, CloseWaitsForEveryGuardWithoutLimitThenSaves) {
         result = store::close(*store_, true);
         done = true;
     });
-    while (store::is_closed(*store_)) std::this_thread::yield();
+    while (store::check_open(*store_)) std::this_thread::yield();
     EXPECT_EQ(store::begin_op(store_).error().kind, Kind::Closed) << "at once, while close still waits";
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(done);

@@ -28,8 +28,8 @@ struct FakeClock {
     }
 };
 
-text::TextToolsSettings expanding() {
-    text::TextToolsSettings settings;
+text::TextToolsConfig expanding() {
+    text::TextToolsConfig settings;
     settings.convert_date_on_send = true;
     return settings;
 }
@@ -89,7 +89,7 @@ TEST(DateTimeExpansion, ResultEqualToTheTextCountsAsUnchanged) {
 TEST(DateTimeExpansion, OffSendsTheFormatsAsStored) {
     FakeClock clock;
     const std::vector<Format> formats{unicode("%d"), {"CF_TEXT", {'%', 'd', 0}, 1}};
-    EXPECT_EQ(text::expand_date_time(formats, text::TextToolsSettings{}, clock.formatter()), formats);
+    EXPECT_EQ(text::expand_date_time(formats, text::TextToolsConfig{}, clock.formatter()), formats);
     EXPECT_EQ(clock.calls, 0);
 }
 

@@ -47,7 +47,7 @@ struct Format {
 };
 
 TEST(DateTimeFormat, ExpansionUsesTheSystemClock) {
-    text::TextToolsSettings settings;
+    text::TextToolsConfig settings;
     settings.convert_date_on_send = true;
     settings.date_format = "yyyy";
     const std::vector<Format> formats{{"CF_UNICODETEXT", text::string_to_unicodetext("y=%d"), 13},

@@ -7,7 +7,7 @@ namespace {
 // Each tool number reaches its own conversion with its own setting: the
 // settings below differ from the defaults so a mixed-up field shows.
 TEST(TextTool, EachToolUsesItsOwnSettings) {
-    text::TextToolsSettings settings;
+    text::TextToolsConfig settings;
     settings.quote_char = "|";
     settings.put_text_open = "[";
     settings.put_text_close = "]";
@@ -32,7 +32,7 @@ TEST(TextTool, EachToolUsesItsOwnSettings) {
 }
 
 TEST(TextTool, DefaultSettingsMatchTheConfigurationDefaults) {
-    const text::TextToolsSettings settings;
+    const text::TextToolsConfig settings;
     EXPECT_EQ(settings.quote_char, ">");
     EXPECT_EQ(settings.put_text_open, "<TAG>");
     EXPECT_EQ(settings.put_text_close, "</TAG>");

@@ -48,10 +48,10 @@ private:
     std::mt19937 random_;
 };
 
-std::vector<text::TextToolsSettings> settings_variants() {
-    std::vector<text::TextToolsSettings> variants;
+std::vector<text::TextToolsConfig> settings_variants() {
+    std::vector<text::TextToolsConfig> variants;
     for (const uint32_t width : {0u, 1u, 2u, 3u, 7u, 80u}) {
-        text::TextToolsSettings s;
+        text::TextToolsConfig s;
         s.word_break_width = width;
         s.delete_crlf_trim_leading = width % 2 == 0;
         s.quote_char = width == 0 ? "" : width == 1 ? "｜" : "> ";

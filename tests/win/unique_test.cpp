@@ -37,6 +37,45 @@ TEST(Unique, ReleaseGivesUpOwnership) {
     win::UniqueHandle cleanup(raw);
 }
 
+TEST(Unique, FileHandlesHoldNeitherNullNorTheInvalidValue) {
+    EXPECT_FALSE(win::UniqueFile());
+    EXPECT_EQ(win::UniqueFile().get(), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(win::UniqueFile(nullptr));
+    EXPECT_FALSE(win::UniqueFind(INVALID_HANDLE_VALUE));
+
+    HANDLE raw = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    {
+        win::UniqueFile owner(raw);
+        EXPECT_TRUE(owner);
+        win::UniqueFile other(std::move(owner));
+        EXPECT_EQ(owner.get(), INVALID_HANDLE_VALUE);
+    }
+    EXPECT_FALSE(handle_is_open(raw));
+}
+
+// A release that fails and sets the last error, as a failing CloseHandle does.
+int failed_releases = 0;
+void failing_release(int) {
+    ++failed_releases;
+    ::SetLastError(ERROR_INVALID_HANDLE);
+}
+
+TEST(Unique, ReleasingKeepsTheCallersLastError) {
+    {
+        win::Unique<int, &failing_release> owner(7);
+        ::SetLastError(ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(failed_releases, 1);
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+    HANDLE raw = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    {
+        win::UniqueHandle owner(raw);
+        ::SetLastError(ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 TEST(Unique, GlobalLockGuardUnlocks) {
     win::UniqueGlobal block(::GlobalAlloc(GMEM_MOVEABLE, 16));
     ASSERT_TRUE(block);

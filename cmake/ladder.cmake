@@ -1,0 +1,18 @@
+# The ladder of module folders, read from src/ladder.txt: TAVIN_MODULES in
+# order from the bottom, and TAVIN_RUNG_<folder> for each folder.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/ladder.txt tavin_ladder_lines)
+set(TAVIN_MODULES)
+set(tavin_rung 0)
+foreach(line IN LISTS tavin_ladder_lines)
+  string(REGEX REPLACE "#.*" "" line "${line}")
+  string(STRIP "${line}" line)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" folders "${line}")
+  foreach(folder IN LISTS folders)
+    list(APPEND TAVIN_MODULES ${folder})
+    set(TAVIN_RUNG_${folder} ${tavin_rung})
+  endforeach()
+  math(EXPR tavin_rung "${tavin_rung} + 1")
+endforeach()

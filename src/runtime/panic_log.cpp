@@ -1,0 +1,70 @@
+#include "runtime/panic_log.hpp"
+
+#include <mutex>
+
+#include <windows.h>
+
+#include "runtime/data_folder.hpp"
+#include "utf/stderr_line.hpp"
+#include "win/unique.hpp"
+
+namespace app {
+
+namespace {
+
+uint64_t unix_seconds_now() {
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return unix_seconds_from_file_time((uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime);
+}
+
+std::terminate_handler previous_terminate = nullptr;
+
+[[noreturn]] void terminate_with_log() {
+    if (auto fault = std::current_exception()) report_panic(fault);
+    if (previous_terminate) previous_terminate();
+    std::abort();
+}
+
+}  // namespace
+
+void append_panic_log(const std::filesystem::path& folder, const PanicInfo& info) {
+    try {
+        const auto line = panic_log_line(unix_seconds_now(), info);
+        const auto path = folder / L"panic.log";
+        win::UniqueFile file(::CreateFileW(path.c_str(), FILE_APPEND_DATA,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return;
+        DWORD written = 0;
+        ::WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    } catch (...) {
+        // Out of memory while reporting a fault: nothing more can be done.
+    }
+}
+
+void write_panic_log(const PanicInfo& info) {
+    try {
+        append_panic_log(exe_folder(), info);
+    } catch (...) {
+    }
+}
+
+PanicInfo report_panic(std::exception_ptr fault, std::source_location fallback) noexcept {
+    PanicInfo info;
+    try {
+        info = describe_panic(fault, fallback);
+        utf::write_stderr_line(panic_report_text(info));
+    } catch (...) {
+        // Out of memory while describing the fault: log what is known.
+    }
+    write_panic_log(info);
+    return info;
+}
+
+void install_panic_hook() {
+    static std::once_flag once;
+    std::call_once(once, [] { previous_terminate = std::set_terminate(&terminate_with_log); });
+}
+
+}  // namespace app

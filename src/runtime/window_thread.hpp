@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include <windows.h>
+
+#include "runtime/thread.hpp"
+
+namespace app {
+
+// Posts the close message to a window thread's window and waits for the
+// thread in 500 ms steps, serving messages sent to the calling thread in the
+// meantime (so a closing thread that sends to our windows cannot deadlock us)
+// and posting the message again after every step; then collects the thread.
+void stop_window_thread(HWND window, uint32_t close_message, Thread& thread);
+
+// The same wait without any message to post: for a worker whose channel has
+// been closed.
+void wait_for_thread(Thread& thread);
+
+}  // namespace app

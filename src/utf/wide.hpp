@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace utf {
+
+// UTF-8 to UTF-16. Ill-formed UTF-8 becomes U+FFFD, one per maximal invalid
+// subsequence, so no input is dropped silently or read past its end.
+std::wstring widen(std::string_view utf8);
+
+// UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.
+std::string narrow(std::wstring_view utf16);
+
+}  // namespace utf

@@ -1,0 +1,74 @@
+#include "win/file_access.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include <windows.h>
+
+#include "utf/utf8.hpp"
+#include "win/unique.hpp"
+
+namespace win::file_access {
+
+bool is_not_found(uint32_t code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+bool is_link_tag(uint32_t reparse_tag) { return IsReparseTagNameSurrogate(reparse_tag); }
+
+std::expected<std::vector<uint8_t>, SystemError> read_up_to(const std::filesystem::path& path, uint64_t limit) {
+    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::unexpected(SystemError::last());
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) return std::unexpected(SystemError::last());
+
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(limit, static_cast<uint64_t>(size.QuadPart))));
+    // Read until the end rather than trusting the size: the file may change.
+    uint8_t buffer[64 * 1024];
+    while (out.size() < limit) {
+        const DWORD want = static_cast<DWORD>(std::min<uint64_t>(sizeof buffer, limit - out.size()));
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer, want, &got, nullptr)) return std::unexpected(SystemError::last());
+        if (got == 0) break;
+        out.insert(out.end(), buffer, buffer + got);
+    }
+    return out;
+}
+
+std::expected<std::optional<Facts>, SystemError> inspect(const std::filesystem::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        const SystemError error = SystemError::last();
+        if (is_not_found(error.code())) return std::nullopt;
+        return std::unexpected(error);
+    }
+    Facts facts;
+    facts.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // Only the directory listing tells the reparse tag. The name has no
+        // wildcards: the attributes above were found for it.
+        WIN32_FIND_DATAW found{};
+        UniqueFind find(::FindFirstFileW(path.c_str(), &found));
+        if (!find) return std::unexpected(SystemError::last());
+        if (is_link_tag(found.dwReserved0)) facts.kind = Kind::Link;
+    }
+    if (facts.kind != Kind::Link && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) facts.kind = Kind::Folder;
+    return facts;
+}
+
+std::string TextFileError::text() const {
+    return system ? system->os_text() : std::string("stream did not contain valid UTF-8");
+}
+
+std::expected<std::optional<std::string>, TextFileError> read_text_file_if_exists(const std::filesystem::path& path) {
+    auto bytes = read_up_to(path, std::numeric_limits<uint64_t>::max());
+    if (!bytes) {
+        if (is_not_found(bytes.error().code())) return std::nullopt;
+        return std::unexpected(TextFileError{bytes.error()});
+    }
+    std::string text(bytes->begin(), bytes->end());
+    if (!utf::is_valid_utf8(text)) return std::unexpected(TextFileError{});
+    return text;
+}
+
+}  // namespace win::file_access

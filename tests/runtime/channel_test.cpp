@@ -1,0 +1,89 @@
+#include "runtime/channel.hpp"
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(Channel, ManySendersDeliverEverythingThenCloseWithTheLast) {
+    auto [tx, rx] = app::make_channel<int>();
+    constexpr int threads = 4, each = 500;
+    std::vector<std::thread> producers;
+    for (int t = 0; t < threads; ++t) {
+        producers.emplace_back([t, copy = tx] {
+            for (int i = 0; i < each; ++i) ASSERT_TRUE(copy.send(t * each + i));
+        });
+    }
+    tx.reset();  // only the producers' copies keep it open now
+    std::vector<int> seen(threads * each, 0);
+    int count = 0;
+    while (auto value = rx.recv()) {
+        ++seen[static_cast<size_t>(*value)];
+        ++count;
+    }
+    for (auto& p : producers) p.join();
+    EXPECT_EQ(count, threads * each);
+    for (int v : seen) EXPECT_EQ(v, 1);
+}
+
+TEST(Channel, ValuesSentBeforeTheLastSenderLeftAreStillReceived) {
+    auto [tx, rx] = app::make_channel<std::string>();
+    tx.send("a");
+    tx.send("b");
+    tx.reset();
+    EXPECT_EQ(rx.recv(), "a");
+    EXPECT_EQ(rx.try_recv(), "b");
+    EXPECT_EQ(rx.recv(), std::nullopt);
+}
+
+TEST(Channel, DeadlineWaitTimesOutReceivesOrSeesTheClose) {
+    auto [tx, rx] = app::make_channel<int>();
+    std::optional<int> out;
+
+    const auto start = Clock::now();
+    EXPECT_EQ(rx.recv_until(start + 30ms, out), app::RecvStatus::Timeout);
+    EXPECT_GE(Clock::now() - start, 30ms);
+
+    std::thread late([&tx] {
+        std::this_thread::sleep_for(20ms);
+        tx.send(7);
+        std::this_thread::sleep_for(20ms);
+        tx.reset();
+    });
+    EXPECT_EQ(rx.recv_until(Clock::now() + 5s, out), app::RecvStatus::Value);
+    EXPECT_EQ(out, 7);
+    EXPECT_EQ(rx.recv_until(Clock::now() + 5s, out), app::RecvStatus::Closed);
+    late.join();
+}
+
+TEST(Channel, SendFailsOnceTheReceiverIsGoneAndDropsTheValue) {
+    auto [tx, rx] = app::make_channel<std::shared_ptr<int>>();
+    auto payload = std::make_shared<int>(1);
+    EXPECT_TRUE(tx.send(payload));
+    rx.reset();
+    EXPECT_EQ(payload.use_count(), 1) << "queued values go with the receiver";
+    EXPECT_FALSE(tx.send(payload));
+    EXPECT_EQ(payload.use_count(), 1);
+}
+
+TEST(Channel, CopiedAndAssignedSendersCountOnce) {
+    auto [tx, rx] = app::make_channel<int>();
+    app::Sender<int> a = tx;
+    app::Sender<int> b;
+    b = a;
+    b = std::move(a);
+    EXPECT_FALSE(a);
+    tx.reset();
+    b.send(1);
+    EXPECT_EQ(rx.try_recv(), 1);
+    b.reset();
+    EXPECT_EQ(rx.recv(), std::nullopt);
+}
+
+}  // namespace
