@@ -36,6 +36,11 @@ wine_session() {
         xvfb_pid=
         local keeper_args=()
         end_session() {
+            # The prefix goes back to using the window manager of whatever
+            # display runs it next.
+            if [ ${#keeper_args[@]} -gt 0 ]; then
+                wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >>"$log" 2>&1
+            fi
             wineserver -k >/dev/null 2>&1
             [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
         }
