@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test TAVIN, and
 # builds libwebp for MinGW once. Fast when everything is already there.
+#   bash scripts/setup.sh [--fuzz | --desktop]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,6 +10,11 @@ deps=$build_root/deps
 
 packages=(g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth cmake ninja-build
           g++ googletest libfmt-dev libwebp-dev dpkg-dev)
+# --fuzz: also the fuzz preset's compiler, its sanitizer and fuzzer runtimes,
+# and the symbolizer that turns their reports' addresses into source lines.
+if [ "${1:-}" = --fuzz ]; then
+    packages+=(clang-19 libclang-rt-19-dev llvm-19)
+fi
 # `setup.sh --desktop`: also what a person looking at the program needs (the
 # interface is Japanese); the tests do without it.
 if [ "${1:-}" = "--desktop" ]; then
