@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wait.hpp"
+
 namespace {
 
 using namespace hotkey;
@@ -41,13 +43,6 @@ TEST(CaretRequests, AnswersWithTheCaretOrNothing) {
     EXPECT_FALSE(worker.busy->load());
 }
 
-void wait_until_idle(const std::atomic<bool>& busy) {
-    for (auto until = std::chrono::steady_clock::now() + 10s; busy.load();) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until);
-        std::this_thread::sleep_for(1ms);
-    }
-}
-
 TEST(CaretRequests, ALateAnswerIsNotWaitedFor) {
     std::atomic<bool> release{false};
     Worker worker([&] {
@@ -56,7 +51,7 @@ TEST(CaretRequests, ALateAnswerIsNotWaitedFor) {
     });
     EXPECT_EQ(ask_caret(worker.link), std::nullopt);
     release = true;
-    wait_until_idle(*worker.busy);
+    EXPECT_TRUE(test::wait_until([&] { return !worker.busy->load(); }));
 }
 
 TEST(CaretRequests, ABusyWorkerIsNotAsked) {

@@ -2,6 +2,7 @@
 
 #include "runtime/messages.hpp"
 #include "runtime/window_thread.hpp"
+#include "support/wait.hpp"
 
 namespace test {
 
@@ -46,13 +47,12 @@ std::optional<hotkey::HotkeyThreadEvent> HotkeyThread::next_event(std::chrono::m
 }
 
 std::vector<MenuCall> HotkeyThread::wait_for_menus(size_t count, std::chrono::milliseconds deadline) {
-    for (auto until = std::chrono::steady_clock::now() + deadline; std::chrono::steady_clock::now() < until;) {
-        {
+    wait_until(
+        [&] {
             std::lock_guard lock(mutex_);
-            if (calls_.size() >= count) return calls_;
-        }
-        ::Sleep(5);
-    }
+            return calls_.size() >= count;
+        },
+        deadline);
     std::lock_guard lock(mutex_);
     return calls_;
 }

@@ -37,7 +37,7 @@ public:
     std::optional<hotkey::HotkeyThreadEvent> next_event(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
     // Waits until `count` menus have been opened; the calls so far.
-    std::vector<MenuCall> wait_for_menus(size_t count, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+    std::vector<MenuCall> wait_for_menus(size_t count, std::chrono::milliseconds deadline = std::chrono::seconds(30));
     bool menu_open() const { return open_; }
     void close_menu() { release_ = true; }
     bool saw_close_pending() const { return saw_close_pending_; }

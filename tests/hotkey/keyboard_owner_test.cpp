@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "runtime/thread.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
 using namespace hotkey;
-using namespace std::chrono_literals;
 
 // Another program's window with a focused text box, on a thread of its own.
 struct ForeignEditor {
@@ -28,9 +28,7 @@ struct ForeignEditor {
         });
         EXPECT_TRUE(started);
         thread = std::move(*started);
-        for (auto until = std::chrono::steady_clock::now() + 10s; !ready && std::chrono::steady_clock::now() < until;) {
-            ::Sleep(5);
-        }
+        test::wait_until([&] { return ready.load(); });
     }
     ~ForeignEditor() {
         ::PostThreadMessageW(::GetThreadId(thread.handle()), WM_QUIT, 0, 0);
@@ -45,10 +43,7 @@ struct ForeignEditor {
 TEST(RememberKeyboard, FindsTheFocusAndCaretOfTheThreadInFront) {
     ForeignEditor editor;
     ASSERT_TRUE(editor.ready);
-    for (auto until = std::chrono::steady_clock::now() + 10s;
-         ::GetForegroundWindow() != editor.frame && std::chrono::steady_clock::now() < until;) {
-        ::Sleep(5);
-    }
+    test::wait_until([&] { return ::GetForegroundWindow() == editor.frame; });
     ASSERT_EQ(::GetForegroundWindow(), editor.frame);
 
     const auto owner = remember_keyboard();
