@@ -9,6 +9,16 @@ bool is_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 }  // namespace
 
+std::string escape_menu_label(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '&') escaped += '&';
+        escaped += c;
+    }
+    return escaped;
+}
+
 char32_t lower_menu_char(char32_t c) {
     if (c < 0xC0) return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
     // The full mapping's first code point is the simple mapping (U+0130 is the

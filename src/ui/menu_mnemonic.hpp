@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace ui {
+
+// A text shown as it is in a menu label: every "&" doubled, so that names of
+// entries and folders never make mnemonics. UTF-8 in and out.
+std::string escape_menu_label(std::string_view text);
 
 // The lower case that mnemonics compare in: below U+00C0 only A–Z change,
 // from U+00C0 up the Unicode simple lower-case mapping.

@@ -43,12 +43,19 @@ void MenuRecord::let_go_of_attached_handle() {
 
 std::expected<void, win::SystemError> MenuRecord::detach() {
     if (!window_) return {};
-    if (!::SetMenu(window_, nullptr)) return std::unexpected(win::SystemError::last());
+    // A window that is gone has destroyed its menu: the handle is not ours to destroy.
+    if (!::IsWindow(window_)) return std::unexpected(win::SystemError::from_win32(ERROR_INVALID_WINDOW_HANDLE));
+    if (::GetMenu(window_) == handle_.get() && !::SetMenu(window_, nullptr)) {
+        return std::unexpected(win::SystemError::last());
+    }
     window_ = nullptr;
     return {};
 }
 
 std::expected<void, win::SystemError> set_menu_bar(HWND window, std::optional<MenuRecord>& current, MenuRecord bar) {
+    if (current && current->window_ && current->window_ != window) {
+        return std::unexpected(win::SystemError::from_win32(ERROR_INVALID_PARAMETER));
+    }
     if (!::SetMenu(window, bar.handle())) return std::unexpected(win::SystemError::last());
     bar.window_ = window;
     if (current) current->window_ = nullptr;  // SetMenu let go of it without destroying it

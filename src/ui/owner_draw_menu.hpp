@@ -3,11 +3,17 @@
 // The owner-drawn menus that every menu of the program is built from: the
 // pop-up history menu, the tray menu, the viewer's menu bar and context menus.
 //
-// An owner builds a MenuRecord (a Windows menu and its item records), appends
-// items with the functions below, shows it with TrackPopupMenu (or hands it to
-// a window as its menu bar with set_menu_bar) and lets the record go after the
-// menu has closed. While the menu can be shown, its owner window forwards
-// WM_MEASUREITEM, WM_DRAWITEM and WM_MENUCHAR through handle_menu_message.
+// An owner builds a MenuRecord (a Windows menu and its item records) right
+// before the menu opens, at the DPI of the place where it opens (dpi_at_point,
+// monitor_dpi.hpp), appends items with the functions below, shows it with
+// TrackPopupMenu (or hands it to a window as its menu bar with set_menu_bar)
+// and lets the record go after the menu has closed. While the menu can be
+// shown, its owner window forwards WM_MEASUREITEM, WM_DRAWITEM and WM_MENUCHAR
+// through handle_menu_message (menu_messages.hpp).
+//
+// Labels are UTF-8; "&" marks the mnemonic, which Windows does not look for in
+// owner-drawn items: handle_menu_message answers the keys. Names that come
+// from the user go through escape_menu_label (menu_mnemonic.hpp) first.
 //
 // All of it belongs to the thread of the owner window: the shared counts are
 // not meant to cross threads.

@@ -41,6 +41,16 @@ TEST(MenuMnemonic, CharacterAfterTheLastSingleAmpersand) {
     }
 }
 
+TEST(MenuMnemonic, EscapedTextShowsItsAmpersandsAndMakesNoMnemonic) {
+    EXPECT_EQ(ui::escape_menu_label("Tom & Jerry"), "Tom && Jerry");
+    EXPECT_EQ(ui::escape_menu_label("&&&"), "&&&&&&");
+    EXPECT_EQ(ui::escape_menu_label("資料&メモ"), "資料&&メモ");
+    EXPECT_EQ(ui::escape_menu_label(""), "");
+    // A folder named "Jerry &" after a number prefix: unescaped, it would take the mnemonic away.
+    EXPECT_EQ(ui::label_mnemonic(L"&1 Jerry &"), std::nullopt);
+    EXPECT_EQ(ui::label_mnemonic(L"&1 Jerry &&"), U'1');
+}
+
 TEST(MenuMnemonic, LowerCase) {
     EXPECT_EQ(ui::lower_menu_char(U'A'), U'a');
     EXPECT_EQ(ui::lower_menu_char(U'z'), U'z');

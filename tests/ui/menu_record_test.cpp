@@ -106,6 +106,14 @@ TEST_F(MenuRecordTest, WhenSetMenuFailsTheNewBarIsDestroyedAndTheOldStays) {
     ASSERT_TRUE(parent.state().bar);
     EXPECT_EQ(parent.state().bar->handle(), bar.handle);
     EXPECT_EQ(::GetMenu(parent.get()), bar.handle);
+
+    // A bar that belongs to another window is not the one replaced.
+    test::MenuOwnerWindow other;
+    Bar stray;
+    EXPECT_FALSE(ui::set_menu_bar(other.get(), parent.state().bar, std::move(stray.record)));
+    EXPECT_FALSE(::IsMenu(stray.handle));
+    EXPECT_EQ(::GetMenu(other.get()), nullptr);
+    EXPECT_EQ(::GetMenu(parent.get()), bar.handle);
 }
 
 }  // namespace
