@@ -10,20 +10,6 @@ namespace app {
 
 namespace {
 
-std::optional<std::filesystem::path> executable_path() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return std::nullopt;
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return std::filesystem::path(buffer);
-        }
-        if (buffer.size() >= 32768) return std::nullopt;
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool starts_with_drive(std::wstring_view path) {
@@ -53,7 +39,24 @@ std::filesystem::path folder_of_executable(const std::optional<std::filesystem::
     return exe->parent_path();
 }
 
-std::filesystem::path exe_folder() { return folder_of_executable(executable_path()); }
+std::expected<std::filesystem::path, win::SystemError> executable_path() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::unexpected(win::SystemError::last());
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return std::filesystem::path(buffer);
+        }
+        if (buffer.size() >= 32768) return std::unexpected(win::SystemError::from_win32(ERROR_INSUFFICIENT_BUFFER));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::filesystem::path exe_folder() {
+    auto exe = executable_path();
+    return folder_of_executable(exe ? std::optional(std::move(*exe)) : std::nullopt);
+}
 
 std::optional<std::filesystem::path> local_absolute_path(std::string_view text) {
     if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
+#include "win/system_error.hpp"
+
 namespace app {
+
+// The full path of the running executable.
+std::expected<std::filesystem::path, win::SystemError> executable_path();
 
 // The folder of the running executable, which is the data folder. "." when
 // the executable's path cannot be read or has no parent.

@@ -26,7 +26,7 @@ std::string text_of(const DataDeleteResult& notice) {
                        r.stopped ? "、途中でやめた" : "");
 }
 
-std::string text_of(const FolderCheckReport& notice) { return notice.report.summary; }
+std::string text_of(const FolderCheckReport& notice) { return folder_security::fmt_check_summary(notice.report); }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "runtime/action_kind.hpp"
-#include "runtime/notice_reports.hpp"
+#include "runtime/folder_check_report.hpp"
 #include "store/data_check_report.hpp"
 
 namespace app {
@@ -23,7 +23,7 @@ struct DataDeleteResult {
 };
 
 struct FolderCheckReport {
-    FolderCheckSummary report;
+    folder_security::FolderCheckReport report;
 };
 
 // One message for the user, queued by any thread.

@@ -5,12 +5,6 @@
 namespace utf {
 namespace {
 
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 // The character starting at `pos` and its byte length. Only shape is checked:
 // the texts here have been validated as UTF-8 already, and a malformed
 // sequence just decodes to something that is not white space.
@@ -24,6 +18,12 @@ std::pair<char32_t, size_t> char_at(std::string_view s, size_t pos) {
 }
 
 }  // namespace
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
 
 size_t count_chars(std::string_view s) {
     size_t n = 0;
@@ -42,14 +42,14 @@ std::string_view first_chars(std::string_view s, size_t n) {
 std::string_view trim_space(std::string_view s) {
     while (!s.empty()) {
         const auto [cp, len] = char_at(s, 0);
-        if (!is_unicode_space(cp)) break;
+        if (!is_white_space(cp)) break;
         s.remove_prefix(len);
     }
     while (!s.empty()) {
         size_t start = s.size() - 1;
         while (start > 0 && !starts_char(s[start]) && s.size() - start < 4) --start;
         const auto [cp, len] = char_at(s, start);
-        if (start + len != s.size() || !is_unicode_space(cp)) break;
+        if (start + len != s.size() || !is_white_space(cp)) break;
         s.remove_suffix(len);
     }
     return s;

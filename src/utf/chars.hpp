@@ -17,6 +17,9 @@ size_t count_chars(std::string_view s);
 // The first `n` characters of `s`.
 std::string_view first_chars(std::string_view s, size_t n);
 
+// Whether a character has the Unicode White_Space property (U+3000 included).
+bool is_white_space(char32_t c);
+
 // `s` without Unicode white space (U+3000 included) at either end.
 std::string_view trim_space(std::string_view s);
 

@@ -67,6 +67,7 @@ inline void delete_object(HGDIOBJ h) { ::DeleteObject(h); }
 inline void delete_dc(HDC h) { ::DeleteDC(h); }
 inline void destroy_icon(HICON h) { ::DestroyIcon(h); }
 inline void global_free(HGLOBAL h) { ::GlobalFree(h); }
+inline void local_free(HLOCAL h) { ::LocalFree(h); }
 inline void free_library(HMODULE h) { ::FreeLibrary(h); }
 inline void unhook(HHOOK h) { ::UnhookWindowsHookEx(h); }
 inline void destroy_accelerators(HACCEL h) { ::DestroyAcceleratorTable(h); }
@@ -87,6 +88,7 @@ using UniqueBrush = Unique<HBRUSH, &detail::delete_object>;
 using UniqueDc = Unique<HDC, &detail::delete_dc>;
 using UniqueIcon = Unique<HICON, &detail::destroy_icon>;
 using UniqueGlobal = Unique<HGLOBAL, &detail::global_free>;
+using UniqueLocal = Unique<HLOCAL, &detail::local_free>;
 using UniqueLibrary = Unique<HMODULE, &detail::free_library>;
 using UniqueHook = Unique<HHOOK, &detail::unhook>;
 using UniqueAccelerators = Unique<HACCEL, &detail::destroy_accelerators>;

@@ -39,7 +39,12 @@ TEST(NoticeText, EachVariant) {
         {"repair stopped early", app::DataDeleteResult{
              {.failures = {"a", "b", "c"}, .files_deleted = 1, .bytes_deleted = 10, .stopped = true}},
          "データの削除の結果: ファイル 1 件（10 バイト）、項目 0 件、消せなかったもの 3 件、途中でやめた"},
-        {"folder check", app::FolderCheckReport{{"要約"}}, "要約"},
+        {"folder check",
+         app::FolderCheckReport{{R"(C:\T)",
+                                 {{R"(C:\T\history.toml)", {"S-1-1-0"}, false, folder_security::AccessKind::Read}},
+                                 {{folder_security::UncheckedPath::Kind::Remote, "", ""}},
+                                 {}}},
+         "保存先のフォルダの権限の確認（C:\\T）: 問題 1 件、確かめられないもの 1 件"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
