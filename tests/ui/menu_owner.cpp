@@ -79,7 +79,8 @@ UINT MenuOwnerWindow::track(HMENU menu, std::function<bool(HWND)> step) {
     log_->step = std::move(step);
     log_->timed_out = false;
     state().ticks = 0;
-    ::SetForegroundWindow(window_);
+    // No SetForegroundWindow: the keys come through the queue, and taking the
+    // foreground would take the focus from tests of other windows on the display.
     ::SetTimer(window_, kScriptTimer, kTickMs, nullptr);
     const UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 40, 40, 0,
                                                            window_, nullptr));

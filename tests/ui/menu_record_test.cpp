@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "menu_owner.hpp"
-#include "support/gdi_objects.hpp"
 
 namespace {
 
@@ -17,23 +16,24 @@ struct Bar {
     Bar() {
         ui::OwnerDrawMenu& menu = record.items();
         const HMENU tools = ui::append_plain_submenu(handle, L"ツール(&T)").value();
-        ui::append_owner_draw_item(menu, tools, 200, "設定(&S)...", 0, ui::builtin_icon(ui::BuiltinIcon::Data));
+        icon_bitmap = ui::append_owner_draw_item(menu, tools, 200, "設定(&S)...", 0,
+                                                 ui::builtin_icon(ui::BuiltinIcon::Data))
+                          .value()
+                          ->icon->bitmap.get();
         ui::append_owner_draw_separator(menu, tools);
         ui::append_owner_draw_item(menu, tools, 203, "最前面に表示(&T)", MF_CHECKED);
         font_handle = menu.font->font;
     }
     HFONT font_handle = nullptr;
+    HBITMAP icon_bitmap = nullptr;
+
+    // Whether the GDI objects that only these records own are gone.
+    bool objects_deleted() const {
+        return ::GetObjectType(font_handle) == 0 && ::GetObjectType(icon_bitmap) == 0;
+    }
 };
 
-struct MenuRecordTest : ::testing::Test {
-    // What the system makes once for the first window with a menu bar stays.
-    static void SetUpTestSuite() {
-        test::MenuOwnerWindow owner;
-        ui::set_menu_bar(owner.get(), owner.state().bar, Bar().record);
-        ::DrawMenuBar(owner.get());
-    }
-    std::uint32_t gdi_before = test::gdi_object_count();
-};
+using MenuRecordTest = ::testing::Test;
 
 TEST_F(MenuRecordTest, AMenuNeverAttachedIsDestroyedThenItsRecordsFreed) {
     Bar bar;
@@ -42,8 +42,7 @@ TEST_F(MenuRecordTest, AMenuNeverAttachedIsDestroyedThenItsRecordsFreed) {
     record.reset();
     EXPECT_FALSE(::IsMenu(bar.handle));
     EXPECT_TRUE(bar.font.expired());
-    EXPECT_EQ(::GetObjectType(bar.font_handle), 0u);
-    EXPECT_EQ(test::gdi_object_count(), gdi_before);
+    EXPECT_TRUE(bar.objects_deleted());
 }
 
 TEST_F(MenuRecordTest, AnAttachedBarGoesWithItsWindowAndItsRecordsWithTheState) {
@@ -54,6 +53,7 @@ TEST_F(MenuRecordTest, AnAttachedBarGoesWithItsWindowAndItsRecordsWithTheState) 
     EXPECT_EQ(owner.state().bar->window(), owner.get());
     EXPECT_EQ(::GetMenu(owner.get()), bar.handle);
     EXPECT_FALSE(bar.font.expired());
+    EXPECT_FALSE(bar.objects_deleted());
 
     owner.destroy();
     // The state let go of its records but left the menu to the window, which
@@ -61,7 +61,7 @@ TEST_F(MenuRecordTest, AnAttachedBarGoesWithItsWindowAndItsRecordsWithTheState) 
     EXPECT_EQ(owner.log().bar_menu_alive_after_release, std::optional<bool>(true));
     EXPECT_FALSE(::IsMenu(bar.handle));
     EXPECT_TRUE(bar.font.expired());
-    EXPECT_EQ(test::gdi_object_count(), gdi_before);
+    EXPECT_TRUE(bar.objects_deleted());
 }
 
 TEST_F(MenuRecordTest, ReplacingABarDestroysTheOldOne) {
@@ -73,6 +73,7 @@ TEST_F(MenuRecordTest, ReplacingABarDestroysTheOldOne) {
     EXPECT_EQ(::GetMenu(owner.get()), second.handle);
     EXPECT_FALSE(::IsMenu(first.handle));
     EXPECT_TRUE(first.font.expired());
+    EXPECT_TRUE(first.objects_deleted());
     EXPECT_TRUE(::IsMenu(second.handle));
     EXPECT_FALSE(second.font.expired());
 }
@@ -89,6 +90,7 @@ TEST_F(MenuRecordTest, ABarTakenBackIsTheRecordsToDestroy) {
     taken.reset();
     EXPECT_FALSE(::IsMenu(bar.handle));
     EXPECT_TRUE(bar.font.expired());
+    EXPECT_TRUE(bar.objects_deleted());
     owner.destroy();
     EXPECT_EQ(owner.log().bar_menu_alive_after_release, std::nullopt);
 }
@@ -103,6 +105,7 @@ TEST_F(MenuRecordTest, WhenSetMenuFailsTheNewBarIsDestroyedAndTheOldStays) {
     EXPECT_FALSE(ui::set_menu_bar(child.get(), parent.state().bar, std::move(refused.record)));
     EXPECT_FALSE(::IsMenu(refused.handle));
     EXPECT_TRUE(refused.font.expired());
+    EXPECT_TRUE(refused.objects_deleted());
     ASSERT_TRUE(parent.state().bar);
     EXPECT_EQ(parent.state().bar->handle(), bar.handle);
     EXPECT_EQ(::GetMenu(parent.get()), bar.handle);

@@ -95,8 +95,16 @@ TEST(MenuTracking, AHundredMenusLeaveNoGdiObjectBehind) {
     open_and_close();  // the first menu makes what the system keeps for all menus
     const std::uint32_t before = test::gdi_object_count();
     ASSERT_GT(before, 0u);
-    for (int i = 0; i < 100; ++i) open_and_close();
-    EXPECT_EQ(test::gdi_object_count(), before);
+    constexpr std::uint32_t kMenus = 100;
+    for (std::uint32_t i = 0; i < kMenus; ++i) open_and_close();
+    // Each menu makes a font, icon and thumbnail bitmaps, memory DCs and
+    // off-screen bitmaps, so anything it kept would add a hundred or more.
+    // While other programs use the display, Wine now and then loads a few
+    // objects of its own that it keeps (its default window icons), which a
+    // handful allows for.
+    constexpr std::uint32_t kSystemsOwn = 8;
+    EXPECT_LE(test::gdi_object_count(), before + kSystemsOwn);
+    EXPECT_GE(test::gdi_object_count(), before);
 }
 
 }  // namespace
