@@ -83,6 +83,9 @@ wine_session() {
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             wineboot -i </dev/null >>"$log" 2>&1
         fi
+        if ! grep -q '^"Tahoma"=str(7):"NotoSansCJK' "$WINEPREFIX/system.reg" 2>/dev/null; then
+            wine_link_japanese_fonts </dev/null
+        fi
         if [ -f "$keeper" ]; then
             wine "$keeper" "${keeper_args[@]}" </dev/null >>"$log" 2>&1 &
             local keeper_pid=$!
