@@ -62,6 +62,17 @@ TEST(Channel, DeadlineWaitTimesOutReceivesOrSeesTheClose) {
     late.join();
 }
 
+TEST(Channel, PollingTellsAnEmptyQueueFromAClosedChannel) {
+    auto [tx, rx] = app::make_channel<int>();
+    std::optional<int> out;
+    EXPECT_EQ(rx.try_recv(out), app::RecvStatus::Timeout);
+    tx.send(3);
+    tx.reset();
+    EXPECT_EQ(rx.try_recv(out), app::RecvStatus::Value);
+    EXPECT_EQ(out, 3);
+    EXPECT_EQ(rx.try_recv(out), app::RecvStatus::Closed);
+}
+
 TEST(Channel, SendFailsOnceTheReceiverIsGoneAndDropsTheValue) {
     auto [tx, rx] = app::make_channel<std::shared_ptr<int>>();
     auto payload = std::make_shared<int>(1);
