@@ -121,7 +121,16 @@ public:
         return pop(lock);
     }
 
-    // The same, telling an empty queue (Timeout) from a closed channel.
+    // Everything queued now, in order, without waiting.
+    std::deque<T> take_all() {
+        std::deque<T> out;
+        if (!state_) return out;
+        std::lock_guard lock(state_->mutex);
+        out.swap(state_->items);
+        return out;
+    }
+
+    // One value, telling an empty queue (Timeout) from a closed channel.
     RecvStatus try_recv(std::optional<T>& out) {
         if (!state_) return RecvStatus::Closed;
         std::unique_lock lock(state_->mutex);

@@ -62,10 +62,14 @@ TEST(Channel, DeadlineWaitTimesOutReceivesOrSeesTheClose) {
     late.join();
 }
 
-TEST(Channel, PollingTellsAnEmptyQueueFromAClosedChannel) {
+TEST(Channel, PollingTakesWhatIsQueuedAndTellsAnEmptyQueueFromAClosedChannel) {
     auto [tx, rx] = app::make_channel<int>();
     std::optional<int> out;
     EXPECT_EQ(rx.try_recv(out), app::RecvStatus::Timeout);
+    tx.send(1);
+    tx.send(2);
+    EXPECT_EQ(rx.take_all(), (std::deque<int>{1, 2}));
+    EXPECT_TRUE(rx.take_all().empty());
     tx.send(3);
     tx.reset();
     EXPECT_EQ(rx.try_recv(out), app::RecvStatus::Value);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "config/shared_config.hpp"
+#include "entry_ids.hpp"
 #include "store/store.hpp"
 #include "tools/case_mapping.hpp"
 #include "viewer/search_worker.hpp"
@@ -24,11 +26,7 @@ namespace search_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline store::EntryId id(uint8_t n) {
-    store::EntryId id;
-    id.bytes[15] = n;
-    return id;
-}
+using viewer_test::id;
 
 // CF_UNICODETEXT data with its terminating unit 0.
 inline Bytes unicode_text(std::u16string_view text) {
@@ -110,7 +108,8 @@ struct MemoryEntry {
     std::vector<store::StoredFormat> formats;
 };
 
-inline std::shared_ptr<store::Store> memory_store(const std::vector<MemoryEntry>& entries) {
+inline std::shared_ptr<store::Store> memory_store(const std::vector<MemoryEntry>& entries,
+                                                  std::filesystem::path data_dir = "data") {
     std::deque<store::HistoryEntry> history;
     for (const auto& e : entries) {
         store::HistoryEntry entry;
@@ -118,7 +117,7 @@ inline std::shared_ptr<store::Store> memory_store(const std::vector<MemoryEntry>
         entry.data = std::make_shared<const std::vector<store::StoredFormat>>(e.formats);
         history.push_back(std::move(entry));
     }
-    return std::make_shared<store::Store>("data", config::make_shared_config({}), std::move(history),
+    return std::make_shared<store::Store>(std::move(data_dir), config::make_shared_config({}), std::move(history),
                                           store::PinnedList{}, false);
 }
 
