@@ -1,5 +1,7 @@
 #include "viewer/search_fold.hpp"
 
+#include <memory>
+
 namespace search {
 namespace {
 
@@ -16,9 +18,31 @@ text::CaseMapping fold_code_point(char32_t c) {
     return mapping;
 }
 
+namespace detail {
+
+const BmpFold& bmp_fold() {
+    static const std::unique_ptr<const BmpFold> table = [] {
+        auto t = std::make_unique<BmpFold>();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const text::CaseMapping folded = fold_code_point(c);
+            t->several[c] = folded.size != 1 || folded.code_points[0] >= 0x10000;
+            t->single[c] = static_cast<char16_t>(t->several[c] ? c : folded.code_points[0]);
+        }
+        return t;
+    }();
+    return *table;
+}
+
+}  // namespace detail
+
 void append_folded(std::string& out, char32_t c) {
-    const text::CaseMapping folded = fold_code_point(c);
-    for (const char32_t f : folded.view()) utf::append_utf8(out, f);
+    for_each_folded(c, [&out](char32_t f) {
+        if (f < 0x80) {
+            out.push_back(static_cast<char>(f));
+        } else {
+            utf::append_utf8(out, f);
+        }
+    });
 }
 
 std::string fold_text(std::string_view utf8) {

@@ -19,6 +19,31 @@ namespace search {
 
 text::CaseMapping fold_code_point(char32_t c);
 
+namespace detail {
+// The fold of every code point of the Basic Multilingual Plane that folds to
+// one such code point, looked up instead of searched for: the search folds
+// every character of every text it reads.
+struct BmpFold {
+    char16_t single[0x10000];
+    bool several[0x10000];  // folds to more than one code point (or beyond the plane)
+};
+const BmpFold& bmp_fold();
+}  // namespace detail
+
+// Calls out(folded code point) for each code point of the fold of c.
+template <typename Out>
+void for_each_folded(char32_t c, Out&& out) {
+    if (c < 0x10000) {
+        static const detail::BmpFold& table = detail::bmp_fold();
+        if (!table.several[c]) {
+            out(static_cast<char32_t>(table.single[c]));
+            return;
+        }
+    }
+    const text::CaseMapping folded = fold_code_point(c);
+    for (const char32_t f : folded.view()) out(f);
+}
+
 void append_folded(std::string& out, char32_t c);
 
 // A UTF-8 text folded (ill-formed UTF-8 becomes U+FFFD).
@@ -34,18 +59,25 @@ public:
     // emit stopped; later calls then do nothing.
     template <typename Emit>
     bool feed(std::span<const uint8_t> bytes, Emit&& emit) {
-        for (const uint8_t byte : bytes) {
-            if (done_) return false;
-            if (!has_byte_) {
-                byte_ = byte;
-                has_byte_ = true;
-                continue;
-            }
+        if (done_) return false;
+        std::size_t i = 0;
+        if (has_byte_ && !bytes.empty()) {
             has_byte_ = false;
-            if (!unit(static_cast<char32_t>(byte_ | (byte << 8)), emit)) done_ = true;
+            i = 1;
+            if (!unit(static_cast<char32_t>(byte_ | (bytes[0] << 8)), emit)) return stop();
         }
-        return !done_;
+        for (; i + 1 < bytes.size(); i += 2) {
+            if (!unit(static_cast<char32_t>(bytes[i] | (bytes[i + 1] << 8)), emit)) return stop();
+        }
+        if (i < bytes.size()) {
+            byte_ = bytes[i];
+            has_byte_ = true;
+        }
+        return true;
     }
+
+    // Nothing is carried between pieces: no odd byte, no high surrogate.
+    bool idle() const { return !done_ && !has_byte_ && high_ == 0; }
 
     // The end of the data: a high surrogate still waiting is unpaired.
     template <typename Emit>
@@ -56,9 +88,15 @@ public:
     }
 
 private:
+    bool stop() {
+        done_ = true;
+        return false;
+    }
+
     template <typename Emit>
     bool unit(char32_t u, Emit& emit) {
-        const bool is_high = u >= 0xD800 && u <= 0xDBFF;
+        const bool surrogate = u >= 0xD800 && u <= 0xDFFF;
+        if (high_ == 0 && !surrogate && u != 0) return emit(u);
         const bool is_low = u >= 0xDC00 && u <= 0xDFFF;
         if (high_ != 0) {
             const char32_t high = high_;
@@ -67,11 +105,11 @@ private:
             if (!emit(utf::kReplacementCharacter)) return false;
         }
         if (u == 0) return false;
-        if (is_high) {
+        if (surrogate && !is_low) {
             high_ = u;
             return true;
         }
-        return emit(is_low ? utf::kReplacementCharacter : u);
+        return emit(surrogate ? utf::kReplacementCharacter : u);
     }
 
     char32_t high_ = 0;

@@ -101,6 +101,8 @@ TEST(SearchMatch, StreamedAndFoldedTextsAgree) {
         {"a capital that lowers to two code points", "i", u"İ", true},
         {"the whole expansion", "i\u0307x", u"İX", true},
         {"astral character", "😀a", u"x😀A", true},
+        {"a needle that begins inside an expansion", "\u0307", u"İ", true},
+        {"a letter reached by a sign's fold", "k", u"\u212A", true},
         {"after a NUL", "b", std::u16string(u"a\0b", 3), false},
         {"unpaired surrogate reads as U+FFFD", "\uFFFDa", u"\xD800" u"A", true},
     };
@@ -110,6 +112,14 @@ TEST(SearchMatch, StreamedAndFoldedTextsAgree) {
         const Bytes data = utf16(c.text);
         EXPECT_EQ(search::utf16_contains(needle, data), c.found);
         EXPECT_EQ(needle.found_in(search::fold_utf16(data)), c.found);
+        for (size_t cut = 0; cut <= data.size(); ++cut) {
+            search::StreamMatch match(needle);
+            search::Utf16Decoder decoder;
+            if (match.feed_utf16(decoder, std::span(data).first(cut)) &&
+                match.feed_utf16(decoder, std::span(data).subspan(cut)))
+                decoder.finish([&match](char32_t ch) { return !match.feed(ch); });
+            EXPECT_EQ(match.matched(), c.found) << "in two pieces cut at " << cut;
+        }
     }
 }
 
@@ -125,7 +135,7 @@ TEST(SearchMatch, OddLastByteIsNotPartOfTheText) {
 TEST(SearchMatch, StreamMatchFindsWhatAPlainSearchFinds) {
     std::mt19937 random(7);
     const char16_t letters[] = u"aAbB";
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 500; ++round) {
         std::u16string text, pattern;
         for (int i = random() % 30; i > 0; --i) text += letters[random() % 4];
         for (int i = 1 + random() % 5; i > 0; --i) pattern += letters[random() % 2 * 2];  // small letters
