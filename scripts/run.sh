@@ -4,10 +4,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/setup.sh
+bash scripts/setup.sh --desktop
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target TAVIN -j "$(nproc)"
 
 source scripts/wine-env.sh
 wine_prefix_ready
+# Wine's interface fonts have no Japanese: link them to the installed CJK font.
+for font in Tahoma "Microsoft Sans Serif" "Segoe UI" "MS Shell Dlg" "MS Shell Dlg 2"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$font" \
+        /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
+done
 with_display wine "$root/build/windows/bin/TAVIN.exe"

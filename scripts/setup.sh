@@ -9,6 +9,18 @@ deps=$build_root/deps
 
 packages=(g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth cmake ninja-build
           g++ googletest libfmt-dev libwebp-dev dpkg-dev)
+# `setup.sh --desktop`: also what a person looking at the program needs (the
+# interface is Japanese); the tests do without it.
+if [ "${1:-}" = "--desktop" ]; then
+    packages+=(fonts-noto-cjk)
+fi
+
+# --bench: also what the bench preset needs (Google Benchmark, and toml++ as
+# the TOML reader's yardstick). The pictures of the WebP benchmark are made by
+# bench/images/make_pictures.sh.
+for option in "$@"; do
+    if [ "$option" = --bench ]; then packages+=(libbenchmark-dev libtomlplusplus-dev); fi
+done
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

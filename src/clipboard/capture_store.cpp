@@ -47,6 +47,15 @@ std::expected<std::vector<store::StoredFormat>, store::StoreError> write_saved_f
     return kept;
 }
 
+std::vector<std::string> blob_names(const store::EntryMeta& meta) {
+    std::vector<std::string> names;
+    for (const auto& f : meta.formats) {
+        names.push_back(f.blob);
+        if (f.thumb) names.push_back(*f.thumb);
+    }
+    return names;
+}
+
 StoreOpError index_write_failed(store::StoreError error) {
     return StoreOpError::wrapping(StoreOpError::Kind::HistoryWriteFailedKept, std::move(error));
 }
@@ -79,8 +88,11 @@ std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Sto
     std::optional<std::vector<store::EntryMeta>> snapshot;
     {
         auto data = store->lock_data();
-        // The blob files just written stay; the data check finds them.
-        if (!data) return std::unexpected(data.error());
+        if (!data) {
+            // The entry never reaches the history, so its files must not stay.
+            store::remove_blobs_quietly(store->data_dir(), blob_names(entry.meta));
+            return std::unexpected(data.error());
+        }
         auto& history = (*data)->history;
         if (auto older = take_overlapping(history, entry.meta.hash, settings.history.overlap_check)) {
             removed.push_back(std::move(*older));

@@ -20,8 +20,10 @@ uint64_t unix_seconds_now() {
 
 std::terminate_handler previous_terminate = nullptr;
 
+// Every way to std::terminate leaves its line: an escaping exception with its
+// text, a terminate with nothing in flight as "(no message)".
 [[noreturn]] void terminate_with_log() {
-    if (auto fault = std::current_exception()) report_panic(fault);
+    report_panic(std::current_exception());
     if (previous_terminate) previous_terminate();
     std::abort();
 }

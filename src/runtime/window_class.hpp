@@ -18,11 +18,15 @@
 //
 // W also names its class: `static constexpr wchar_t class_name[]`, and may
 // add to the class with `static void describe_class(WNDCLASSEXW&)` (cursor,
-// background, styles).
+// background, styles). Messages that arrive before the state exists (such as
+// the first WM_GETMINMAXINFO, sent before WM_NCCREATE) go to
+// `static std::optional<LRESULT> W::without_state(HWND, UINT, WPARAM, LPARAM)`
+// when W has it, else to DefWindowProcW.
 
 #include <concepts>
 #include <expected>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <windows.h>
@@ -52,6 +56,11 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     LRESULT result = 0;
     if (state && run_guarded([&] { result = state->on_message(window, message, wparam, lparam); })) return result;
+    if constexpr (requires { W::without_state(window, message, wparam, lparam); }) {
+        std::optional<LRESULT> handled;
+        if (!state && run_guarded([&] { handled = W::without_state(window, message, wparam, lparam); }) && handled)
+            return *handled;
+    }
     return ::DefWindowProcW(window, message, wparam, lparam);
 }
 

@@ -406,7 +406,9 @@ TEST_F(CaptureTest, StoreFailuresAreShownOncePerClassAndTheViewerIsWoken) {
     EXPECT_TRUE(posted[0].detail.starts_with("ファイルを読み書きできません（")) << posted[0].detail;
     std::filesystem::create_directory(dir / "blobs");
 
-    // A halted store.
+    // A halted store: nothing is added and no blob file is left behind.
+    const auto blobs_before = blob_files();
+    const auto index_before = test::read_file(dir / "history.toml");
     live_test::fail_while_holding(*store, store::StoreLock::Data);
     copy_text(L"fifth");
     capture();
@@ -415,6 +417,8 @@ TEST_F(CaptureTest, StoreFailuresAreShownOncePerClassAndTheViewerIsWoken) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].kind, app::ActionKind::CaptureClipboard);
     EXPECT_EQ(posted[0].detail, "前の操作が途中で失敗したため、変更と保存を止めています");
+    EXPECT_EQ(blob_files(), blobs_before);
+    EXPECT_EQ(test::read_file(dir / "history.toml"), index_before);
 }
 
 TEST_F(CaptureTest, TheCaptureSoundNeverStopsACapture) {

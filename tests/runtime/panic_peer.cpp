@@ -1,10 +1,15 @@
-// A process whose main thread fails unexpectedly after installing the panic
-// hook; its panic.log line is checked by the tests.
+// A process that ends abnormally after installing the panic hook; its
+// panic.log line is checked by the tests.
+//   panic_peer            the main thread throws
+//   panic_peer terminate  std::terminate with no exception in flight
+#include <cstring>
+#include <exception>
 #include <stdexcept>
 
 #include "runtime/panic_log.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     app::install_panic_hook();
+    if (argc == 2 && std::strcmp(argv[1], "terminate") == 0) std::terminate();
     throw std::runtime_error("主スレッドの失敗");
 }

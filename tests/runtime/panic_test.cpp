@@ -33,12 +33,15 @@ TEST(Panic, DescribesEachKindOfFault) {
 
 TEST(Panic, PanicFunctionRecordsItsCaller) {
     std::source_location here;
+    bool thrown = false;
     try {
         here = std::source_location::current(); app::panic("x");
     } catch (const app::Panic& p) {
+        thrown = true;
         EXPECT_EQ(p.where().line(), here.line());
         EXPECT_STREQ(p.what(), "x");
     }
+    EXPECT_TRUE(thrown);
 }
 
 TEST(Panic, UnixSecondsFromFileTime) {

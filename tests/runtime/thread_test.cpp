@@ -74,23 +74,37 @@ TEST_F(PanicLogFixture, GuardedRunReportsAndReturnsFalse) {
     EXPECT_TRUE(text.ends_with(": (no message)\n")) << text;
 }
 
-TEST_F(PanicLogFixture, FaultOnTheMainThreadIsLoggedBeforeTheProcessEnds) {
-    const auto exe = app::exe_folder() / L"panic_peer.exe";
-    std::wstring command = L"\"" + exe.wstring() + L"\"";
-    STARTUPINFOW si{sizeof si};
-    si.dwFlags = STARTF_USESTDHANDLES;  // its report on standard error goes nowhere
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    ::CloseHandle(pi.hThread);
-    ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-    DWORD code = 0;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hProcess);
-    EXPECT_NE(code, 0u);
+TEST_F(PanicLogFixture, EveryAbnormalEndOfTheProcessIsLogged) {
+    struct Case {
+        const wchar_t* argument;
+        const char* message;
+    };
+    const Case cases[] = {
+        {L"", "主スレッドの失敗"},
+        {L" terminate", "\\(no message\\)"},  // std::terminate with no exception in flight
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove(log);
+        const auto exe = app::exe_folder() / L"panic_peer.exe";
+        std::wstring command = L"\"" + exe.wstring() + L"\"" + c.argument;
+        STARTUPINFOW si{sizeof si};
+        si.dwFlags = STARTF_USESTDHANDLES;  // its report on standard error goes nowhere
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(
+            ::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        ::CloseHandle(pi.hThread);
+        ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+        DWORD code = 0;
+        ::GetExitCodeProcess(pi.hProcess, &code);
+        ::CloseHandle(pi.hProcess);
+        EXPECT_NE(code, 0u);
 
-    const auto text = test::read_file(log);
-    EXPECT_TRUE(std::regex_match(text, std::regex("\\[[0-9]+\\] panic at [^\n]+:[0-9]+:[0-9]+: 主スレッドの失敗\n")))
-        << text;
+        const auto text = test::read_file(log);
+        EXPECT_TRUE(std::regex_match(
+            text, std::regex(std::string("\\[[0-9]+\\] panic at [^\n]+:[0-9]+:[0-9]+: ") + c.message + "\n")))
+            << text;
+    }
 }
 
 TEST(Thread, DetachedThreadRunsOnUnwaited) {

@@ -1,0 +1,39 @@
+#include "app/app.hpp"
+
+namespace app {
+
+App::App(std::shared_ptr<config::SharedConfig> c, std::filesystem::path path, std::shared_ptr<store::Store> s)
+    : config(std::move(c)), config_path(std::move(path)), store(std::move(s)) {}
+
+App::~App() {
+    config.reset();
+    config_path.clear();
+    store.reset();
+    background.reset();
+    notice_sink.reset();
+    display_queue.clear();
+    show_message = nullptr;
+    show_folder_warning = nullptr;
+    show_viewer = nullptr;
+    self_ref.reset();
+}
+
+std::shared_ptr<App> make_app(std::shared_ptr<config::SharedConfig> config, std::filesystem::path config_path,
+                              std::shared_ptr<store::Store> store) {
+    auto app = std::make_shared<App>(std::move(config), std::move(config_path), std::move(store));
+    app->self_ref = app;
+    return app;
+}
+
+void set_notice_sink(App& app, NoticeSink sink) { app.notice_sink = std::move(sink); }
+
+bool has_tray_icon(const App& app) {
+    return app.background && app.background->tray && app.background->tray->icon_shown &&
+           app.background->tray->icon_shown->load();
+}
+
+void App::dpi_changed(HWND) {
+    // The preview is made again at the new DPI once the viewer shows previews.
+}
+
+}  // namespace app

@@ -1,0 +1,150 @@
+// What other threads leave for the user interface, taken after each wake.
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/app.hpp"
+#include "folder_security/stop_checking.hpp"
+#include "folder_security/warning_text.hpp"
+#include "utf/stderr_line.hpp"
+#include "viewer/viewer_state.hpp"
+
+namespace app {
+
+namespace {
+
+void to_stderr(const Notice& notice) { utf::write_stderr_line(notice_text(notice)); }
+
+// Notices from the queue into the display queue, or to standard error when
+// closing or when the user asked not to be told of failed actions.
+void take_queued_notices(App& app) {
+    if (!app.notice_sink) return;
+    auto taken = take_notices(*app.notice_sink->queue);
+    if (taken.empty()) return;
+    const bool notify = app.config->read([](const config::Config& c) { return c.general.notify_action_errors; });
+    for (auto& notice : taken) {
+        const auto* failed = std::get_if<ActionFailed>(&notice);
+        if (app.closing || (failed && is_user_action(failed->kind) && !notify)) {
+            to_stderr(notice);
+            continue;
+        }
+        app.display_queue.push_back(std::move(notice));
+    }
+}
+
+bool brings_viewer_forward(const Notice& notice) {
+    if (std::holds_alternative<FolderCheckReport>(notice)) return true;
+    const auto* failed = std::get_if<ActionFailed>(&notice);
+    return failed && raises_viewer(failed->kind);
+}
+
+void raise_hidden_viewer(App& app, HWND viewer) {
+    if (!app.hidden || app.closing) return;
+    for (const auto& notice : app.display_queue) {
+        if (brings_viewer_forward(notice)) {
+            auto show = app.show_viewer;
+            if (show) show(viewer);
+            return;
+        }
+    }
+}
+
+bool modal_open(HWND viewer) {
+    const auto* state = viewer::find_viewer_state(viewer);
+    return state && (state->menu_open || state->open_dialog || state->dialog_pending || state->label_edit_state != 0);
+}
+
+void show_text(App& app, HWND viewer, const std::string& text) {
+    auto show = app.show_message;  // the box runs a message loop: nothing of the App stays in use
+    if (show) show(viewer, text);
+}
+
+// The folder warning and what the user's answer asks for; false when the
+// report waits (at the front of the queue) for a later wake.
+bool show_folder_report(App& app, HWND viewer, FolderCheckReport notice) {
+    using folder_security::FolderWarningChoice;
+    auto show = app.show_folder_warning;
+    const auto choice = show ? show(viewer, notice.report) : FolderWarningChoice::Failed;
+    switch (choice) {
+    case FolderWarningChoice::KeepUsing:
+        return true;
+    case FolderWarningChoice::StopChecking:
+        if (!app.closing) {
+            if (auto stopped = folder_security::stop_checking(*app.config, app.config_path); !stopped)
+                app.display_queue.push_back(ActionFailed{
+                    ActionKind::ApplySettings, folder_security::stop_checking_failure_text(stopped.error())});
+        }
+        return true;
+    case FolderWarningChoice::Busy:
+        app.display_queue.push_front(std::move(notice));
+        return false;
+    case FolderWarningChoice::Failed:
+        if (app.closing) {
+            to_stderr(notice);
+            return true;
+        }
+        if (app.hidden) {
+            app.display_queue.push_front(std::move(notice));
+            return false;
+        }
+        show_text(app, viewer,
+                  fmt::format("保存先のフォルダの権限を見直してください\n\n{}",
+                              folder_security::folder_warning_text(notice.report).main));
+        return true;
+    }
+    return true;
+}
+
+// One step of showing: false when nothing more is to be shown now.
+bool show_next(App& app, HWND viewer) {
+    if (app.closing) {
+        for (const auto& notice : app.display_queue) to_stderr(notice);
+        app.display_queue.clear();
+        return false;
+    }
+    if (app.hidden || app.display_queue.empty()) return false;
+
+    // A run of failed actions is shown as one box, one line each.
+    std::string text;
+    while (!app.display_queue.empty()) {
+        const auto* failed = std::get_if<ActionFailed>(&app.display_queue.front());
+        if (!failed) break;
+        if (!text.empty()) text += '\n';
+        text += fmt_action_failed(*failed);
+        app.display_queue.pop_front();
+    }
+    if (text.empty()) {
+        Notice front = std::move(app.display_queue.front());
+        app.display_queue.pop_front();
+        if (auto* folder = std::get_if<FolderCheckReport>(&front)) return show_folder_report(app, viewer, std::move(*folder));
+        // The data-check results have dialogs of their own in the viewer's
+        // later parts; until then their text is shown.
+        text = notice_text(front);
+    }
+    show_text(app, viewer, text);
+    return true;
+}
+
+void show_notices(App& app, HWND viewer) {
+    if (app.showing || modal_open(viewer)) return;
+    app.showing = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{app.showing};
+    while (show_next(app, viewer)) {
+    }
+}
+
+}  // namespace
+
+void App::process_pending(HWND viewer) {
+    // The hot-key events, tray commands, search results and the store's
+    // revision are read here, before the notices, as those parts arrive.
+    take_queued_notices(*this);
+    raise_hidden_viewer(*this, viewer);
+    show_notices(*this, viewer);
+}
+
+}  // namespace app

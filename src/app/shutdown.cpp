@@ -1,0 +1,70 @@
+// Closing the viewer, the end of the Windows session, and shutting down.
+#include <fmt/format.h>
+
+#include "app/app.hpp"
+#include "runtime/message_box.hpp"
+#include "runtime/window_thread.hpp"
+#include "store/store_open.hpp"
+#include "utf/stderr_line.hpp"
+#include "viewer/viewer_create.hpp"
+#include "viewer/viewer_window.hpp"
+
+namespace app {
+
+void begin_shutdown(App& app, HWND viewer, bool dismiss) {
+    app.closing = true;
+    if (dismiss) {
+        viewer::dismiss_modal_ui(viewer);
+        if (viewer::modal_ui_open(viewer)) viewer::start_dismiss_timer(viewer);
+        save_viewer_placement(app, viewer);
+    }
+    auto shown = std::exchange(app.display_queue, {});
+    std::vector<Notice> queued;
+    if (app.notice_sink) queued = close_notice_queue(*app.notice_sink->queue);
+    for (const auto& notice : shown) utf::write_stderr_line(notice_text(notice));
+    for (const auto& notice : queued) utf::write_stderr_line(notice_text(notice));
+}
+
+void App::close_requested(HWND viewer) {
+    if (has_tray_icon(*this)) {
+        viewer::dismiss_modal_ui(viewer);
+        ::ShowWindow(viewer, SW_HIDE);
+        return;
+    }
+    begin_shutdown(*this, viewer, true);
+    ::PostQuitMessage(0);
+}
+
+void App::session_ending(HWND viewer) {
+    begin_shutdown(*this, viewer, true);
+    auto closed = store::close(*store, false);
+    // Only a close that saved lets the final shut-down skip its own: after a
+    // time-out the captures since the last save are still only in memory, and
+    // a process that lives on to its normal end must save them then.
+    const bool saved = closed || closed.error().kind == store::StoreOpError::Kind::IndexDeletesPending;
+    if (saved) store_closed = true;
+    if (!closed)
+        utf::write_stderr_line(
+            fmt::format("セッション終了時の終了処理が完了しませんでした: {}", store::display(closed.error())));
+}
+
+void finish_shutdown(App& app, HWND viewer) {
+    begin_shutdown(app, viewer, false);
+    // The actions worker's channel closes here once that worker exists.
+    if (!app.store_closed) {
+        auto closed = store::close(*app.store, true);
+        if (!closed) show_error_box(fmt::format("終了時に履歴を保存できませんでした。\n\n{}", store::display(closed.error())));
+    }
+    if (auto* state = viewer::find_viewer_state(viewer)) {
+        state->closing = true;
+        viewer::kill_viewer_timers(viewer);
+    }
+    if (auto threads = std::exchange(app.background, std::nullopt)) {
+        if (threads->hotkey) stop_hotkey_thread(*threads->hotkey);
+        if (threads->tray) stop_tray_thread(*threads->tray);
+        stop_clipboard_watcher(threads->watcher);
+    }
+    viewer::destroy_viewer(viewer);
+}
+
+}  // namespace app

@@ -1,0 +1,118 @@
+#include "app/startup.hpp"
+
+#include <filesystem>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "app/app.hpp"
+#include "app/clipboard_threads.hpp"
+#include "app/message_loop.hpp"
+#include "app/single_instance.hpp"
+#include "config/config_file.hpp"
+#include "folder_security/folder_check_thread.hpp"
+#include "folder_security/warning_task_dialog.hpp"
+#include "runtime/data_folder.hpp"
+#include "runtime/message_box.hpp"
+#include "runtime/panic_log.hpp"
+#include "runtime/wake.hpp"
+#include "store/store_open.hpp"
+#include "viewer/task_dialog.hpp"
+#include "viewer/viewer_create.hpp"
+#include "viewer/viewer_window.hpp"
+
+namespace app {
+
+namespace {
+
+std::shared_ptr<config::SharedConfig> read_settings(const std::filesystem::path& path) {
+    auto read = config::read_config_file(path);
+    if (!read) {
+        show_error_box(config::startup_failure_message(path, read.error()));
+        return nullptr;
+    }
+    return config::make_shared_config(std::move(*read));
+}
+
+std::shared_ptr<store::Store> open_history(const std::filesystem::path& data_dir,
+                                           std::shared_ptr<config::SharedConfig> config) {
+    std::error_code ignored;
+    std::filesystem::create_directories(data_dir, ignored);  // open_store reports what is still missing
+    auto opened = store::open_store(data_dir, std::move(config));
+    if (!opened) {
+        show_error_box(fmt::format("履歴・ピン留めのデータを開けないため、終了します。\n\n{}",
+                                   store::display(opened.error())));
+        return nullptr;
+    }
+    return *opened;
+}
+
+void wire_callbacks(App& app) {
+    app.show_message = [](HWND viewer, const std::string& text) { show_message_box(viewer, text); };
+    app.show_folder_warning = [](HWND viewer, const folder_security::FolderCheckReport& report) {
+        return folder_security::show_folder_warning(
+            viewer, viewer::modal_ui_open(viewer), report,
+            [viewer](TASKDIALOGCONFIG& config) { return viewer::show_task_dialog(viewer, config); });
+    };
+    app.show_viewer = [](HWND viewer) { viewer::show_viewer(viewer); };
+}
+
+// The threads in their start-up order. Those of the image loader, the search
+// worker, the actions worker, the tray and the hot key are started here as
+// they come. False when the start must end.
+bool start_threads(App& app, HWND viewer) {
+    NoticeSink sink = make_notice_sink(wake_callback(viewer));
+    set_notice_sink(app, sink);
+    auto watcher = start_clipboard_threads(app.config, app.store, sink, wake_callback(viewer));
+    if (!watcher) {
+        show_error_box(watcher_start_failure_text(watcher.error()));
+        return false;
+    }
+    // The actions worker starts here once it exists.
+    if (app.config->read([](const config::Config& c) { return c.general.check_folder_permissions; }))
+        folder_security::start_folder_check(sink);
+    sync_clipboard_at_startup(*app.config, *watcher, app.store);
+    app.background.emplace(std::move(*watcher));
+    return true;
+}
+
+void show_or_stay_hidden(App& app, HWND viewer) {
+    const bool start_hidden = app.config->read([](const config::Config& c) { return c.general.start_hidden; });
+    if (start_hidden && has_tray_icon(app)) {
+        app.hidden = true;
+        return;
+    }
+    viewer::show_viewer(viewer);
+}
+
+}  // namespace
+
+int run_program() {
+    install_panic_hook();
+    if (!claim_single_instance()) return 0;
+
+    const auto data_dir = exe_folder();
+    const auto config_path = config::config_file_path(data_dir);
+    auto config = read_settings(config_path);
+    if (!config) return 1;
+    auto store = open_history(data_dir, config);
+    if (!store) return 1;
+
+    auto app = make_app(config, config_path, store);
+    wire_callbacks(*app);
+    const auto settings = config->read([](const config::Config& c) { return viewer::viewer_settings(c); });
+    auto created = viewer::create_viewer(app, settings);
+    if (!created) {
+        show_error_box(fmt::format("ビューアのウィンドウを作れないため、終了します。\n\n{}", created.error().hresult_text()));
+        return 1;
+    }
+    const HWND viewer = *created;
+    if (!start_threads(*app, viewer)) return 1;
+    show_or_stay_hidden(*app, viewer);
+
+    run_message_loop(viewer);
+    finish_shutdown(*app, viewer);
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+namespace viewer {
+
+// The image preview TAVIN_ImagePreview: hidden until an image is shown.
+class ImagePreviewWindow {
+public:
+    static constexpr wchar_t class_name[] = L"TAVIN_ImagePreview";
+    static void describe_class(WNDCLASSEXW& wc);
+
+    struct Args {};
+    ImagePreviewWindow(HWND, Args&&) {}
+
+    LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+};
+
+}  // namespace viewer

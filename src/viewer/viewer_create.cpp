@@ -1,0 +1,116 @@
+#include "viewer/viewer_create.hpp"
+
+#include <commctrl.h>
+
+#include "runtime/window_class.hpp"
+#include "viewer/image_preview.hpp"
+#include "viewer/viewer_window.hpp"
+
+namespace viewer {
+
+namespace {
+
+struct ChildSpec {
+    int id;
+    const wchar_t* class_name;
+    DWORD style;
+};
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+const ChildSpec kChildren[] = {
+    {IDC_VIEWER_TREE, WC_TREEVIEWW,
+     kChild | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS},
+    {IDC_VIEWER_SEARCH, WC_EDITW, kChild | ES_AUTOHSCROLL},
+    {IDC_VIEWER_LIST, WC_LISTVIEWW,
+     kChild | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_OWNERDATA | LVS_NOCOLUMNHEADER},
+    {IDC_VIEWER_TEXT_PREVIEW, WC_EDITW, kChild | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY},
+    {IDC_VIEWER_IMAGE_PREVIEW, ImagePreviewWindow::class_name, WS_CHILD},
+};
+
+std::expected<void, win::SystemError> create_children(HWND window, const ViewerState& state) {
+    ImagePreviewWindow::Args preview_args;
+    for (const auto& spec : kChildren) {
+        void* params = spec.id == IDC_VIEWER_IMAGE_PREVIEW ? &preview_args : nullptr;
+        HWND child = ::CreateWindowExW(WS_EX_CLIENTEDGE, spec.class_name, L"", spec.style, 0, 0, 0, 0, window,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                       ::GetModuleHandleW(nullptr), params);
+        if (!child) return std::unexpected(win::SystemError::last());
+        if (spec.id != IDC_VIEWER_IMAGE_PREVIEW)
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(state.dpi.font.get()), FALSE);
+        if (spec.id == IDC_VIEWER_SEARCH)
+            ::SendMessageW(child, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L"検索（タイトルとテキスト）"));
+        if (spec.id == IDC_VIEWER_LIST) {
+            LVCOLUMNW column{};
+            column.mask = LVCF_WIDTH;
+            column.cx = 100;
+            ::SendMessageW(child, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ViewerSettings viewer_settings(const config::Config& config) {
+    return {config.general.viewer_width, config.general.viewer_height, config.general.viewer_position,
+            config.general.viewer_always_on_top};
+}
+
+std::expected<HWND, win::SystemError> create_viewer(std::shared_ptr<AppHost> host, const ViewerSettings& settings) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    app::register_window_class<ImagePreviewWindow>();
+
+    const auto client = client_size_96(settings.viewer_width, settings.viewer_height);
+    // The menu bar joins with the viewer's menus; the frame is sized for it then.
+    const bool with_menu = false;
+    const uint32_t system_dpi = ::GetDpiForSystem();
+    const SIZE frame = frame_size_for_client(scale(client.width, system_dpi), scale(client.height, system_dpi),
+                                             system_dpi, with_menu);
+
+    app::WindowPlace place;
+    place.style = kViewerStyle;
+    place.title = L"TAVIN";
+    place.width = frame.cx;
+    place.height = frame.cy;
+    bool placed_from_settings = false;
+    if (const auto& stored = settings.viewer_position) {
+        const Rect r = rect_at(stored->x, stored->y, frame.cx, frame.cy);
+        const RECT wanted{r.left, r.top, r.right, r.bottom};
+        if (::MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) {
+            place.x = stored->x;
+            place.y = stored->y;
+            placed_from_settings = true;
+        }
+    }
+    auto created = app::create_window<ViewerWindow>(place, {std::move(host), client.width, client.height});
+    if (!created) return std::unexpected(created.error());
+    HWND window = *created;
+    auto* state = find_viewer_state(window);
+
+    if (auto children = create_children(window, *state); !children) {
+        destroy_viewer(window);
+        return std::unexpected(children.error());
+    }
+    set_list_row_height(window);
+    if (HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE))
+        TreeView_SetImageList(tree, state->dpi.tree_images.get(), TVSIL_NORMAL);
+    ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state->dpi.small_icon.get()));
+    ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state->dpi.large_icon.get()));
+
+    const uint32_t dpi = ::GetDpiForWindow(window);
+    const SIZE sized = frame_size_for_client(scale(client.width, dpi), scale(client.height, dpi), dpi, with_menu);
+    ::SetWindowPos(window, nullptr, 0, 0, sized.cx, sized.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (placed_from_settings) place_on_monitor(window);
+    if (auto corner = window_position(window)) state->window_position = *corner;
+    layout_children(window);
+    apply_always_on_top(window, settings.always_on_top);
+    return window;
+}
+
+void destroy_viewer(HWND window) {
+    if (HMENU bar = ::GetMenu(window); bar && ::SetMenu(window, nullptr)) ::DestroyMenu(bar);
+    ::DestroyWindow(window);
+}
+
+}  // namespace viewer

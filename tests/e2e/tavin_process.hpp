@@ -1,0 +1,82 @@
+#pragma once
+
+// Runs TAVIN.exe as a person would: from a folder of its own (its data
+// folder), finding its windows and boxes, writing the clipboard it watches,
+// closing it and reading its exit code and standard error.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <windows.h>
+
+#include "support/temp_dir.hpp"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Generous: CI may be a loaded two-core machine running Wine.
+inline constexpr auto kDeadline = 60s;
+
+// A temporary data folder holding a copy of the freshly built TAVIN.exe.
+class DataFolder {
+public:
+    DataFolder();
+    const std::filesystem::path& path() const { return dir_.path(); }
+    std::filesystem::path exe() const { return dir_.path() / L"TAVIN.exe"; }
+    std::filesystem::path operator/(std::string_view name) const { return dir_ / name; }
+
+private:
+    test::TempDir dir_;
+};
+
+// Every file under the folder (relative path → bytes), to show that nothing
+// in it was written, moved or deleted.
+std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder);
+
+class TavinProcess {
+public:
+    // Starts the executable with its standard error read into a buffer.
+    explicit TavinProcess(const std::filesystem::path& exe);
+    ~TavinProcess();  // ends the process if it still runs
+    TavinProcess(const TavinProcess&) = delete;
+    TavinProcess& operator=(const TavinProcess&) = delete;
+
+    DWORD id() const { return info_.dwProcessId; }
+
+    // A top-level window of this process with the class, once it exists.
+    std::optional<HWND> wait_for_window(const wchar_t* class_name, std::chrono::milliseconds deadline = kDeadline);
+    // A message box of this process (a dialog with the box's text control).
+    std::optional<HWND> wait_for_message_box(std::chrono::milliseconds deadline = kDeadline);
+
+    // The exit code once the process has ended, nothing at the deadline.
+    std::optional<DWORD> wait_for_exit(std::chrono::milliseconds deadline = kDeadline);
+
+    // What the process wrote to standard error; complete once it has ended.
+    std::string standard_error();
+
+private:
+    PROCESS_INFORMATION info_{};
+    HANDLE stderr_read_ = nullptr;
+    std::shared_ptr<std::string> stderr_text_;
+    std::thread reader_;
+};
+
+// The box's text, as the user reads it.
+std::string message_box_text(HWND box);
+// Presses the box's OK button.
+void dismiss_message_box(HWND box);
+
+// Puts Unicode text on the clipboard, as another program's copy.
+bool write_clipboard_text(const std::wstring& text);
+
+// Waits until the condition holds, serving this thread's messages meanwhile.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);
+
+}  // namespace e2e
