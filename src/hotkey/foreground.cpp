@@ -17,8 +17,15 @@ bool force_foreground(HWND target, ForegroundLockTimeout& timeout) {
     const DWORD target_thread = ::GetWindowThreadProcessId(target, nullptr);
     const bool attached =
         front_thread != 0 && front_thread != target_thread && ::AttachThreadInput(target_thread, front_thread, TRUE);
-    const bool ok = with_foreground_lock_off(timeout, [&] { return ::SetForegroundWindow(target) != 0; });
-    if (attached) ::AttachThreadInput(target_thread, front_thread, FALSE);
+    const auto take = [&] { return with_foreground_lock_off(timeout, [&] { return ::SetForegroundWindow(target) != 0; }); };
+    bool ok = take();
+    if (attached) {
+        ::AttachThreadInput(target_thread, front_thread, FALSE);
+        // Wine leaves the foreground with the input the two threads shared, so
+        // the target's thread is no longer in front once they part: ask again,
+        // which Windows, with the target already in front, takes as a no-op.
+        if (ok && ::GetForegroundWindow() != target) ok = take();
+    }
     return ok;
 }
 

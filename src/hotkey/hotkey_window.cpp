@@ -4,6 +4,7 @@
 #include "hotkey/hotkey_settings.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/window_class.hpp"
+#include "ui/menu_messages.hpp"
 
 namespace hotkey {
 
@@ -46,6 +47,11 @@ public:
             if (wparam != TIMER_DOUBLE_PRESS) break;
             on_double_press_timer(window);
             return deferred_work(window);
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM:
+        case WM_MENUCHAR:
+            if (auto handled = ui::handle_menu_message(window, message, wparam, lparam)) return *handled;
+            break;
         case WM_DESTROY:
             on_destroy(window);
             return 0;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "hotkey/hotkey_state.hpp"
+#include "hotkey/popup_menu.hpp"
 #include "win/system_error.hpp"
 
 // The hidden window "TAVIN_Hotkey" on a thread of its own: it gets the hot
@@ -33,7 +34,7 @@ struct HotkeyStart {
     std::shared_ptr<store::Store> store;
     std::shared_ptr<clipboard::ClipboardWindow> clipboard;
     app::WakeCallback wake;  // posts the wake message to the viewer
-    MenuRunner run_menu;
+    MenuRunner run_menu = show_popup_menu;
 };
 
 // Body of the hot-key thread: makes the window, registers the hot key and

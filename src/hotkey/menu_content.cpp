@@ -63,16 +63,6 @@ std::string entry_menu_label(const store::EntryMeta& meta) {
     return std::string(utf::first_chars(first_line(text), kLabelChars));
 }
 
-std::string escape_menu_label(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out.push_back(c);
-        if (c == '&') out.push_back('&');
-    }
-    return out;
-}
-
 MenuIcon menu_icon(const store::EntryMeta& meta, const std::vector<store::StoredFormat>* in_memory) {
     const auto any = [&](std::string_view name) {
         return has_format(meta.formats, name) || (in_memory && has_format(*in_memory, name));

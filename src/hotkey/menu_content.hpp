@@ -77,9 +77,6 @@ inline constexpr size_t kMaxMenuEntries = 0xFFFF;
 // formats are; its first line, at most 50 characters.
 std::string entry_menu_label(const store::EntryMeta& meta);
 
-// Every "&" doubled, so that the menu shows it and takes it for no mnemonic.
-std::string escape_menu_label(std::string_view text);
-
 // The picture, file list, text or other data icon by the formats' names.
 MenuIcon menu_icon(const store::EntryMeta& meta, const std::vector<store::StoredFormat>* in_memory);
 

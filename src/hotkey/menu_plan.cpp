@@ -1,5 +1,7 @@
 #include "hotkey/menu_plan.hpp"
 
+#include "ui/menu_mnemonic.hpp"
+
 namespace hotkey {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 using Kind = MenuPlanItem::Kind;
 
 MenuPlanItem entry_item(const PopupMenuContent& content, size_t index, size_t position) {
-    return MenuPlanItem{Kind::Entry, number_prefix(position) + escape_menu_label(content.entries[index].label),
+    return MenuPlanItem{Kind::Entry, number_prefix(position) + ui::escape_menu_label(content.entries[index].label),
                         static_cast<uint32_t>(index + 1), PlanImage::Entry, {}};
 }
 
@@ -23,7 +25,7 @@ void add_history(const PopupMenuContent& content, std::vector<MenuPlanItem>& out
     for (const auto& group : content.group_folders) {
         std::vector<MenuPlanItem> children;
         for (size_t i = group.start; i < group.end; ++i) children.push_back(entry_item(content, i, i - group.start + 1));
-        out.push_back(submenu(escape_menu_label(group.label), PlanImage::Folder, std::move(children)));
+        out.push_back(submenu(ui::escape_menu_label(group.label), PlanImage::Folder, std::move(children)));
     }
 }
 
@@ -40,7 +42,7 @@ std::vector<MenuPlanItem> pinned_items(const PopupMenuContent& content, const st
             out.push_back(entry_item(content, item->index, position));
         } else {
             const auto& folder = std::get<MenuFolder>(node.value);
-            out.push_back(submenu(number_prefix(position) + escape_menu_label(folder.name), PlanImage::Folder,
+            out.push_back(submenu(number_prefix(position) + ui::escape_menu_label(folder.name), PlanImage::Folder,
                                   pinned_items(content, folder.children)));
         }
     }

@@ -1,5 +1,7 @@
 #include "hotkey/placement.hpp"
 
+#include "ui/dpi_scale.hpp"
+
 namespace hotkey {
 
 bool in_virtual_screen(ScreenPoint point, const VirtualScreen& screen) {
@@ -37,8 +39,6 @@ std::optional<ScreenPoint> accept_worker_caret(std::optional<ScreenPoint> found,
 
 uint32_t usable_dpi(uint32_t dpi) { return dpi == 0 ? 96 : dpi; }
 
-int32_t menu_thumbnail_side(uint32_t dpi) {
-    return static_cast<int32_t>((int64_t{32} * usable_dpi(dpi) + 32) / 96);
-}
+int32_t menu_thumbnail_side(uint32_t dpi) { return ui::scale_bias32(32, usable_dpi(dpi)); }
 
 }  // namespace hotkey

@@ -8,20 +8,24 @@ namespace test {
 
 using namespace std::chrono_literals;
 
-HotkeyThread::HotkeyThread(config::Config settings) : config_(config::make_shared_config(std::move(settings))) {
+HotkeyThread::HotkeyThread(HotkeyThreadSetup setup) : config_(config::make_shared_config(std::move(setup.settings))) {
     auto [events, events_receiver] = app::make_channel<hotkey::HotkeyThreadEvent>();
     auto [reply, replies] = app::make_channel<hotkey::HotkeyStartReply>();
     events_ = std::move(events_receiver);
-    hotkey::HotkeyStart start{std::move(events),
-                              std::move(reply),
-                              config_,
-                              std::make_shared<store::Store>(dir_.path(), config_, std::deque<store::HistoryEntry>{},
-                                                             store::PinnedList{}, false),
-                              std::make_shared<clipboard::ClipboardWindow>(),
-                              [] {},
-                              [this](HWND w, hotkey::HotkeyState& s, bool from_key, hotkey::MenuKind kind) {
-                                  run_menu(w, s, from_key, kind);
-                              }};
+    auto clipboard = std::make_shared<clipboard::ClipboardWindow>();
+    clipboard->window = setup.clipboard_owner;
+    hotkey::HotkeyStart start{
+        std::move(events),
+        std::move(reply),
+        config_,
+        std::make_shared<store::Store>(dir_.path(), config_, std::move(setup.history), std::move(setup.pinned), false),
+        std::move(clipboard),
+        [wakes = wakes_] { ++*wakes; }};
+    if (!setup.real_menu) {
+        start.run_menu = [this](HWND w, hotkey::HotkeyState& s, bool from_key, hotkey::MenuKind kind) {
+            run_menu(w, s, from_key, kind);
+        };
+    }
     auto shared_start = std::make_shared<hotkey::HotkeyStart>(std::move(start));
     auto thread = app::start_thread("", [shared_start] { hotkey::run_hotkey_thread(std::move(*shared_start)); });
     EXPECT_TRUE(thread);

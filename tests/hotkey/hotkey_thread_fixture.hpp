@@ -1,7 +1,8 @@
 #pragma once
 
-// The hot-key thread started for real, with a menu that only pumps messages
-// (as TrackPopupMenu's modal loop does) until the test lets it close.
+// The hot-key thread started for real, with its real pop-up menu or with a
+// menu that only pumps messages (as TrackPopupMenu's modal loop does) until
+// the test lets it close.
 
 #include <atomic>
 #include <chrono>
@@ -22,9 +23,18 @@ struct MenuCall {
     friend bool operator==(const MenuCall&, const MenuCall&) = default;
 };
 
+struct HotkeyThreadSetup {
+    config::Config settings;
+    std::deque<store::HistoryEntry> history;
+    store::PinnedList pinned;
+    HWND clipboard_owner = nullptr;
+    bool real_menu = false;
+};
+
 class HotkeyThread {
 public:
-    explicit HotkeyThread(config::Config settings);
+    explicit HotkeyThread(config::Config settings) : HotkeyThread(HotkeyThreadSetup{std::move(settings)}) {}
+    explicit HotkeyThread(HotkeyThreadSetup setup);
     ~HotkeyThread();
 
     HWND window() const { return started_ && *started_ ? (*started_)->window : nullptr; }
@@ -45,6 +55,7 @@ public:
     // Posts the close message and waits for the thread to end.
     void stop();
     bool stopped() const { return !thread_.joinable(); }
+    int wakes() const { return *wakes_; }
 
 private:
     void run_menu(HWND window, hotkey::HotkeyState& state, bool from_key, hotkey::MenuKind kind);
@@ -57,6 +68,7 @@ private:
     std::mutex mutex_;
     std::vector<MenuCall> calls_;
     std::atomic<bool> open_{false}, release_{false}, saw_close_pending_{false};
+    std::shared_ptr<std::atomic<int>> wakes_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace test

@@ -44,8 +44,7 @@ TEST(EntryMenuLabel, FirstLineOfTitlePreviewOrKind) {
     }
 }
 
-TEST(MenuLabelParts, EscapeNumbersAndThumbnails) {
-    EXPECT_EQ(escape_menu_label("Tom & Jerry&&"), "Tom && Jerry&&&&");
+TEST(MenuLabelParts, NumbersAndThumbnails) {
     EXPECT_EQ(number_prefix(1), "&1 ");
     EXPECT_EQ(number_prefix(9), "&9 ");
     EXPECT_EQ(number_prefix(10), "&0 ");
