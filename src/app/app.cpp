@@ -9,6 +9,7 @@ App::~App() {
     config.reset();
     config_path.clear();
     store.reset();
+    hotkey_events.reset();
     background.reset();
     notice_sink.reset();
     display_queue.clear();

@@ -13,6 +13,8 @@
 #include "app/background_threads.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
+#include "hotkey/thread_events.hpp"
+#include "runtime/channel.hpp"
 #include "runtime/notice.hpp"
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
@@ -41,6 +43,7 @@ public:
     std::shared_ptr<config::SharedConfig> config;
     std::filesystem::path config_path;
     std::shared_ptr<store::Store> store;
+    Receiver<hotkey::HotkeyThreadEvent> hotkey_events;  // from the hot-key thread, once it started
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown
@@ -56,6 +59,7 @@ public:
     bool hidden = false;           // the viewer is hidden
     bool closing = false;          // shut-down has begun; never cleared
     bool store_closed = false;     // the session end closed (and saved) the store already
+    uint64_t hotkey_apply_generation = 0;  // the hot-key settings last handed over; other reports are stale
 
     // --- the viewer's operations ---
     void process_pending(HWND viewer) override;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "app/hotkey_threads.hpp"
 #include "folder_security/stop_checking.hpp"
 #include "folder_security/warning_text.hpp"
 #include "utf/stderr_line.hpp"
@@ -140,8 +141,9 @@ void show_notices(App& app, HWND viewer) {
 }  // namespace
 
 void App::process_pending(HWND viewer) {
-    // The hot-key events, tray commands, search results and the store's
-    // revision are read here, before the notices, as those parts arrive.
+    take_hotkey_events(*this, viewer);
+    // The tray commands, search results and the store's revision are read
+    // here, before the notices, as those parts arrive.
     take_queued_notices(*this);
     raise_hidden_viewer(*this, viewer);
     show_notices(*this, viewer);

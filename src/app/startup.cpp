@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/clipboard_threads.hpp"
+#include "app/hotkey_threads.hpp"
 #include "app/message_loop.hpp"
 #include "app/single_instance.hpp"
 #include "config/config_file.hpp"
@@ -72,7 +73,12 @@ bool start_threads(App& app, HWND viewer) {
     if (app.config->read([](const config::Config& c) { return c.general.check_folder_permissions; }))
         folder_security::start_folder_check(sink);
     sync_clipboard_at_startup(*app.config, *watcher, app.store);
+    auto hotkeys = start_hotkey_thread(app, watcher->clipboard_window, viewer);
     app.background.emplace(std::move(*watcher));
+    app.background->hotkey = std::move(hotkeys);
+    if (app.background->hotkey) {
+        if (auto failed = failed_hotkeys_text(*app.background->hotkey)) show_error_box(*failed);
+    }
     return true;
 }
 
