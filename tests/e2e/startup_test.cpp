@@ -2,8 +2,6 @@
 // broken data files refused without touching anything.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "e2e/tavin_process.hpp"
@@ -13,24 +11,9 @@
 
 namespace {
 
+using e2e::blob_holds;
 using e2e::DataFolder;
 using e2e::TavinProcess;
-
-std::string utf16_bytes(const std::wstring& text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-}
-
-// A blob file that holds the text, once the capture has written it.
-bool blob_holds(const DataFolder& folder, const std::wstring& text) {
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(folder / "blobs", error)) {
-        if (e.path().extension() == ".tmp") continue;  // being written
-        std::ifstream file(e.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-        if (bytes.find(utf16_bytes(text)) != std::string::npos) return true;
-    }
-    return false;
-}
 
 // Standard error is a text stream: its line breaks are CR LF.
 std::string without_cr(std::string text) {

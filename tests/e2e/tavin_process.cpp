@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "runtime/data_folder.hpp"
@@ -60,6 +62,18 @@ DataFolder::DataFolder() {
     std::filesystem::copy_file(built_tavin(), exe());
 }
 
+bool blob_holds(const DataFolder& folder, const std::wstring& text) {
+    const std::string bytes_of_text(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder / "blobs", error)) {
+        if (e.path().extension() == ".tmp") continue;  // being written
+        std::ifstream file(e.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        if (bytes.find(bytes_of_text) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
@@ -107,7 +121,11 @@ TavinProcess::~TavinProcess() {
 }
 
 std::optional<HWND> TavinProcess::wait_for_window(const wchar_t* class_name, std::chrono::milliseconds deadline) {
-    return find_top_level(id(), class_name, false, deadline);
+    return wait_for_top_level(id(), class_name, deadline);
+}
+
+std::optional<HWND> wait_for_top_level(DWORD process, const wchar_t* class_name, std::chrono::milliseconds deadline) {
+    return find_top_level(process, class_name, false, deadline);
 }
 
 std::optional<HWND> TavinProcess::wait_for_message_box(std::chrono::milliseconds deadline) {

@@ -36,6 +36,9 @@ private:
     test::TempDir dir_;
 };
 
+// A blob file of the folder holds the text, once the capture has written it.
+bool blob_holds(const DataFolder& folder, const std::wstring& text);
+
 // Every file under the folder (relative path → bytes), to show that nothing
 // in it was written, moved or deleted.
 std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder);
@@ -67,6 +70,10 @@ private:
     std::shared_ptr<std::string> stderr_text_;
     std::thread reader_;
 };
+
+// A top-level window of the process with the class, once it exists.
+std::optional<HWND> wait_for_top_level(DWORD process, const wchar_t* class_name,
+                                       std::chrono::milliseconds deadline = kDeadline);
 
 // The box's text, as the user reads it.
 std::string message_box_text(HWND box);
