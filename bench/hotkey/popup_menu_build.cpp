@@ -22,7 +22,7 @@
 #include "hotkey/menu_content.hpp"
 #include "hotkey/menu_plan.hpp"
 #include "hotkey/menu_thumbnails.hpp"
-#include "hotkey/popup_menu.hpp"
+#include "hotkey/popup_menu_build.hpp"
 #include "store/new_item.hpp"
 #include "store/new_item_write.hpp"
 #include "tools/unicode_text.hpp"
