@@ -9,12 +9,14 @@ App::~App() {
     config.reset();
     config_path.clear();
     store.reset();
+    tray_commands.reset();
     background.reset();
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
+    tray_restart.reset();
     self_ref.reset();
 }
 

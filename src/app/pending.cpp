@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "app/tray_threads.hpp"
 #include "folder_security/stop_checking.hpp"
 #include "folder_security/warning_text.hpp"
 #include "utf/stderr_line.hpp"
@@ -140,8 +141,9 @@ void show_notices(App& app, HWND viewer) {
 }  // namespace
 
 void App::process_pending(HWND viewer) {
-    // The hot-key events, tray commands, search results and the store's
-    // revision are read here, before the notices, as those parts arrive.
+    // The hot-key events come before the tray commands, the search results
+    // and the store's revision after them, as those parts arrive.
+    handle_tray_commands(*this, viewer);
     take_queued_notices(*this);
     raise_hidden_viewer(*this, viewer);
     show_notices(*this, viewer);
