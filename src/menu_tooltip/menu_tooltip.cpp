@@ -27,13 +27,16 @@ struct MenuTooltipState {
 
 thread_local std::optional<MenuTooltipState> current;
 
-// The item's place in the menu and its rectangle on the screen.
-std::optional<RECT> item_rect(HWND owner, HMENU menu, uint32_t item_id) {
+// The item's place in the menu and its rectangle on the screen. Asked
+// without the owner: given a window, the item is placed relative to that
+// window's client area, which for the hidden owner of a pop-up menu lies
+// anywhere but under the menu.
+std::optional<RECT> item_rect(HMENU menu, uint32_t item_id) {
     const int count = ::GetMenuItemCount(menu);
     for (int position = 0; position < count; ++position) {
         if (::GetMenuItemID(menu, position) != item_id) continue;
         RECT rect{};
-        if (!::GetMenuItemRect(owner, menu, static_cast<UINT>(position), &rect)) return std::nullopt;
+        if (!::GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &rect)) return std::nullopt;
         return rect;
     }
     return std::nullopt;
@@ -45,7 +48,7 @@ void show_now(MenuTooltipState& state) {
     state.hover_start.reset();
     if (state.item_id == 0 || state.item_id - 1 >= state.items.size()) return;
     const TooltipItem item = state.items[state.item_id - 1];
-    const auto rect = item_rect(state.owner, state.menu, state.item_id);
+    const auto rect = item_rect(state.menu, state.item_id);
     if (!rect || !state.store) return;
     const auto content = tooltip_content(*state.store, item, state.settings.max_chars, state.settings.max_lines);
     if (!content) return;

@@ -103,7 +103,7 @@ TEST(MenuTooltip, ShowsBesideTheHighlightedEntryAndGoesWithTheMenu) {
     }
 
     std::function<bool(HWND)> step;
-    auto owner = app::create_window<TooltipOwner>({.style = WS_POPUP}, {&step});
+    auto owner = app::create_window<TooltipOwner>({.style = WS_POPUP, .x = 600, .y = 500}, {&step});
     ASSERT_TRUE(owner);
     HMENU menu = ::CreatePopupMenu();
     ::AppendMenuW(menu, MF_STRING, 1, L"&1 テキスト");
@@ -118,9 +118,9 @@ TEST(MenuTooltip, ShowsBesideTheHighlightedEntryAndGoesWithTheMenu) {
     // The script: highlight each item in turn and look at the tooltip.
     int stage = 0;
     HWND tooltip = nullptr;
-    RECT first{}, item{}, second{};
+    RECT first{}, item{}, second{}, menu_window{};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    step = [&](HWND window) {
+    step = [&](HWND) {
         HWND shown_menu = open_menu_window();
         if (!shown_menu || std::chrono::steady_clock::now() > deadline) {
             if (shown_menu) ::EndMenu();
@@ -136,7 +136,8 @@ TEST(MenuTooltip, ShowsBesideTheHighlightedEntryAndGoesWithTheMenu) {
         case 1:  // the text's tooltip
             if (!visible) return false;
             first = window_rect(tooltip);
-            ::GetMenuItemRect(window, menu, 0, &item);
+            ::GetMenuItemRect(nullptr, menu, 0, &item);
+            menu_window = window_rect(shown_menu);
             press(shown_menu, VK_DOWN);
             ++stage;
             return false;
@@ -165,7 +166,11 @@ TEST(MenuTooltip, ShowsBesideTheHighlightedEntryAndGoesWithTheMenu) {
     ASSERT_TRUE(tooltip);
     EXPECT_FALSE(::IsWindow(tooltip)) << "destroyed with the menu's end";
     EXPECT_EQ(menu_tooltip::current_tooltip_window(), nullptr);
-    // Right of the item, top aligned with it.
+    // Right of the item where it is on the screen (the owner, which the
+    // item's place could be taken relative to, lies elsewhere), top aligned
+    // with it.
+    EXPECT_TRUE(item.left >= menu_window.left && item.right <= menu_window.right && item.top >= menu_window.top &&
+                item.bottom <= menu_window.bottom);
     EXPECT_EQ(first.left, item.right + 4);
     EXPECT_EQ(first.top, item.top);
     EXPECT_LE(first.right - first.left, 480 + 12) << "wrapped at the maximum width";
