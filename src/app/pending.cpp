@@ -26,6 +26,8 @@ void take_queued_notices(App& app) {
     const bool notify = app.config->read([](const config::Config& c) { return c.general.notify_action_errors; });
     for (auto& notice : taken) {
         const auto* failed = std::get_if<ActionFailed>(&notice);
+        // The capture worker ended watching: the icon shows it.
+        if (failed && failed->kind == ActionKind::CaptureCrashed && !app.closing) show_watching_in_tray(app);
         if (app.closing || (failed && is_user_action(failed->kind) && !notify)) {
             to_stderr(notice);
             continue;

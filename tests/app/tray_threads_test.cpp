@@ -167,6 +167,18 @@ TEST_F(AppTray, CommandsAreCarriedOutInOrderUntilQuit) {
     EXPECT_FALSE(app->background->watcher.watch_control->watching->load());
 }
 
+// A capture worker that crashed has turned watching off; the icon follows.
+TEST_F(AppTray, ACrashedCaptureSendsTheIconTheWatchingState) {
+    app->background->watcher.watch_control->watching->store(true);
+    app::start_tray_at_startup(*app, restart());
+    ASSERT_TRUE(app::has_tray_icon(*app));
+    const auto before = shell.modify_count();
+    app->background->watcher.watch_control->watching->store(false);
+    app::post_notice(*app->notice_sink, app::ActionFailed{app::ActionKind::CaptureCrashed, "x"});
+    app->process_pending(viewer);
+    EXPECT_TRUE(test::wait_until([&] { return shell.modify_count() > before; }));
+}
+
 TEST_F(AppTray, TheSettingsStartAndStopTheTrayWhileRunning) {
     std::vector<std::string> warnings;
     auto early = app::start_tray_thread(*app);
