@@ -33,6 +33,16 @@ void take_queued_notices(App& app) {
     }
 }
 
+// A store that changed since the viewer last looked is shown again, now or
+// when the viewer is next shown.
+void take_store_changes(App& app, HWND viewer) {
+    std::optional<uint64_t> revision;
+    if (auto data = app.store->lock_data()) revision = (*data)->revision;
+    if (!revision || app.last_revision == revision) return;
+    if (::IsWindowVisible(viewer)) refresh_viewer(app, viewer, false);
+    else app.refresh_pending = true;
+}
+
 bool brings_viewer_forward(const Notice& notice) {
     if (std::holds_alternative<FolderCheckReport>(notice)) return true;
     const auto* failed = std::get_if<ActionFailed>(&notice);
@@ -140,8 +150,9 @@ void show_notices(App& app, HWND viewer) {
 }  // namespace
 
 void App::process_pending(HWND viewer) {
-    // The hot-key events, tray commands, search results and the store's
-    // revision are read here, before the notices, as those parts arrive.
+    // The hot-key events, tray commands and search results are read here,
+    // first, as those parts arrive.
+    take_store_changes(*this, viewer);
     take_queued_notices(*this);
     raise_hidden_viewer(*this, viewer);
     show_notices(*this, viewer);
