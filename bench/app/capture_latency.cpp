@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/clipboard_threads.hpp"
 #include "clipboard/capture.hpp"
+#include "images/full_hd_dib.hpp"
 #include "images/webp_codec.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/wake.hpp"
@@ -36,47 +36,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t kWidth = 1920;
-constexpr int32_t kHeight = 1080;
-
 HWND message_window() {
     return ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-}
-
-void put_u32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// A 24-bit bottom-up DIB of full-HD size; `noisy` gives a photo-like picture,
-// otherwise flat areas with text-like lines, as in a screenshot.
-Bytes full_hd_dib(bool noisy, uint32_t seed) {
-    const size_t stride = (kWidth * 3 + 3) / 4 * 4;
-    Bytes b(40 + stride * kHeight, 0);
-    put_u32(b, 0, 40);
-    put_u32(b, 4, kWidth);
-    put_u32(b, 8, kHeight);
-    b[12] = 1;
-    b[14] = 24;
-    std::mt19937 rng(seed);
-    for (int32_t y = 0; y < kHeight; ++y) {
-        uint8_t* row = &b[40 + stride * y];
-        for (int32_t x = 0; x < kWidth; ++x) {
-            uint8_t* p = row + x * 3;
-            if (noisy) {
-                const uint32_t r = rng();
-                p[0] = static_cast<uint8_t>((x + (r & 15)) / 8);
-                p[1] = static_cast<uint8_t>((y + ((r >> 4) & 15)) / 5);
-                p[2] = static_cast<uint8_t>(((x ^ y) + ((r >> 8) & 31)) / 4);
-            } else {
-                const bool text = (y % 24) < 14 && (x % 640) < 560 && ((x * 7 + y * 3 + seed) % 11) < 4;
-                const uint8_t v = text ? 30 : (y < 40 ? 200 : 245);
-                p[0] = v;
-                p[1] = v;
-                p[2] = static_cast<uint8_t>(y < 40 ? 120 : v);
-            }
-        }
-    }
-    return b;
 }
 
 Bytes text_bytes(int n) {
@@ -131,8 +92,8 @@ struct Case {
     Bytes (*make)(int n);
 };
 
-Bytes flat_bitmap(int n) { return full_hd_dib(false, static_cast<uint32_t>(n)); }
-Bytes noisy_bitmap(int n) { return full_hd_dib(true, static_cast<uint32_t>(n)); }
+Bytes flat_bitmap(int n) { return bench::full_hd_dib(false, static_cast<uint32_t>(n)); }
+Bytes noisy_bitmap(int n) { return bench::full_hd_dib(true, static_cast<uint32_t>(n)); }
 
 }  // namespace
 

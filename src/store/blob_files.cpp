@@ -47,29 +47,29 @@ std::expected<bool, StoreError> blob_file_exists(const std::filesystem::path& da
     return *facts && (*facts)->kind == win::file_access::Kind::File;
 }
 
-std::expected<std::vector<BlobDirEntry>, StoreError> read_blob_dir(const std::filesystem::path& data_dir) {
+std::expected<void, StoreError> visit_blob_dir(const std::filesystem::path& data_dir,
+                                               const std::function<bool(const BlobDirEntry&)>& visit) {
     const std::filesystem::path pattern = blob_folder(data_dir) / L"*";
     WIN32_FIND_DATAW found{};
     win::UniqueFind find(::FindFirstFileW(pattern.c_str(), &found));
     if (!find) return std::unexpected(io_error(win::SystemError::last()));
 
-    std::vector<BlobDirEntry> entries;
     for (;;) {
         const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..") {
             const bool reparse = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
-            entries.push_back({utf::narrow(name),
-                               (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
-                               (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                               reparse && win::file_access::is_link_tag(found.dwReserved0)});
+            const BlobDirEntry entry{utf::narrow(name),
+                                     (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                                     (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                     reparse && win::file_access::is_link_tag(found.dwReserved0)};
+            if (!visit(entry)) return {};
         }
         if (!::FindNextFileW(find.get(), &found)) {
             const win::SystemError error = win::SystemError::last();
-            if (error.code() == ERROR_NO_MORE_FILES) break;
+            if (error.code() == ERROR_NO_MORE_FILES) return {};
             return std::unexpected(io_error(error));
         }
     }
-    return entries;
 }
 
 std::expected<void, win::SystemError> remove_blob(const std::filesystem::path& data_dir, std::string_view name) {

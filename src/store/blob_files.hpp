@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,8 +39,12 @@ struct BlobDirEntry {
     bool is_link = false;  // symbolic link or junction
 };
 
-// The folder's entries in the listing's order, without "." and "..".
-std::expected<std::vector<BlobDirEntry>, StoreError> read_blob_dir(const std::filesystem::path& data_dir);
+// Hands each entry of the folder to `visit` in the listing's order, without
+// "." and "..", and reads no further once `visit` returns false. The error
+// is that of the listing.
+std::expected<void, StoreError> visit_blob_dir(const std::filesystem::path& data_dir,
+                                               const std::function<bool(const BlobDirEntry&)>& visit);
+
 
 // A missing file counts as deleted.
 std::expected<void, win::SystemError> remove_blob(const std::filesystem::path& data_dir, std::string_view name);

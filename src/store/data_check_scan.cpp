@@ -17,31 +17,6 @@ constexpr std::string_view kIndexTemporaries[] = {"history.toml.tmp", "pinned.to
 // the settings are written without the store's writers' lock.
 constexpr std::string_view kConfigTemporary = "config.toml.tmp";
 
-std::expected<void, StoreOpError> scan_blob_folder(Store& store, const BlobNameSet& referenced,
-                                                   DataCheckReport& report) {
-    const auto listing = read_blob_dir(store.data_dir());
-    if (!listing) return std::unexpected(StoreOpError::store(listing.error()));
-    for (const auto& entry : *listing) {
-        if (auto open = check_open(store); !open) return open;
-        if (entry.is_folder || entry.is_link) continue;
-        switch (classify_blob_folder_name(entry.name)) {
-        case BlobFolderName::Temporary:
-            // Even beside a referenced blob: no write is running under the
-            // writers' lock, so it is a leftover.
-            report.temp_files.push_back({entry.name, entry.size, false});
-            break;
-        case BlobFolderName::Blob:
-            if (!referenced.contains(ascii_lowercase_name(entry.name)))
-                report.unreferenced_files.push_back({entry.name, entry.size});
-            break;
-        case BlobFolderName::Unexpected:
-            report.unexpected_files.push_back("blobs\\" + entry.name);
-            break;
-        }
-    }
-    return {};
-}
-
 std::expected<void, StoreOpError> scan_data_folder(Store& store, DataCheckReport& report) {
     for (const auto name : kIndexTemporaries) {
         const auto size = data_file_exists(store.data_dir(), name);
@@ -73,6 +48,34 @@ std::expected<void, StoreOpError> find_missing_data(Store& store, DataCheckRepor
 
 }  // namespace
 
+std::expected<void, StoreOpError> scan_blob_folder(const std::filesystem::path& data_dir, const BlobNameSet& referenced,
+                                                   DataCheckReport& report,
+                                                   const std::function<std::expected<void, StoreOpError>()>& still_open) {
+    std::expected<void, StoreOpError> open;
+    const auto listed = visit_blob_dir(data_dir, [&](const BlobDirEntry& entry) {
+        open = still_open();
+        if (!open) return false;
+        if (entry.is_folder || entry.is_link) return true;
+        switch (classify_blob_folder_name(entry.name)) {
+        case BlobFolderName::Temporary:
+            // Even beside a referenced blob: no write is running under the
+            // writers' lock, so it is a leftover.
+            report.temp_files.push_back({entry.name, entry.size, false});
+            break;
+        case BlobFolderName::Blob:
+            if (!referenced.contains(ascii_lowercase_name(entry.name)))
+                report.unreferenced_files.push_back({entry.name, entry.size});
+            break;
+        case BlobFolderName::Unexpected:
+            report.unexpected_files.push_back("blobs\\" + entry.name);
+            break;
+        }
+        return true;
+    });
+    if (!listed) return std::unexpected(StoreOpError::store(listed.error()));
+    return open;
+}
+
 std::expected<DataCheckReport, StoreOpError> scan_data(Store& store, const PendingDeletes& pending) {
     if (auto open = check_open(store); !open) return std::unexpected(open.error());
 
@@ -97,7 +100,9 @@ std::expected<DataCheckReport, StoreOpError> scan_data(Store& store, const Pendi
     report.pending_index_deletes = pending;
 
     const BlobNameSet referenced = build_reference_sets(report);
-    if (auto done = scan_blob_folder(store, referenced, report); !done) return std::unexpected(done.error());
+    const auto still_open = [&] { return check_open(store); };
+    if (auto done = scan_blob_folder(store.data_dir(), referenced, report, still_open); !done)
+        return std::unexpected(done.error());
     if (auto done = scan_data_folder(store, report); !done) return std::unexpected(done.error());
     if (auto done = find_missing_data(store, report); !done) return std::unexpected(done.error());
 

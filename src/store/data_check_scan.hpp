@@ -1,7 +1,10 @@
 #pragma once
 
 #include <expected>
+#include <filesystem>
+#include <functional>
 
+#include "store/blob_references.hpp"
 #include "store/data_check_report.hpp"
 #include "store/store.hpp"
 #include "store/store_error.hpp"
@@ -14,5 +17,13 @@ namespace store {
 // Closed when the store begins to close (tested for every file and record),
 // Halted when the data lock is poisoned, Store with the first failed read.
 std::expected<DataCheckReport, StoreOpError> scan_data(Store& store, const PendingDeletes& pending);
+
+// The scan of the folder `blobs`: temporary, unreferenced and unexpected
+// files into `report`. `still_open` is asked before each entry of the
+// listing, and its first error ends the scan there, so a shut-down never
+// waits for the rest of a large folder.
+std::expected<void, StoreOpError> scan_blob_folder(const std::filesystem::path& data_dir, const BlobNameSet& referenced,
+                                                   DataCheckReport& report,
+                                                   const std::function<std::expected<void, StoreOpError>()>& still_open);
 
 }  // namespace store

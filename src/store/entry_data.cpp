@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "images/webp_codec.hpp"
 #include "images/webp_file.hpp"
@@ -71,9 +72,16 @@ WebpBlobRead read_blob_as_format(const std::filesystem::path& data_dir, std::str
 
 std::expected<StoredFormat, StoreError> load_format_data(const std::filesystem::path& data_dir,
                                                          const FormatMeta& format) {
-    auto data = is_webp_blob(format.blob) ? load_webp_as_dib(data_dir, format) : load_plain_blob(data_dir, format);
-    if (!data) return std::unexpected(data.error());
-    return StoredFormat{format.format_name, std::move(*data), format.format_id};
+    // Loads run under the writers' lock, and an exception leaving it would
+    // halt the store: a picture too large for the memory left is the entry's
+    // failure, not the program's.
+    try {
+        auto data = is_webp_blob(format.blob) ? load_webp_as_dib(data_dir, format) : load_plain_blob(data_dir, format);
+        if (!data) return std::unexpected(data.error());
+        return StoredFormat{format.format_name, std::move(*data), format.format_id};
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(StoreError::out_of_memory(format.format_name));
+    }
 }
 
 std::optional<int64_t> file_time_from_modified(double modified) {
@@ -108,7 +116,15 @@ std::expected<std::optional<LoadedEntry>, StoreError> load_entry_formats(EntryLo
     const auto modified = file_time_from_modified(lookup.meta.modified);
     if (!modified) return std::unexpected(StoreError::bad_timestamp());
     entry.modified = *modified;
-    if (lookup.data) entry.formats.insert(entry.formats.end(), lookup.data->begin(), lookup.data->end());
+    if (lookup.data) {
+        for (const auto& format : *lookup.data) {
+            try {
+                entry.formats.push_back(format);
+            } catch (const std::bad_alloc&) {
+                return std::unexpected(StoreError::out_of_memory(format.format_name));
+            }
+        }
+    }
     if (entry.formats.empty()) return std::nullopt;
     entry.id = lookup.meta.id;
     return entry;

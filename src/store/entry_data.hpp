@@ -47,7 +47,8 @@ using WebpBlobRead = std::variant<WebpBlobData, WebpBlobTooLarge, WebpBlobUnread
 WebpBlobRead read_blob_as_format(const std::filesystem::path& data_dir, std::string_view name, uint64_t limit);
 
 // One format's data: a ".webp" blob decoded back into a packed bitmap, any
-// other blob read whole, which must be exactly `size` bytes long.
+// other blob read whole, which must be exactly `size` bytes long. Memory
+// running out is OutOfMemory, never an exception.
 std::expected<StoredFormat, StoreError> load_format_data(const std::filesystem::path& data_dir,
                                                          const FormatMeta& format);
 

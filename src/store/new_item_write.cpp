@@ -1,5 +1,6 @@
 #include "store/new_item_write.hpp"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,14 @@ std::expected<EntryMeta, StoreError> write_new_item(const std::filesystem::path&
     std::vector<std::string> written;
     EntryMeta meta;
     for (size_t n = 0; n < item.formats.size(); ++n) {
-        auto row = write_format_blob(data_dir, item.id, n, item.formats[n], written);
+        std::expected<FormatMeta, StoreError> row;
+        // Writers hold the store's writers' lock, which an exception would
+        // leave poisoned: a bitmap too large to convert fails this item only.
+        try {
+            row = write_format_blob(data_dir, item.id, n, item.formats[n], written);
+        } catch (const std::bad_alloc&) {
+            row = std::unexpected(StoreError::out_of_memory(item.formats[n].format_name));
+        }
         if (!row) {
             remove_blobs_quietly(data_dir, written);
             return std::unexpected(std::move(row.error()));

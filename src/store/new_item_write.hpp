@@ -15,7 +15,7 @@ namespace store {
 // CF_DIB as lossless WebP, with a thumbnail when it is larger than 128
 // pixels), and returns the record that describes them. On failure every file
 // this call wrote is deleted again (a temporary file of the failed write may
-// stay) and the Io error is returned. A bitmap the converter refuses is kept
+// stay) and the Io error, or OutOfMemory when memory ran out, is returned. A bitmap the converter refuses is kept
 // as ".bin" and a thumbnail that cannot be made is left out, silently.
 // Runs under the writers' lock.
 std::expected<EntryMeta, StoreError> write_new_item(const std::filesystem::path& data_dir, const NewItem& item);

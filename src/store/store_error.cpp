@@ -36,6 +36,8 @@ std::string display(const StoreError& e) {
         return fmt::format(
             "画像が大きすぎるため、元に戻せません（{} × {}。戻せるのは、画素を RGBA に換算して {} MiB まで）", e.width,
             e.height, kImageLimitMib);
+    case K::OutOfMemory:
+        return fmt::format("メモリが足りないため、項目のデータ（{}）を読み込めません", e.detail);
     }
     return {};
 }

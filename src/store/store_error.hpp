@@ -10,12 +10,22 @@ inline constexpr uint32_t kStoreSchemaVersion = 1;
 
 // A failure of file work on the index and blob files.
 struct StoreError {
-    enum class Kind { Io, Parse, Serialize, BadTimestamp, BrokenPinnedTree, NewerSchema, MissingData, ImageTooLarge };
+    enum class Kind {
+        Io,
+        Parse,
+        Serialize,
+        BadTimestamp,
+        BrokenPinnedTree,
+        NewerSchema,
+        MissingData,
+        ImageTooLarge,
+        OutOfMemory,
+    };
 
     Kind kind = Kind::Io;
     std::string file;    // Parse, NewerSchema: the index file's name
     std::string detail;  // Io: the error's text; Parse: the detail; Serialize: the writer's
-                         // message; MissingData: the format's name
+                         // message; MissingData, OutOfMemory: the format's name
     uint32_t version = 0;                // NewerSchema
     uint32_t width = 0, height = 0;      // ImageTooLarge
 
@@ -33,6 +43,7 @@ struct StoreError {
     static StoreError image_too_large(uint32_t width, uint32_t height) {
         return {Kind::ImageTooLarge, {}, {}, 0, width, height};
     }
+    static StoreError out_of_memory(std::string format_name) { return {Kind::OutOfMemory, {}, std::move(format_name)}; }
 
     friend bool operator==(const StoreError&, const StoreError&) = default;
 };

@@ -128,20 +128,27 @@ TEST_F(BlobFiles, ListingGivesNamesSizesAndFolders) {
     std::filesystem::create_directory(blob("sub"));
     put("名前.bin", "");
 
-    auto listing = read_blob_dir(data());
-    ASSERT_TRUE(listing);
-    std::sort(listing->begin(), listing->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    ASSERT_EQ(listing->size(), 3u);
-    EXPECT_EQ((*listing)[0].name, "a.bin");
-    EXPECT_EQ((*listing)[0].size, 3u);
-    EXPECT_FALSE((*listing)[0].is_folder);
-    EXPECT_EQ((*listing)[1].name, "sub");
-    EXPECT_TRUE((*listing)[1].is_folder);
-    EXPECT_EQ((*listing)[2].name, "名前.bin");
-    EXPECT_EQ((*listing)[2].size, 0u);
+    std::vector<BlobDirEntry> listing;
+    ASSERT_TRUE(visit_blob_dir(data(), [&](const BlobDirEntry& entry) {
+        listing.push_back(entry);
+        return true;
+    }));
+    std::sort(listing.begin(), listing.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(listing.size(), 3u);
+    EXPECT_EQ(listing[0].name, "a.bin");
+    EXPECT_EQ(listing[0].size, 3u);
+    EXPECT_FALSE(listing[0].is_folder);
+    EXPECT_EQ(listing[1].name, "sub");
+    EXPECT_TRUE(listing[1].is_folder);
+    EXPECT_EQ(listing[2].name, "名前.bin");
+    EXPECT_EQ(listing[2].size, 0u);
+
+    int visited = 0;
+    ASSERT_TRUE(visit_blob_dir(data(), [&](const BlobDirEntry&) { return ++visited < 2; }));
+    EXPECT_EQ(visited, 2) << "the listing stops when asked";
 
     std::filesystem::remove_all(dir_ / "blobs");
-    EXPECT_FALSE(read_blob_dir(data()));
+    EXPECT_FALSE(visit_blob_dir(data(), [](const BlobDirEntry&) { return true; }));
 }
 
 }  // namespace

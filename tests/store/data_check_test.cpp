@@ -308,6 +308,31 @@ TEST_F(DataCheck, ClosingStopsTheRepairBeforeItDeletesAnything) {
     EXPECT_EQ(error_kind(store::repair_data(store_, DataCheckReport{})), StoreOpError::Kind::Closed);
 }
 
+// A shut-down waits for the scan; the scan looks for it before every entry
+// of the folder, not only after listing all of it.
+TEST_F(DataCheck, AStoreBeginningToCloseEndsTheBlobScanAtTheNextEntry) {
+    for (int n = 0; n < 300; ++n) put_blob(blob(static_cast<uint8_t>(n % 200 + 30), static_cast<size_t>(n)), "x");
+    std::thread closer;
+    live_test::within(std::chrono::seconds(10), [&] {
+        auto op = store::begin_op_with_deletes(store_);
+        ASSERT_TRUE(op);
+        int asked = 0;
+        const auto still_open = [&]() -> std::expected<void, StoreOpError> {
+            if (++asked == 3) {
+                closer = std::thread([s = store_] { (void)store::close(*s, true); });
+                while (store::check_open(*store_)) std::this_thread::yield();
+            }
+            return store::check_open(*store_);
+        };
+        DataCheckReport report;
+        const auto scanned = store::scan_blob_folder(data(), {}, report, still_open);
+        EXPECT_EQ(error_kind(scanned), StoreOpError::Kind::Closed);
+        EXPECT_EQ(asked, 3);
+        EXPECT_LE(report.unreferenced_files.size() + report.temp_files.size() + report.unexpected_files.size(), 2u);
+    });
+    closer.join();
+}
+
 TEST(DataCheckHalted, GivesNoReport) {
     for (const auto lock : {store::StoreLock::Data, store::StoreLock::Deletes}) {
         test::TempDir other;

@@ -26,6 +26,7 @@ TEST(StoreError, EveryKindHasItsText) {
         {StoreError::missing_data("CF_DIB"), "項目のデータ（CF_DIB）が見つからないか、壊れています"},
         {StoreError::image_too_large(20000, 10000),
          "画像が大きすぎるため、元に戻せません（20000 × 10000。戻せるのは、画素を RGBA に換算して 512 MiB まで）"},
+        {StoreError::out_of_memory("CF_DIB"), "メモリが足りないため、項目のデータ（CF_DIB）を読み込めません"},
     };
     for (const auto& c : cases) EXPECT_EQ(display(c.error), c.text);
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+// A full-HD picture as the clipboard holds it, for the Windows benchmark
+// programs that time a picture's way in and out of the store.
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace bench {
+
+inline constexpr int32_t kFullHdWidth = 1920;
+inline constexpr int32_t kFullHdHeight = 1080;
+
+// A 24-bit bottom-up DIB of full-HD size; `noisy` gives a photo-like picture,
+// otherwise flat areas with text-like lines, as in a screenshot.
+inline std::vector<uint8_t> full_hd_dib(bool noisy, uint32_t seed) {
+    const size_t stride = (kFullHdWidth * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> b(40 + stride * kFullHdHeight, 0);
+    const auto put_u32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put_u32(0, 40);
+    put_u32(4, kFullHdWidth);
+    put_u32(8, kFullHdHeight);
+    b[12] = 1;
+    b[14] = 24;
+    std::mt19937 rng(seed);
+    for (int32_t y = 0; y < kFullHdHeight; ++y) {
+        uint8_t* row = &b[40 + stride * y];
+        for (int32_t x = 0; x < kFullHdWidth; ++x) {
+            uint8_t* p = row + x * 3;
+            if (noisy) {
+                const uint32_t r = rng();
+                p[0] = static_cast<uint8_t>((x + (r & 15)) / 8);
+                p[1] = static_cast<uint8_t>((y + ((r >> 4) & 15)) / 5);
+                p[2] = static_cast<uint8_t>(((x ^ y) + ((r >> 8) & 31)) / 4);
+            } else {
+                const bool text = (y % 24) < 14 && (x % 640) < 560 && ((x * 7 + y * 3 + seed) % 11) < 4;
+                const uint8_t v = text ? 30 : (y < 40 ? 200 : 245);
+                p[0] = v;
+                p[1] = v;
+                p[2] = static_cast<uint8_t>(y < 40 ? 120 : v);
+            }
+        }
+    }
+    return b;
+}
+
+}  // namespace bench

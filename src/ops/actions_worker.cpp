@@ -1,0 +1,122 @@
+#include "ops/actions_worker.hpp"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "ops/entry_on_clipboard.hpp"
+#include "ops/image_requests.hpp"
+#include "ops/op_outcome.hpp"
+#include "ops/pinned_requests.hpp"
+#include "ops/removal_requests.hpp"
+#include "ops/temp_folder.hpp"
+#include "runtime/thread.hpp"
+#include "store/new_item.hpp"
+#include "utf/stderr_line.hpp"
+#include "utf/wide.hpp"
+
+namespace ops {
+namespace {
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+// Each kind to the work that carries it out.
+OpResult carry_out(OpsContext& context, OpRequest request) {
+    return std::visit(
+        Overloaded{
+            [&](SendEntry& r) { return send_entry(context, r.source, r.id, false); },
+            [&](SendEntryAsText& r) { return send_entry(context, r.source, r.id, true); },
+            [&](ApplyTextTool& r) { return convert_entry_text(context, r.source, r.tool, r.id); },
+            [&](OpenImageFile& r) { return open_image(context, r.source, r.id, ImageMode::Open); },
+            [&](ShowImageInFolder& r) { return open_image(context, r.source, r.id, ImageMode::ShowInFolder); },
+            [&](PinEntry& r) { return pin_entry(context, r.folder, r.entry); },
+            [&](MovePinnedNode& r) {
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return move_pinned_node(tree, r.destination, r.anchor, r.node); });
+            },
+            [&](ShiftPinnedNode& r) {
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return shift_pinned_node(tree, r.direction, r.node); });
+            },
+            [&](CreatePinnedFolder& r) {
+                const store::EntryId id = store::new_entry_id();
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return create_pinned_folder(tree, r.name, r.parent, id); });
+            },
+            [&](RenamePinnedFolder& r) {
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return rename_pinned_folder(tree, r.name, r.folder); });
+            },
+            [&](RenamePinnedItem& r) {
+                const auto automatic = [&](const store::EntryMeta& item) {
+                    return automatic_item_title(context.store->data_dir(), item);
+                };
+                return edit_pinned_tree(
+                    context, [&](store::PinnedList& tree) { return rename_pinned_item(tree, r.title, r.item, automatic); });
+            },
+            [&](DeleteItem& r) {
+                return r.source == EntrySource::Pinned ? delete_pinned_node(context, r.id)
+                                                       : delete_history_entry(context, r.id);
+            },
+            [&](ClearAllHistory&) { return clear_history(context); },
+            [&](WipeClipboard&) { return wipe_clipboard(context); },
+            [&](TrimHistory&) { return trim_history(context); },
+            [&](ScanData&) { return scan_data(context); },
+            [&](RepairData& r) { return repair_data(context, r.report); },
+        },
+        request);
+}
+
+void clear_temp_folder(const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    if (auto removed = remove_folder_tree(folder); !removed) {
+        utf::write_stderr_line(fmt::format("一時フォルダ {} を消しきれませんでした: {}", utf::narrow(folder.native()),
+                                           removed.error().os_text()));
+    }
+}
+
+}  // namespace
+
+OpsContext make_ops_context(std::shared_ptr<store::Store> store, std::shared_ptr<config::SharedConfig> config,
+                            std::shared_ptr<clipboard::ClipboardWindow> clipboard_window, app::NoticeSink notices) {
+    return OpsContext{actions_temp_folder(), std::move(store),   std::move(config),
+                      std::move(clipboard_window), std::move(notices), std::make_shared<ImageJobs>()};
+}
+
+void execute(OpsContext& context, OpRequest request) {
+    const OpKind kind = op_kind(request);
+    const OpResult result = carry_out(context, std::move(request));
+    if (!result) {
+        if (wakes_when_done(kind)) app::wake_ui(context.notices);
+        return;
+    }
+    if (auto notice = failure_notice(kind, *result)) app::post_notice(context.notices, std::move(*notice));
+}
+
+void run_actions_loop(OpsContext& context, app::Receiver<OpRequest>& requests, const OpStep& step) {
+    while (auto request = requests.recv()) step(context, std::move(*request));
+}
+
+void run_actions_worker(OpsContext context, app::Receiver<OpRequest> requests) {
+    // Pictures exported in the previous run go now: they were handed to other
+    // programs, which have had the whole run to open them.
+    clear_temp_folder(context.temp_folder);
+    run_actions_loop(context, requests, execute);
+}
+
+std::expected<app::Sender<OpRequest>, win::SystemError> start_actions_worker(OpsContext context) {
+    auto [sender, receiver] = app::make_channel<OpRequest>();
+    auto thread = app::start_thread(
+        "tavin-actions", [context = std::move(context), receiver = std::make_shared<app::Receiver<OpRequest>>(
+                                                            std::move(receiver))]() mutable {
+            run_actions_worker(std::move(context), std::move(*receiver));
+        });
+    if (!thread) return std::unexpected(thread.error());
+    thread->detach();
+    return std::move(sender);
+}
+
+}  // namespace ops

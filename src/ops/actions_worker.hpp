@@ -1,0 +1,42 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+
+#include "clipboard/clipboard_window.hpp"
+#include "config/shared_config.hpp"
+#include "ops/op_request.hpp"
+#include "ops/ops_context.hpp"
+#include "runtime/channel.hpp"
+#include "runtime/notice_queue.hpp"
+#include "store/store.hpp"
+#include "win/system_error.hpp"
+
+namespace ops {
+
+// The context start-up gives the worker: the folder TAVIN in the user's
+// temporary folder and a new count of image jobs.
+OpsContext make_ops_context(std::shared_ptr<store::Store> store, std::shared_ptr<config::SharedConfig> config,
+                            std::shared_ptr<clipboard::ClipboardWindow> clipboard_window, app::NoticeSink notices);
+
+// Body of the thread "tavin-actions": removes the temporary folder left by
+// the previous run, then executes the requests one at a time in the order
+// they arrive, until the channel is closed and empty. A fault inside a
+// request ends the thread; its receiving end goes with it, so later sends
+// fail and the sender can tell.
+void run_actions_worker(OpsContext context, app::Receiver<OpRequest> requests);
+
+// Executes one request completely: its work, then its notice or its wake-up.
+void execute(OpsContext& context, OpRequest request);
+
+// Starts the worker on its own thread, which nobody waits for, and gives
+// the sending end of its channel; the system error when the thread cannot be
+// started.
+std::expected<app::Sender<OpRequest>, win::SystemError> start_actions_worker(OpsContext context);
+
+// The worker's loop with the step given (`execute` in the program).
+using OpStep = std::function<void(OpsContext&, OpRequest)>;
+void run_actions_loop(OpsContext& context, app::Receiver<OpRequest>& requests, const OpStep& step);
+
+}  // namespace ops

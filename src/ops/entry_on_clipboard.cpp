@@ -1,0 +1,60 @@
+#include "ops/entry_on_clipboard.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "clipboard/write_error.hpp"
+#include "clipboard/write_formats.hpp"
+#include "store/entry_rules.hpp"
+#include "store/store_open.hpp"
+#include "tools/date_time_format.hpp"
+#include "tools/unicode_text.hpp"
+
+namespace ops {
+namespace {
+
+constexpr uint32_t kUnicodeTextFormatId = 13;
+
+OpResult write_to_clipboard(OpsContext& context, const std::vector<store::StoredFormat>& formats, bool record) {
+    if (auto written = clipboard::write_formats(*context.clipboard_window, formats, record); !written)
+        return failed(clipboard::clipboard_write_error_text(written.error()));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::expected<EntryInOp, store::OpOutcome> load_entry_in_op(OpsContext& context, EntrySource source,
+                                                            const store::EntryId& id) {
+    auto op = store::begin_op(context.store);
+    if (!op) return std::unexpected(store::describe_op_result(op.error()));
+    auto loaded = store::get_entry(*context.store, *op, id, source == EntrySource::Pinned);
+    if (!loaded) return std::unexpected(store::describe_op_result(loaded.error()));
+    return EntryInOp{std::move(*op), std::move(loaded->formats)};
+}
+
+OpResult send_entry(OpsContext& context, EntrySource source, const store::EntryId& id, bool text_only) {
+    auto entry = load_entry_in_op(context, source, id);
+    if (!entry) return entry.error();
+    auto formats = std::move(entry->formats);
+    if (text_only && !store::keep_text_formats_only(formats)) return std::nullopt;
+
+    const auto [record, tools] = context.config->read(
+        [](const config::Config& c) { return std::pair{c.history.delete_on_send, c.tools.text}; });
+    if (source == EntrySource::Pinned) formats = text::expand_date_time(std::move(formats), tools);
+    return write_to_clipboard(context, formats, record);
+}
+
+OpResult convert_entry_text(OpsContext& context, EntrySource source, text::TextTool tool, const store::EntryId& id) {
+    auto entry = load_entry_in_op(context, source, id);
+    if (!entry) return entry.error();
+    const auto found = std::ranges::find(entry->formats, text::kUnicodeTextFormat, &store::StoredFormat::format_name);
+    if (found == entry->formats.end()) return std::nullopt;
+
+    const auto tools = context.config->read([](const config::Config& c) { return c.tools.text; });
+    const std::string converted = text::apply_text_tool(tool, text::unicodetext_to_string(found->data), tools);
+    const std::vector<store::StoredFormat> result{
+        {std::string(text::kUnicodeTextFormat), text::string_to_unicodetext(converted), kUnicodeTextFormatId}};
+    return write_to_clipboard(context, result, false);
+}
+
+}  // namespace ops

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <expected>
+#include <vector>
+
+#include "ops/op_request.hpp"
+#include "ops/op_results.hpp"
+#include "ops/ops_context.hpp"
+#include "store/store.hpp"
+#include "store/store_error.hpp"
+#include "tools/text_tools.hpp"
+
+// Putting an entry, or what a text tool makes of it, on the clipboard. The
+// store operation lasts until the clipboard is written, so closing the store
+// waits for a send in flight.
+namespace ops {
+
+// The entry's formats, loaded inside a store operation that the caller keeps.
+struct EntryInOp {
+    store::OpGuard guard;
+    std::vector<store::StoredFormat> formats;
+};
+
+// Nothing to report for a store that is closing; the store's text otherwise.
+std::expected<EntryInOp, store::OpOutcome> load_entry_in_op(OpsContext& context, EntrySource source,
+                                                            const store::EntryId& id);
+
+// Every format (only the Unicode text ones with `text_only`); a pinned item's
+// "%d" and "%t" expanded when the settings ask for it. The write counts as
+// the program's own while delete_on_send is on, so it is not captured again.
+OpResult send_entry(OpsContext& context, EntrySource source, const store::EntryId& id, bool text_only);
+
+// The entry's first Unicode text converted by the tool, as the only format.
+// Not recorded as the program's own write: the result becomes a new entry.
+OpResult convert_entry_text(OpsContext& context, EntrySource source, text::TextTool tool, const store::EntryId& id);
+
+}  // namespace ops

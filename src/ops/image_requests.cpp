@@ -1,0 +1,166 @@
+#include "ops/image_requests.hpp"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <variant>
+
+#include <windows.h>
+
+#include <fmt/format.h>
+
+#include "ops/bmp_file.hpp"
+#include "runtime/thread.hpp"
+#include "store/entry_data.hpp"
+#include "store/removal.hpp"
+#include "utf/wide.hpp"
+#include "win/random.hpp"
+#include "win/unique.hpp"
+
+namespace ops {
+namespace {
+
+using Kind = store::StoreOpError::Kind;
+
+constexpr DWORD kWriteChunk = 1u << 30;
+
+// The picture as the file will hold it.
+struct Picture {
+    std::vector<uint8_t> bytes;
+    bool webp = false;
+};
+
+bool is_stored_webp(const store::FormatMeta& format) {
+    return format.format_name == "CF_DIB" && format.blob.size() > 4 && format.blob.ends_with(".webp");
+}
+
+// Under the writers' lock, as loading an entry always is, so no blob is
+// replaced or deleted meanwhile. Only the files are read here: the store's
+// own operations would take the lock a second time. Nothing when the entry
+// has no bitmap.
+std::expected<std::optional<Picture>, store::OpOutcome> read_picture(OpsContext& context, EntrySource source,
+                                                                     const store::EntryId& id) {
+    const auto refused = [](const store::StoreOpError& e) { return std::unexpected(store::describe_op_result(e)); };
+    auto writers = context.store->lock_pending_deletes();
+    if (!writers) return refused(writers.error());
+    store::retry_pending_index_deletes(*context.store, *writers);
+    std::optional<store::EntryLookup> lookup;
+    {
+        auto data = context.store->lock_data();
+        if (!data) return refused(data.error());
+        lookup = source == EntrySource::Pinned ? store::lookup_pinned_item(**data, id)
+                                               : store::lookup_history_entry(**data, id);
+    }
+    if (!lookup) return refused(store::StoreOpError::of(Kind::ItemNotFound));
+
+    const auto webp = std::ranges::find_if(lookup->meta.formats, is_stored_webp);
+    if (webp != lookup->meta.formats.end()) {
+        auto read = store::read_blob_as_format(lookup->data_dir, webp->blob, UINT64_MAX);
+        auto* bytes = std::get_if<store::WebpBlobData>(&read);
+        if (!bytes) return refused(store::StoreOpError::store(store::StoreError::missing_data("CF_DIB")));
+        return Picture{std::move(bytes->bytes), true};
+    }
+    auto loaded = store::load_entry_formats(std::move(*lookup));
+    if (!loaded) return refused(store::StoreOpError::store(loaded.error()));
+    if (!*loaded) return std::nullopt;
+    auto& formats = (*loaded)->formats;
+    const auto bitmap = std::ranges::find(formats, std::string_view("CF_DIB"), &store::StoredFormat::format_name);
+    if (bitmap == formats.end()) return std::nullopt;
+    return Picture{std::move(bitmap->data), false};
+}
+
+// The folder and its missing parents.
+std::expected<void, win::SystemError> create_folders(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    for (auto p = folder; !p.empty() && ::GetFileAttributesW(p.c_str()) == INVALID_FILE_ATTRIBUTES; p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!::CreateDirectoryW(it->c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return std::unexpected(win::SystemError::last());
+    }
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::unexpected(win::SystemError::last());
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::unexpected(win::SystemError::from_win32(ERROR_DIRECTORY));
+    return {};
+}
+
+bool write_all(HANDLE file, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size(), kWriteChunk));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), want, &written, nullptr) || written == 0) return false;
+        bytes = bytes.subspan(written);
+    }
+    return true;
+}
+
+app::ActionKind failure_kind(ImageMode mode) {
+    return mode == ImageMode::Open ? app::ActionKind::OpenImage : app::ActionKind::ExportImage;
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> write_temp_file(const std::filesystem::path& folder,
+                                                                  const store::EntryId& id, std::string_view extension,
+                                                                  std::span<const std::span<const uint8_t>> pieces) {
+    if (auto made = create_folders(folder); !made)
+        return std::unexpected(fmt::format("一時フォルダを作れません（{}）", made.error().os_text()));
+    const auto path =
+        folder / utf::widen(fmt::format("{}-{}.{}", id.text(), win::uuid_text(win::new_uuid_v4()), extension));
+    win::UniqueFile file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::unexpected(fmt::format("一時ファイルを作れません（{}）", win::SystemError::last().os_text()));
+    for (const auto piece : pieces) {
+        // A partial file stays until the next start empties the folder.
+        if (!write_all(file.get(), piece))
+            return std::unexpected(fmt::format("一時ファイルへ書けません（{}）", win::SystemError::last().os_text()));
+    }
+    return path;
+}
+
+OpResult open_image(OpsContext& context, EntrySource source, const store::EntryId& id, ImageMode mode) {
+    auto op = store::begin_op(context.store);
+    if (!op) return from_store_error(op.error());
+    auto picture = read_picture(context, source, id);
+    if (!picture) return picture.error();
+    if (!*picture) return std::nullopt;
+
+    auto slot = admit_image_job(context.image_jobs);
+    if (!slot) return failed(fmt::format("ほかの画像を開いている途中です（同時に開けるのは {} 件まで）", MAX_IMAGE_OPENS));
+
+    const std::vector<uint8_t>& bytes = (*picture)->bytes;
+    std::array<uint8_t, 14> header{};
+    std::vector<std::span<const uint8_t>> pieces;
+    if (!(*picture)->webp) {
+        const auto built = bmp_file_header(bytes);
+        if (!built) return failed(dib::fmt_image_error(built.error()));
+        header = *built;
+        pieces.push_back(header);
+    }
+    pieces.push_back(bytes);
+    auto path = write_temp_file(context.temp_folder, id, (*picture)->webp ? "webp" : "bmp", pieces);
+    if (!path) return failed(path.error());
+
+    if (auto error = spawn_job_thread(ImageJob{std::move(*path), mode, std::move(*slot), context.notices, context.shell}))
+        return failed(std::move(*error));
+    return std::nullopt;
+}
+
+std::optional<std::string> spawn_job_thread(ImageJob job) {
+    auto started = app::start_thread("tavin-shell", [job = std::make_shared<ImageJob>(std::move(job))]() mutable {
+        run_job(std::move(*job));
+    });
+    if (!started) return fmt::format("起動用のスレッドを作れません（{}）", started.error().os_text());
+    started->detach();
+    return std::nullopt;
+}
+
+void run_job(ImageJob job) {
+    const auto& call = job.mode == ImageMode::Open ? job.shell.open : job.shell.show_in_folder;
+    if (auto error = call(job.path)) app::post_notice(job.notices, app::ActionFailed{failure_kind(job.mode), *error});
+    job.slot.release();
+}
+
+}  // namespace ops

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "store/store_error.hpp"
+
+// The result of one request as the user will learn of it: nothing (done, or
+// nothing to tell), or an outcome for the notice.
+namespace ops {
+
+using OpResult = std::optional<store::OpOutcome>;
+
+inline OpResult failed(std::string text) { return store::OpOutcome{store::OpOutcome::Kind::Failed, std::move(text)}; }
+
+inline OpResult from_store_error(const store::StoreOpError& error) { return store::describe_op_result(error); }
+
+}  // namespace ops

@@ -1,0 +1,128 @@
+#include "ops/removal_requests.hpp"
+
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "clipboard/write_error.hpp"
+#include "clipboard/write_formats.hpp"
+#include "store/blob_references.hpp"
+#include "store/data_check_repair.hpp"
+#include "store/data_check_scan.hpp"
+#include "store/index_files.hpp"
+#include "store/removal.hpp"
+#include "store/retention.hpp"
+#include "store/store_open.hpp"
+
+namespace ops {
+namespace {
+
+using Kind = store::StoreOpError::Kind;
+
+// The entries are out of memory already: history.toml next, then their
+// files. An index that cannot be written leaves them pending, and the files
+// wait for the next operation's retry.
+OpResult finish_removal(OpsContext& context, store::OpWithDeletes& op, std::vector<store::HistoryEntry> removed) {
+    if (removed.empty()) return std::nullopt;
+    auto snapshot = store::snapshot_history_if_persisted(*context.store);
+    if (!snapshot) return from_store_error(snapshot.error());
+    if (auto done = store::finish_entry_removal(*context.store, op.pending, std::move(removed), std::move(*snapshot));
+        !done) {
+        return from_store_error(store::StoreOpError::wrapping(Kind::HistoryWriteFailedRemoved, done.error()));
+    }
+    return std::nullopt;
+}
+
+// Takes entries out of the history under the data lock; `take` counts the
+// change when it makes one.
+template <typename Take>
+OpResult remove_from_history(OpsContext& context, Take&& take) {
+    auto op = store::begin_op_with_deletes(context.store);
+    if (!op) return from_store_error(op.error());
+    std::vector<store::HistoryEntry> removed;
+    {
+        auto data = context.store->lock_data();
+        if (!data) return from_store_error(data.error());
+        removed = take(**data);
+    }
+    return finish_removal(context, *op, std::move(removed));
+}
+
+}  // namespace
+
+OpResult delete_pinned_node(OpsContext& context, const store::EntryId& id) {
+    auto op = store::begin_op_with_deletes(context.store);
+    if (!op) return from_store_error(op.error());
+    auto tree = store::snapshot_pinned(*context.store);
+    if (!tree) return from_store_error(tree.error());
+    auto removed = store::remove_pinned_node(*tree, id);
+    if (!removed) return std::nullopt;
+    if (auto saved = store::save_pinned_index(context.store->data_dir(), *tree); !saved)
+        return from_store_error(store::StoreOpError::store(saved.error()));
+    if (auto replaced = store::replace_pinned(*context.store, std::move(*tree)); !replaced)
+        return from_store_error(replaced.error());
+
+    std::vector<store::EntryMeta> items;
+    store::collect_pinned_items(*removed, items);
+    // Entries whose history.toml rewrite is pending are still named there.
+    store::delete_unreferenced_blobs(context.store->data_dir(), items,
+                                     store::referenced_blobs_in_memory(*context.store, *op->pending));
+    return std::nullopt;
+}
+
+OpResult delete_history_entry(OpsContext& context, const store::EntryId& id) {
+    return remove_from_history(context, [&](store::StoreData& data) {
+        std::vector<store::HistoryEntry> removed;
+        if (auto entry = store::remove_history_entry(data, id)) removed.push_back(std::move(*entry));
+        return removed;
+    });
+}
+
+OpResult clear_history(OpsContext& context) {
+    return remove_from_history(context, [](store::StoreData& data) {
+        std::vector<store::HistoryEntry> removed(std::make_move_iterator(data.history.begin()),
+                                                 std::make_move_iterator(data.history.end()));
+        data.history.clear();
+        // Counted even when it was empty: the viewer refreshes all the same.
+        ++data.revision;
+        return removed;
+    });
+}
+
+OpResult trim_history(OpsContext& context) {
+    const auto settings = context.config->read([](const config::Config& c) { return c.history; });
+    return remove_from_history(context, [&](store::StoreData& data) {
+        auto removed = store::trim_history(data.history, settings);
+        if (!removed.empty()) ++data.revision;
+        return removed;
+    });
+}
+
+OpResult wipe_clipboard(OpsContext& context) {
+    // No store data changes, but a shut-down waits for it all the same.
+    auto op = store::begin_op(context.store);
+    if (!op) return from_store_error(op.error());
+    if (auto emptied = clipboard::write_formats(*context.clipboard_window, {}, false); !emptied)
+        return failed(clipboard::clipboard_write_error_text(emptied.error()));
+    return std::nullopt;
+}
+
+OpResult scan_data(OpsContext& context) {
+    auto report = [&]() -> std::expected<store::DataCheckReport, store::StoreOpError> {
+        auto op = store::begin_op_with_deletes(context.store);
+        if (!op) return std::unexpected(op.error());
+        return store::scan_data(*context.store, *op->pending);
+    }();
+    if (!report) return from_store_error(report.error());
+    app::post_notice(context.notices, app::DataCheckResult{std::move(*report)});
+    return std::nullopt;
+}
+
+OpResult repair_data(OpsContext& context, const store::DataCheckReport& report) {
+    auto repaired = store::repair_data(context.store, report);
+    if (!repaired) return from_store_error(repaired.error());
+    app::post_notice(context.notices, app::DataDeleteResult{std::move(*repaired)});
+    return std::nullopt;
+}
+
+}  // namespace ops
