@@ -12,6 +12,7 @@ App::~App() {
     background.reset();
     last_tree.reset();
     search_text.clear();
+    search_channels.reset();
     pending_search.reset();
     notice_sink.reset();
     display_queue.clear();

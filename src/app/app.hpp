@@ -18,6 +18,7 @@
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
+#include "viewer/search_request.hpp"
 #include "viewer/view_rows.hpp"
 
 namespace app {
@@ -54,6 +55,7 @@ public:
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
+    std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
     std::optional<PendingSearch> pending_search;
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown

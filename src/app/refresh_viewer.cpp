@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/search_rows.hpp"
 #include "viewer/store_view.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_state.hpp"
@@ -65,11 +66,13 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
         app.refresh_preview(viewer, selected);
         return;
     }
-    const uint64_t generation = ++app.search_generation;
+    // Until the search's answer arrives the list keeps its rows.
+    search::Search request_to_send{app.search_text, {}, ++app.search_generation};
+    request_to_send.candidates.reserve(view.search_sources->size());
+    for (const auto& source : *view.search_sources) request_to_send.candidates.push_back(viewer::search_candidate(source));
     const bool reset_selection = changed || (app.pending_search && app.pending_search->reset_selection);
-    app.pending_search = PendingSearch{std::move(*view.search_sources), generation, reset_selection};
-    // The search worker takes the candidates here once it runs; until its
-    // result arrives the list keeps its rows.
+    app.pending_search = PendingSearch{std::move(*view.search_sources), request_to_send.generation, reset_selection};
+    if (app.search_channels) (void)app.search_channels->requests.send(std::move(request_to_send));
 }
 
 void refresh_viewer_if_visible(App& app, HWND viewer) {

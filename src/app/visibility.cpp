@@ -20,6 +20,7 @@ void App::viewer_hidden(HWND viewer) {
     hidden = true;
     save_viewer_placement(*this, viewer);
     preview_row.reset();
+    if (search_channels) (void)search_channels->requests.send(search::ClearTextCache{});
     refresh_pending = true;
 }
 

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "ops/op_request.hpp"
 #include "store/pinned_tree.hpp"
 #include "tools/text_tools.hpp"
 #include "viewer/view_rows.hpp"
@@ -14,8 +15,8 @@
 // edits, and the facts it gets back for its menus.
 namespace viewer {
 
-// A place in the pinned tree: the top level (no folder) or a folder.
-using PinnedFolderRef = store::OptionalFolder;
+using ops::PinnedFolderRef;
+using ops::PinnedPosition;
 
 // What the viewer asks for one list row.
 namespace list_action {
@@ -27,10 +28,8 @@ struct PinInto {
 struct MoveInto {
     PinnedFolderRef folder;
 };
-// Into `destination`, directly before `anchor`, or at its end without one.
 struct MoveTo {
-    PinnedFolderRef destination;
-    std::optional<EntryId> anchor;
+    PinnedPosition position;
 };
 struct MoveUpDown {
     uint8_t direction = 0;  // 0 up, 1 down

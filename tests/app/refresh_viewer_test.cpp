@@ -14,6 +14,7 @@
 #include "store/store_open.hpp"
 #include "support/temp_dir.hpp"
 #include "utf/wide.hpp"
+#include "viewer/list_control.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_create.hpp"
 #include "viewer/viewer_state.hpp"
@@ -200,6 +201,58 @@ TEST_F(RefreshViewerTest, ASearchKeepsItsCandidatesAndTheListItsRows) {
     app->search_changed(window, "");
     EXPECT_FALSE(app->pending_search);
     EXPECT_EQ(row_count(), 3);
+}
+
+// The App's side of the search: the worker's ends played by the test.
+TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
+    auto [ui_ends, worker] = search::make_search_channels();
+    app->search_channels = std::move(ui_ends);
+    capture(1);
+    capture(2);
+    capture(3);
+    ::ShowWindow(window, SW_SHOW);
+    viewer::refresh_list(window, {}, false);  // no selection: a new search selects its first row
+
+    app->search_changed(window, "Entry");
+    auto sent = worker.requests.try_recv();
+    ASSERT_TRUE(sent);
+    const auto& first = std::get<search::Search>(*sent);
+    EXPECT_EQ(first.query, "entry");
+    EXPECT_EQ(first.generation, 1u);
+    ASSERT_EQ(first.candidates.size(), 3u);
+    EXPECT_EQ(first.candidates[0].id, id(3));
+
+    capture(4);  // a store change sends the search again
+    app->process_pending(window);
+    auto again = worker.requests.try_recv();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(std::get<search::Search>(*again).generation, 2u);
+    EXPECT_EQ(std::get<search::Search>(*again).candidates.size(), 4u);
+
+    worker.results.send({{id(1), id(3)}, 1});  // the superseded search's answer
+    app->process_pending(window);
+    EXPECT_EQ(row_count(), 0) << "an older answer is dropped";
+    EXPECT_TRUE(app->pending_search);
+    worker.results.send({{id(4), id(1)}, 2});
+    app->process_pending(window);
+    EXPECT_FALSE(app->pending_search);
+    EXPECT_EQ(row_count(), 2);
+    EXPECT_EQ(selected_id(), id(4)) << "the rows in list order, the first selected";
+
+    // Hidden: the worker empties its cache, and an answer builds no rows
+    // (the viewer is refreshed when shown again).
+    app->search_changed(window, "entry 1");
+    const auto generation = app->pending_search->generation;
+    ASSERT_TRUE(worker.requests.try_recv());
+    ::ShowWindow(window, SW_HIDE);
+    auto cleared = worker.requests.try_recv();
+    ASSERT_TRUE(cleared);
+    EXPECT_TRUE(std::holds_alternative<search::ClearTextCache>(*cleared));
+    worker.results.send({{id(1)}, generation});
+    app->process_pending(window);
+    EXPECT_FALSE(app->pending_search);
+    EXPECT_TRUE(app->refresh_pending);
+    EXPECT_EQ(row_count(), 2);
 }
 
 TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {

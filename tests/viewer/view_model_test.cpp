@@ -13,6 +13,7 @@
 #include "viewer/in_use.hpp"
 #include "viewer/list_selection.hpp"
 #include "viewer/row_info.hpp"
+#include "viewer/search_rows.hpp"
 #include "viewer/store_view.hpp"
 #include "viewer/tree_model.hpp"
 
@@ -308,6 +309,49 @@ TEST(StoreView, ASearchCoversTheWholeHistoryOrEveryPinnedItem) {
         ids.push_back(source.meta.id.bytes[15]);
     }
     EXPECT_EQ(ids, (std::vector<uint8_t>{202, 204})) << "every pinned item, not only that folder's";
+}
+
+TEST(Search, CandidatesTakeTheirTextFromTheBlobFirstThenFromMemory) {
+    struct Case {
+        const char* name;
+        std::vector<store::FormatMeta> saved;
+        std::vector<std::string> in_memory;
+        search::TextSource text;
+    };
+    store::FormatMeta text_blob = saved("CF_UNICODETEXT");
+    text_blob.blob = "first.bin";
+    store::FormatMeta second_blob = text_blob;
+    second_blob.blob = "second.bin";
+    const Case cases[] = {
+        {"saved text: its first blob", {saved("CF_DIB"), text_blob, second_blob}, {"CF_UNICODETEXT"},
+         search::BlobText{"first.bin"}},
+        {"text held in memory", {saved("CF_DIB")}, {"HTML Format", "CF_UNICODETEXT"}, search::InMemoryText{}},
+        {"no text", {saved("CF_DIB")}, {"HTML Format"}, search::NoText{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowSource source{store_test::item_meta(4, "Title"), c.in_memory, false};
+        source.meta.formats = c.saved;
+        const auto candidate = search_candidate(source);
+        EXPECT_EQ(candidate.title, "Title");
+        EXPECT_EQ(candidate.id, id(4));
+        EXPECT_EQ(candidate.text.index(), c.text.index());
+        if (const auto* blob = std::get_if<search::BlobText>(&c.text)) {
+            EXPECT_EQ(std::get<search::BlobText>(candidate.text).blob, blob->blob);
+        }
+    }
+}
+
+TEST(Search, AnswerRowsKeepTheOrderOfTheCandidates) {
+    const std::vector<RowSource> sources{history_source(history_entry(1, "one")), pinned_source(store_test::item_meta(2, "two")),
+                                         history_source(history_entry(3, "three"))};
+    const std::vector<EntryId> matches{id(3), id(9), id(2)};
+    const auto rows = search_result_rows(sources, matches);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].key(), (RowKey{RowKind::Pinned, false, id(2)}));
+    EXPECT_EQ(rows[1].key(), (RowKey{RowKind::History, false, id(3)}));
+    EXPECT_EQ(rows[1].label, "three");
+    EXPECT_TRUE(search_result_rows(sources, {}).empty());
 }
 
 TEST(ListSelection, TheSameEntryElseTheSameIndexElseTheFirstRow) {
