@@ -5,14 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "fake_host.hpp"
 #include "runtime/messages.hpp"
 #include "store/store_test_helpers.hpp"
+#include "support/wait.hpp"
 #include "utf/wide.hpp"
 #include "viewer/confirm.hpp"
 #include "viewer/entry_row.hpp"
@@ -25,27 +24,11 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using store_test::folder;
 using store_test::id;
 using store_test::item;
 using viewer::NodeKey;
 using viewer_test::describe;
-
-// Serves this thread's messages until the condition holds (generous deadline).
-bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 20s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
 
 // Serves what is queued now.
 void pump() {
@@ -366,7 +349,7 @@ TEST_F(ViewerControlsTest, AFolderRowOpensItsFolderAfterThisMessage) {
     host->calls.clear();
     ::SendMessageW(window, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(host->calls.empty()) << "opened from a posted message";
-    EXPECT_TRUE(pump_until([&] { return !host->calls.empty(); }));
+    EXPECT_TRUE(test::pump_until([&] { return !host->calls.empty(); }));
     EXPECT_EQ(host->calls, std::vector<std::string>{"node_selected " + describe(NodeKey::pinned_folder(id(1)))});
     EXPECT_EQ(viewer::selected_tree_key(*state, tree), NodeKey::pinned_folder(id(1)));
 
@@ -393,13 +376,13 @@ TEST_F(ViewerControlsTest, TheSearchWaitsForThePauseAndEscClearsIt) {
     host->calls.clear();
     for (const wchar_t* text : {L"a", L"ab", L"abc"}) ::SetWindowTextW(search, text);
     EXPECT_TRUE(host->calls.empty()) << "not before the pause";
-    EXPECT_TRUE(pump_until([&] { return !host->calls.empty(); }));
+    EXPECT_TRUE(test::pump_until([&] { return !host->calls.empty(); }));
     EXPECT_EQ(host->calls, std::vector<std::string>{"search_changed abc"});
 
     host->calls.clear();
     ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(::GetWindowTextLengthW(search), 0);
-    EXPECT_TRUE(pump_until([&] { return !host->calls.empty(); }));
+    EXPECT_TRUE(test::pump_until([&] { return !host->calls.empty(); }));
     EXPECT_EQ(host->calls, std::vector<std::string>{"search_changed "});
 
     // Esc with an empty box does nothing.
