@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "runtime/messages.hpp"
+#include "ui/menu_messages.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
@@ -114,6 +115,10 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
         break;
     case WM_MEASUREITEM:
         return on_measure_item(window, message, wparam, lparam);
+    case WM_MENUCHAR:
+        if (auto result = ui::on_menu_char(static_cast<wchar_t>(LOWORD(wparam)), reinterpret_cast<HMENU>(lparam)))
+            return *result;
+        break;
     case WM_NOTIFY:
         if (auto result = on_notify(window, lparam)) return *result;
         break;
@@ -260,7 +265,9 @@ void ViewerWindow::on_mouse_move(HWND window, LPARAM lparam) {
 
 bool ViewerWindow::on_draw_item(LPARAM lparam) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-    if (!item || item->CtlType != ODT_LISTVIEW) return false;
+    if (!item) return false;
+    if (ui::on_draw_menu_item(*item)) return true;
+    if (item->CtlType != ODT_LISTVIEW) return false;
     draw_list_row(state, *item);
     return true;
 }
@@ -293,6 +300,7 @@ LRESULT ViewerWindow::on_ctl_color_static(HWND window, WPARAM wparam, LPARAM lpa
 
 LRESULT ViewerWindow::on_measure_item(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
+    if (item && ui::on_measure_menu_item(window, *item)) return TRUE;
     if (item && item->CtlType == ODT_LISTVIEW) {
         item->itemHeight = state.dpi.metrics.row_height;
         return TRUE;
