@@ -28,12 +28,9 @@ HWND start_and_wait_for_viewer(TavinProcess& tavin) {
     return viewer.value_or(nullptr);
 }
 
-// Without the tray icon, closing the viewer ends the program.
-constexpr const char* kNoTray = "[general]\nshow_trayicon = false\n";
-
 TEST(Startup, CapturesACopyAndSavesItAtTheEnd) {
     DataFolder folder;
-    test::write_file(folder / "config.toml", kNoTray);
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     HWND viewer = start_and_wait_for_viewer(tavin);
     ASSERT_TRUE(viewer);
@@ -114,7 +111,7 @@ TEST(Startup, AQuitWithACaptureInFlightEndsCleanly) {
 
 TEST(Startup, TheSessionEndSavesAndANormalEndAfterItStillExitsCleanly) {
     DataFolder folder;
-    test::write_file(folder / "config.toml", kNoTray);
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     HWND viewer = start_and_wait_for_viewer(tavin);
     ASSERT_TRUE(viewer);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <windows.h>
 
@@ -23,6 +24,9 @@ using namespace std::chrono_literals;
 
 // Generous: CI may be a loaded two-core machine running Wine.
 inline constexpr auto kDeadline = 60s;
+
+// A config.toml without the tray icon: closing the viewer ends the program.
+inline constexpr const char* kNoTrayConfig = "[general]\nshow_trayicon = false\n";
 
 // A temporary data folder holding a copy of the freshly built TAVIN.exe.
 class DataFolder {
@@ -85,6 +89,12 @@ void dismiss_message_box(HWND box);
 
 // Puts Unicode text on the clipboard, as another program's copy.
 bool write_clipboard_text(const std::wstring& text);
+
+// The rows of the viewer's list as it reports them (title and information
+// line), read from the other process through the list control.
+std::vector<std::string> list_rows(HWND viewer);
+// The tree's items in pre-order, one text each.
+std::vector<std::string> tree_items(HWND viewer);
 
 // Waits until the condition holds, serving this thread's messages meanwhile.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);
