@@ -9,13 +9,19 @@ App::~App() {
     config.reset();
     config_path.clear();
     store.reset();
+    tray_commands.reset();
     hotkey_events.reset();
     background.reset();
+    last_tree.reset();
+    search_text.clear();
+    search_channels.reset();
+    pending_search.reset();
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
+    tray_restart.reset();
     self_ref.reset();
 }
 
@@ -33,8 +39,5 @@ bool has_tray_icon(const App& app) {
            app.background->tray->icon_shown->load();
 }
 
-void App::dpi_changed(HWND) {
-    // The preview is made again at the new DPI once the viewer shows previews.
-}
 
 }  // namespace app

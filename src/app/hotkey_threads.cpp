@@ -68,6 +68,13 @@ std::optional<std::string> failed_hotkeys_text(const HotkeyThreadHandle& handle)
     return fmt::format("一部のホットキーを使えません。ほかの機能はそのまま使えます。\n\n{}", joined(handle.failed_hotkeys));
 }
 
+void start_hotkeys_at_startup(App& app, HWND viewer) {
+    if (!app.background) return;
+    app.background->hotkey = start_hotkey_thread(app, app.background->watcher.clipboard_window, viewer);
+    if (!app.background->hotkey) return;
+    if (auto failed = failed_hotkeys_text(*app.background->hotkey)) show_error_box(*failed);
+}
+
 std::expected<void, win::SystemError> post_hotkey_apply(HWND hotkey_window, uint64_t generation) {
     if (!::PostMessageW(hotkey_window, WM_HOTKEY_WND_APPLY_SETTINGS, static_cast<WPARAM>(generation), 0))
         return std::unexpected(win::SystemError::last());

@@ -28,6 +28,10 @@ std::optional<HotkeyThreadHandle> start_hotkey_thread(App& app,
 // all did.
 std::optional<std::string> failed_hotkeys_text(const HotkeyThreadHandle& handle);
 
+// Start-up's last thread: the hot-key thread kept in App::background (which
+// the clipboard threads made), then the box of hot keys that did not register.
+void start_hotkeys_at_startup(App& app, HWND viewer);
+
 // Tells the hot-key window to read its settings again, for the generation.
 std::expected<void, win::SystemError> post_hotkey_apply(HWND hotkey_window, uint64_t generation);
 

@@ -6,9 +6,12 @@
 
 #include "app/app.hpp"
 #include "app/hotkey_threads.hpp"
+#include "app/tray_threads.hpp"
 #include "folder_security/stop_checking.hpp"
 #include "folder_security/warning_text.hpp"
 #include "utf/stderr_line.hpp"
+#include "viewer/list_control.hpp"
+#include "viewer/search_rows.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace app {
@@ -26,12 +29,45 @@ void take_queued_notices(App& app) {
     const bool notify = app.config->read([](const config::Config& c) { return c.general.notify_action_errors; });
     for (auto& notice : taken) {
         const auto* failed = std::get_if<ActionFailed>(&notice);
+        // The capture worker ended watching: the icon shows it.
+        if (failed && failed->kind == ActionKind::CaptureCrashed && !app.closing) show_watching_in_tray(app);
         if (app.closing || (failed && is_user_action(failed->kind) && !notify)) {
             to_stderr(notice);
             continue;
         }
         app.display_queue.push_back(std::move(notice));
     }
+}
+
+// The answer to the search in flight shows its rows; answers to older
+// searches are dropped, and the search waits when its answer has not come.
+void take_search_results(App& app, HWND viewer) {
+    if (!app.search_channels) return;
+    std::optional<search::SearchResults> answer;
+    while (auto results = app.search_channels->results.try_recv()) {
+        if (!answer && app.pending_search && results->generation == app.pending_search->generation)
+            answer = std::move(results);
+    }
+    if (!answer) return;
+    PendingSearch pending = std::move(*app.pending_search);
+    app.pending_search.reset();
+    if (!::IsWindowVisible(viewer)) {
+        app.refresh_pending = true;
+        return;
+    }
+    auto rows = viewer::search_result_rows(pending.sources, answer->ids);
+    const auto selected = viewer::refresh_list(viewer, std::move(rows), pending.reset_selection);
+    app.refresh_preview(viewer, selected);
+}
+
+// A store that changed since the viewer last looked is shown again, now or
+// when the viewer is next shown.
+void take_store_changes(App& app, HWND viewer) {
+    std::optional<uint64_t> revision;
+    if (auto data = app.store->lock_data()) revision = (*data)->revision;
+    if (!revision || app.last_revision == revision) return;
+    if (::IsWindowVisible(viewer)) refresh_viewer(app, viewer, false);
+    else app.refresh_pending = true;
 }
 
 bool brings_viewer_forward(const Notice& notice) {
@@ -142,8 +178,9 @@ void show_notices(App& app, HWND viewer) {
 
 void App::process_pending(HWND viewer) {
     take_hotkey_events(*this, viewer);
-    // The tray commands, search results and the store's revision are read
-    // here, before the notices, as those parts arrive.
+    handle_tray_commands(*this, viewer);
+    take_search_results(*this, viewer);
+    take_store_changes(*this, viewer);
     take_queued_notices(*this);
     raise_hidden_viewer(*this, viewer);
     show_notices(*this, viewer);

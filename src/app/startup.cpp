@@ -10,6 +10,7 @@
 #include "app/hotkey_threads.hpp"
 #include "app/message_loop.hpp"
 #include "app/single_instance.hpp"
+#include "app/tray_threads.hpp"
 #include "config/config_file.hpp"
 #include "folder_security/folder_check_thread.hpp"
 #include "folder_security/warning_task_dialog.hpp"
@@ -73,12 +74,7 @@ bool start_threads(App& app, HWND viewer) {
     if (app.config->read([](const config::Config& c) { return c.general.check_folder_permissions; }))
         folder_security::start_folder_check(sink);
     sync_clipboard_at_startup(*app.config, *watcher, app.store);
-    auto hotkeys = start_hotkey_thread(app, watcher->clipboard_window, viewer);
     app.background.emplace(std::move(*watcher));
-    app.background->hotkey = std::move(hotkeys);
-    if (app.background->hotkey) {
-        if (auto failed = failed_hotkeys_text(*app.background->hotkey)) show_error_box(*failed);
-    }
     return true;
 }
 
@@ -105,6 +101,8 @@ int run_program() {
     if (!store) return 1;
 
     auto app = make_app(config, config_path, store);
+    // Kept to the end even without a tray, so the channel never closes.
+    const auto tray_commands = open_tray_channel(*app);
     wire_callbacks(*app);
     const auto settings = config->read([](const config::Config& c) { return viewer::viewer_settings(c); });
     auto created = viewer::create_viewer(app, settings);
@@ -114,6 +112,8 @@ int run_program() {
     }
     const HWND viewer = *created;
     if (!start_threads(*app, viewer)) return 1;
+    start_tray_at_startup(*app, TrayRestart{tray_commands, viewer, nullptr});
+    start_hotkeys_at_startup(*app, viewer);
     show_or_stay_hidden(*app, viewer);
 
     run_message_loop(viewer);

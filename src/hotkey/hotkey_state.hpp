@@ -21,7 +21,6 @@
 namespace hotkey {
 
 inline constexpr UINT_PTR TIMER_DOUBLE_PRESS = 1;
-inline constexpr UINT_PTR TIMER_MENU_TOOLTIP = 2;
 
 struct HotkeyState;
 

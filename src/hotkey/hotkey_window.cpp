@@ -2,6 +2,7 @@
 
 #include "hotkey/binding.hpp"
 #include "hotkey/hotkey_settings.hpp"
+#include "menu_tooltip/menu_tooltip.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/window_class.hpp"
 #include "ui/menu_messages.hpp"
@@ -44,9 +45,16 @@ public:
             open_menu(window, false, MenuKind::Full);
             return deferred_work(window);
         case WM_TIMER:
+            if (wparam == menu_tooltip::TIMER_MENU_TOOLTIP) {
+                menu_tooltip::on_tooltip_timer();
+                return 0;
+            }
             if (wparam != TIMER_DOUBLE_PRESS) break;
             on_double_press_timer(window);
             return deferred_work(window);
+        case WM_MENUSELECT:
+            menu_tooltip::on_menu_select(wparam, lparam);
+            return 0;
         case WM_MEASUREITEM:
         case WM_DRAWITEM:
         case WM_MENUCHAR:

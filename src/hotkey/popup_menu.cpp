@@ -7,6 +7,7 @@
 #include "hotkey/popup_menu_build.hpp"
 #include "hotkey/menu_thumbnails.hpp"
 #include "hotkey/send_keys.hpp"
+#include "menu_tooltip/menu_tooltip.hpp"
 #include "ui/monitor_dpi.hpp"
 
 namespace hotkey {
@@ -34,6 +35,16 @@ ScreenPoint menu_point(HotkeyState& state, const KeyboardOwner& owner, bool from
     return mouse_point();
 }
 
+// One tooltip item per menu id, so that the highlighted id finds its entry.
+void begin_tooltip(HWND window, HotkeyState& state, const PopupMenuContent& content,
+                   const config::MenuTooltipConfig& tooltip) {
+    std::vector<menu_tooltip::TooltipItem> items;
+    items.reserve(content.entries.size());
+    for (const auto& entry : content.entries) items.push_back({entry.source, entry.id});
+    menu_tooltip::begin_menu_tooltip(window, std::move(items),
+                                     {tooltip.delay_ms, tooltip.max_chars, tooltip.max_lines}, state.store);
+}
+
 }  // namespace
 
 void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind kind) {
@@ -57,6 +68,7 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
         auto record = build_popup_menu(content, dpi);
         if (!record) return;
         force_foreground(window);
+        if (settings.hotkey.tooltip.enabled) begin_tooltip(window, state, content, settings.hotkey.tooltip);
         if (!state.close_pending) {
             // Opened from the keyboard, the newest entry is highlighted at once,
             // so that Enter alone pastes it; the menu's own loop takes the key.
@@ -66,6 +78,7 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
         }
         ctrl = ::GetAsyncKeyState(VK_CONTROL) < 0;
         shift = ::GetAsyncKeyState(VK_SHIFT) < 0;
+        menu_tooltip::end_menu_tooltip();
         // Lets the menu's own clean-up run in the loop before anything else.
         ::PostMessageW(window, WM_NULL, 0, 0);
     }  // the menu goes here: the Windows menu first, its item records after

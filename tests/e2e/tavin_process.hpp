@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <windows.h>
 
@@ -23,6 +24,9 @@ using namespace std::chrono_literals;
 
 // Generous: CI may be a loaded two-core machine running Wine.
 inline constexpr auto kDeadline = 60s;
+
+// A config.toml without the tray icon: closing the viewer ends the program.
+inline constexpr const char* kNoTrayConfig = "[general]\nshow_trayicon = false\n";
 
 // A temporary data folder holding a copy of the freshly built TAVIN.exe.
 class DataFolder {
@@ -36,12 +40,16 @@ private:
     test::TempDir dir_;
 };
 
-// A blob file of the folder holds the text, once the capture has written it.
-bool blob_holds(const DataFolder& folder, const std::wstring& text);
-
 // Every file under the folder (relative path → bytes), to show that nothing
 // in it was written, moved or deleted.
 std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder);
+
+// Whether a finished blob file holds the text (as UTF-16), once a capture
+// has written it.
+bool blobs_hold(const DataFolder& folder, const std::wstring& text);
+
+// history.toml as it stands; empty when there is none.
+std::string history_file(const DataFolder& folder);
 
 class TavinProcess {
 public:
@@ -55,6 +63,9 @@ public:
 
     // A top-level window of this process with the class, once it exists.
     std::optional<HWND> wait_for_window(const wchar_t* class_name, std::chrono::milliseconds deadline = kDeadline);
+    // The same, once the window is visible (a menu, "#32768", once it shows).
+    std::optional<HWND> wait_for_shown_window(const wchar_t* class_name,
+                                              std::chrono::milliseconds deadline = kDeadline);
     // A message box of this process (a dialog with the box's text control).
     std::optional<HWND> wait_for_message_box(std::chrono::milliseconds deadline = kDeadline);
 
@@ -82,6 +93,12 @@ void dismiss_message_box(HWND box);
 
 // Puts Unicode text on the clipboard, as another program's copy.
 bool write_clipboard_text(const std::wstring& text);
+
+// The rows of the viewer's list as it reports them (title and information
+// line), read from the other process through the list control.
+std::vector<std::string> list_rows(HWND viewer);
+// The tree's items in pre-order, one text each.
+std::vector<std::string> tree_items(HWND viewer);
 
 // Waits until the condition holds, serving this thread's messages meanwhile.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);

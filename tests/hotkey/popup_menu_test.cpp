@@ -154,6 +154,23 @@ TEST_F(PopupMenuRoad, EscapeWritesNothingAndGivesTheKeyboardBack) {
     EXPECT_EQ(editor.text(), L"");
 }
 
+TEST_F(PopupMenuRoad, TheHighlightedEntryShowsItsTooltip) {
+    config::Config settings;
+    settings.hotkey.tooltip.delay_ms = 50;
+    start(settings);
+    thread->post(app::WM_HOTKEY_WND_SHOW_MENU);  // as the tray asks: nothing highlighted yet
+    ASSERT_TRUE(menu_on_screen());
+    const auto tooltip_shown = [] {
+        HWND tooltip = ::FindWindowW(L"TAVIN_MenuTooltip", nullptr);
+        return tooltip && ::IsWindowVisible(tooltip);
+    };
+    EXPECT_FALSE(tooltip_shown());
+    type({VK_DOWN});
+    EXPECT_TRUE(test::pump_until(tooltip_shown));
+    type({VK_ESCAPE});
+    EXPECT_TRUE(test::pump_until([&] { return !tooltip_shown(); }));
+}
+
 TEST_F(PopupMenuRoad, ClosingWhileTheMenuShowsWritesNothing) {
     start(config::Config{});
     thread->post(app::WM_HOTKEY_WND_SHOW_MENU);
