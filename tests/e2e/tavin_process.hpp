@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,9 @@ void dismiss_message_box(HWND box);
 
 // Puts Unicode text on the clipboard, as another program's copy.
 bool write_clipboard_text(const std::wstring& text);
+// Puts a device-independent bitmap on the clipboard, as a picture copied
+// in another program.
+bool write_clipboard_dib(std::span<const uint8_t> dib);
 
 // The rows of the viewer's list as it reports them (title and information
 // line), read from the other process through the list control.
