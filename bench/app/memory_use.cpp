@@ -37,6 +37,9 @@ namespace fs = std::filesystem;
 constexpr size_t kEntries = 1000;
 constexpr size_t kPictureEvery = 10;
 
+// Without the tray icon, closing the viewer ends the program.
+constexpr const char* kNoTray = "[general]\nshow_trayicon = false\n";
+
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
@@ -82,7 +85,7 @@ void fill_history(const fs::path& folder) {
         entries.push_back(std::move(meta));
     }
     if (!store::save_history_index(folder, entries)) fail("cannot write history.toml");
-    const std::string config = "[history]\nmax = 0\n\n[history.grouping]\nenabled = false\n";
+    const std::string config = std::string(kNoTray) + "\n[history]\nmax = 0\n\n[history.grouping]\nenabled = false\n";
     (void)win::write_file_atomic(folder / "config.toml", config);
 }
 
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
         fs::copy_file(tavin, folder / "TAVIN.exe");
     }
     fill_history(full);
+    (void)win::write_file_atomic(empty / "config.toml", std::string(kNoTray));
 
     std::printf("TAVIN.exe's memory (GetProcessMemoryInfo)\n");
     prepare_clipboard(true);

@@ -7,6 +7,7 @@
 
 #include "e2e/tavin_process.hpp"
 #include "images/dib_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -32,6 +33,7 @@ COLORREF colour_at_middle(HWND window) {
 
 TEST(Preview, ACopiedPictureIsShownWhenItsRowIsSelected) {
     DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();
