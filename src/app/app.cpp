@@ -10,11 +10,13 @@ App::~App() {
     config_path.clear();
     store.reset();
     background.reset();
+    ops_sender.reset();
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
+    settings_window.reset();
     self_ref.reset();
 }
 

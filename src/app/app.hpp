@@ -13,10 +13,13 @@
 #include "app/background_threads.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
+#include "ops/op_request.hpp"
+#include "runtime/channel.hpp"
 #include "runtime/notice.hpp"
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
+#include "win/unique.hpp"
 
 namespace app {
 
@@ -42,12 +45,14 @@ public:
     std::filesystem::path config_path;
     std::shared_ptr<store::Store> store;
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
+    std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown
     std::function<void(HWND viewer, const std::string& text)> show_message;
     std::function<folder_security::FolderWarningChoice(HWND viewer, const folder_security::FolderCheckReport& report)>
         show_folder_warning;
     std::function<void(HWND viewer)> show_viewer;
+    win::OwnedWindow settings_window;  // the open settings dialog
     std::weak_ptr<App> self_ref;
 
     // --- plain state ---
@@ -56,6 +61,8 @@ public:
     bool hidden = false;           // the viewer is hidden
     bool closing = false;          // shut-down has begun; never cleared
     bool store_closed = false;     // the session end closed (and saved) the store already
+    bool applying = false;         // a settings apply is running
+    bool ops_gone_told = false;    // the user was told once that the actions worker has ended
 
     // --- the viewer's operations ---
     void process_pending(HWND viewer) override;
