@@ -28,10 +28,21 @@ if(WIN32)
   target_link_options(tavin_options INTERFACE -static -static-libgcc -static-libstdc++)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh CACHE STRING "" FORCE)
 
-  add_library(tavin_webp STATIC IMPORTED GLOBAL)
-  set_target_properties(tavin_webp PROPERTIES
-    IMPORTED_LOCATION ${TAVIN_DEPS_DIR}/libwebp/lib/libwebp.a
-    INTERFACE_INCLUDE_DIRECTORIES ${TAVIN_DEPS_DIR}/libwebp/include)
+  # The codec's archive with its malloc, calloc, realloc and free renamed, so
+  # that its large blocks are kept between pictures (src/images/codec_memory.hpp).
+  set(TAVIN_WEBP_ARCHIVE ${CMAKE_BINARY_DIR}/libwebp-kept-memory.a)
+  add_custom_command(OUTPUT ${TAVIN_WEBP_ARCHIVE}
+    COMMAND ${CMAKE_OBJCOPY} --redefine-sym malloc=tavin_codec_malloc --redefine-sym calloc=tavin_codec_calloc
+            --redefine-sym realloc=tavin_codec_realloc --redefine-sym free=tavin_codec_free
+            ${TAVIN_DEPS_DIR}/libwebp/lib/libwebp.a ${TAVIN_WEBP_ARCHIVE}
+    DEPENDS ${TAVIN_DEPS_DIR}/libwebp/lib/libwebp.a
+    VERBATIM)
+  add_custom_target(tavin_webp_archive DEPENDS ${TAVIN_WEBP_ARCHIVE})
+  add_library(tavin_webp INTERFACE)
+  add_dependencies(tavin_webp tavin_webp_archive)
+  target_include_directories(tavin_webp SYSTEM INTERFACE ${TAVIN_DEPS_DIR}/libwebp/include)
+  # The renamed functions come after the archive on the link line.
+  target_link_libraries(tavin_webp INTERFACE ${TAVIN_WEBP_ARCHIVE} tavin_codec_memory)
 else()
   add_library(tavin_webp INTERFACE)
   target_link_libraries(tavin_webp INTERFACE webp)

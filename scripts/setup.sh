@@ -15,6 +15,13 @@ if [ "${1:-}" = "--desktop" ]; then
     packages+=(fonts-noto-cjk)
 fi
 
+# --bench: also what the bench preset needs (Google Benchmark, and toml++ as
+# the TOML reader's yardstick). The pictures of the WebP benchmark are made by
+# bench/images/make_pictures.sh.
+for option in "$@"; do
+    if [ "$option" = --bench ]; then packages+=(libbenchmark-dev libtomlplusplus-dev); fi
+done
+
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 missing=()

@@ -1,152 +1,280 @@
-// Encoding time and file size of full-HD captures: the settings the blobs are
-// written with against the codec's defaults (method 4, quality 70), on a
-// screenshot-like and a photo-like picture, five runs each (the minimum is the
-// figure least disturbed by other load). `--grid` adds every method and a
-// range of qualities, the measurement behind the choice.
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
-
+// Encoding time and file size of real pictures: the settings the blobs are
+// written with against the codec's defaults (method 4, quality 75). One plain
+// program for both builds, so the Windows build is measured under Wine too:
+//
+//   bash bench/images/make_pictures.sh build/bench-pictures
+//   build/bench/bench/images/webp_encode_bench build/bench-pictures
+//   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
+//   cmake --build build/windows-bench --target webp_encode_bench
+//   (root=$PWD; source scripts/wine-env.sh; wine build/windows-bench/bench/images/webp_encode_bench.exe build/bench-pictures)
+//
+// Each picture is a binary PPM file; its name before the first '-' is its
+// kind (photo, render, …). The two encodes alternate, so that load from other
+// programs falls on both alike, and the median of the runs is reported. Every
+// stored file is decoded once and compared with the picture. `--grid` times
+// every method with a range of qualities instead, and `--settings 0:0,1:25`
+// the methods and qualities given: the measurements behind the choice.
 #include <algorithm>
-#include <array>
-#include <cmath>
+#include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <expected>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <map>
 #include <optional>
-#include <utility>
-#include <random>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "images/webp_codec.hpp"
 
 namespace {
 
-constexpr std::uint32_t kWidth = 1920;
-constexpr std::uint32_t kHeight = 1080;
-using Pixels = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-void fill_rect(Pixels& p, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h,
-               std::array<std::uint8_t, 3> rgb) {
-    for (std::uint32_t y = y0; y < std::min(y0 + h, kHeight); ++y) {
-        for (std::uint32_t x = x0; x < std::min(x0 + w, kWidth); ++x) std::memcpy(&p[(y * kWidth + x) * 3], rgb.data(), 3);
+constexpr dib::WebpEncoderSettings kCodecDefaults{4, 75.0f};
+
+struct Picture {
+    std::string name;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// The next header number of a PPM file, after white space and comments.
+std::optional<std::uint32_t> header_number(std::istream& in) {
+    for (int c = in.peek(); in && (std::isspace(c) || c == '#'); c = in.peek()) {
+        if (c == '#') {
+            std::string comment;
+            std::getline(in, comment);
+        } else {
+            in.get();
+        }
     }
+    std::uint32_t value = 0;
+    if (!(in >> value)) return std::nullopt;
+    return value;
 }
 
-// A desktop: flat window backgrounds, title bars with a gradient, lines of
-// text set from one anti-aliased font of 64 glyphs, a few icons.
-Pixels screenshot() {
-    std::mt19937 rng(7);
-    struct Glyph {
-        std::uint32_t width;
-        std::array<std::uint8_t, 9 * 13> ink;  // 0: paper
-    };
-    std::vector<Glyph> font(64);
-    for (auto& g : font) {
-        g.width = 5 + rng() % 5;
-        for (auto& i : g.ink) i = rng() % 3 == 0 ? static_cast<std::uint8_t>(rng() % 2 ? 30 : 120 + rng() % 100) : 0;
-    }
-    Pixels p(kWidth * kHeight * 3);
-    fill_rect(p, 0, 0, kWidth, kHeight, {0, 84, 147});
-    fill_rect(p, 0, kHeight - 48, kWidth, 48, {32, 32, 36});
-    const std::uint32_t windows[][4] = {{80, 60, 1100, 760}, {700, 200, 1100, 780}, {1300, 90, 560, 420}};
-    for (const auto& w : windows) {
-        fill_rect(p, w[0], w[1], w[2], w[3], {250, 250, 250});
-        for (std::uint32_t x = 0; x < w[2]; ++x) {
-            const auto shade = static_cast<std::uint8_t>(200 + 40 * x / w[2]);
-            fill_rect(p, w[0] + x, w[1], 1, 32, {shade, shade, 235});
-        }
-        for (std::uint32_t line = w[1] + 50; line + 14 < w[1] + w[3]; line += 22) {
-            std::uint32_t x = w[0] + 16;
-            const std::uint32_t end = w[0] + 40 + rng() % (w[2] - 60);
-            while (x + 10 < end) {
-                const Glyph& g = font[rng() % font.size()];
-                for (std::uint32_t gy = 0; gy < 13; ++gy) {
-                    for (std::uint32_t gx = 0; gx < g.width; ++gx) {
-                        if (const std::uint8_t ink = g.ink[gy * 9 + gx]) fill_rect(p, x + gx, line + gy, 1, 1, {ink, ink, ink});
-                    }
-                }
-                x += g.width + 2 + (rng() % 6 == 0 ? 6 : 0);
-            }
-        }
-    }
-    for (std::uint32_t i = 0; i < 12; ++i) {
-        fill_rect(p, 30, 30 + i * 80, 48, 48,
-                  {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())});
-    }
+std::optional<Picture> read_ppm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[2] = {};
+    if (!in.read(magic, 2) || magic[0] != 'P' || magic[1] != '6') return std::nullopt;
+    const auto width = header_number(in);
+    const auto height = header_number(in);
+    const auto maximum = header_number(in);
+    if (!width || !height || maximum != 255u || *width == 0 || *height == 0) return std::nullopt;
+    in.get();  // the one white-space byte before the samples
+    Picture p{path.stem().string(), *width, *height, std::vector<std::uint8_t>(std::size_t{*width} * *height * 3)};
+    if (!in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()))) return std::nullopt;
     return p;
 }
 
-// A photograph: smooth light and colour at several scales, fine texture and
-// sensor noise.
-Pixels photo() {
-    std::mt19937 rng(11);
-    std::normal_distribution<double> noise(0.0, 10.0);
-    Pixels p(kWidth * kHeight * 3);
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-        for (std::uint32_t x = 0; x < kWidth; ++x) {
-            const double u = x / 1920.0;
-            const double v = y / 1080.0;
-            const double light = 0.5 + 0.3 * std::sin(u * 5.1 + v * 2.3) * std::cos(v * 4.7 - u * 1.3) +
-                                 0.1 * std::sin(u * 37 + std::sin(v * 23) * 3) + 0.05 * std::cos(v * 91 + u * 13) +
-                                 0.04 * std::sin(x * 0.9 + std::cos(y * 0.7) * 2.0);
-            const double base[3] = {light * 230 + 20 * std::sin(v * 3), light * 200 + 30 * std::cos(u * 4),
-                                    light * 160 + 50 * v};
-            for (int c = 0; c < 3; ++c) {
-                p[(y * kWidth + x) * 3 + c] = static_cast<std::uint8_t>(std::clamp(base[c] + noise(rng), 0.0, 255.0));
-            }
-        }
-    }
-    return p;
+// The encoding thread's processor time: steadier than the clock on a machine
+// shared with other work, and it counts the page faults a fresh block costs.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// settings: nothing for the storage choice, which is part of the timing.
-void encode(benchmark::State& state, const Pixels& pixels, std::optional<dib::WebpEncoderSettings> settings) {
-    std::size_t size = 0;
-    for (auto _ : state) {
-        const auto file = settings ? dib::encode_webp_lossless(pixels, kWidth, kHeight, 3, *settings)
-                                   : dib::encode_webp_lossless(pixels, kWidth, kHeight, 3);
-        if (!file) {
-            state.SkipWithError("encoding failed");
-            return;
-        }
-        size = file->size();
-        benchmark::DoNotOptimize(file->data());
+struct Encoded {
+    double cpu_ms = 0;
+    double wall_ms = 0;
+    std::vector<std::uint8_t> file;
+};
+
+// settings: nothing for the storage choice, which is part of the timing. The
+// picture is encoded `repeats` times and the time of one encode is returned,
+// since the processor time may be counted in steps of 10 ms (under Wine).
+Encoded encode(const Picture& p, std::optional<dib::WebpEncoderSettings> settings, int repeats = 1) {
+    const auto wall_start = Clock::now();
+    const double cpu_start = thread_cpu_ms();
+    std::expected<std::vector<std::uint8_t>, dib::ImageError> file;
+    for (int i = 0; i < repeats; ++i) {
+        file = settings ? dib::encode_webp_lossless(p.rgb, p.width, p.height, 3, *settings)
+                        : dib::encode_webp_lossless(p.rgb, p.width, p.height, 3);
     }
-    const auto used = settings.value_or(dib::storage_encoder_for(pixels, 3));
-    state.SetLabel(fmt::format("method {}, quality {}", used.method, used.quality));
-    state.counters["bytes"] = static_cast<double>(size);
+    const double cpu = (thread_cpu_ms() - cpu_start) / repeats;
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count() / repeats;
+    if (!file) {
+        std::fprintf(stderr, "%s: encoding failed: %s\n", p.name.c_str(), dib::fmt_image_error(file.error()).c_str());
+        std::exit(1);
+    }
+    return {cpu, wall, std::move(*file)};
 }
 
-void register_pair(const std::string& name, std::optional<dib::WebpEncoderSettings> settings, int iterations) {
-    static const Pixels screen = screenshot();
-    static const Pixels picture = photo();
-    for (const auto& [kind, pixels] : {std::pair{"screenshot", &screen}, std::pair{"photo", &picture}}) {
-        benchmark::RegisterBenchmark(fmt::format("{}/{}", kind, name).c_str(), encode, *pixels, settings)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly()
-            ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Enough encodes per timing that it spans some 200 ms.
+int repeats_for(const Picture& p, std::optional<dib::WebpEncoderSettings> settings) {
+    const Encoded first = encode(p, settings);
+    return std::clamp(static_cast<int>(200.0 / std::max(first.wall_ms, 0.1)), 1, 100);
+}
+
+// Median times of one setting.
+struct Timed {
+    double cpu_ms = 0;
+    double wall_ms = 0;
+    std::vector<std::uint8_t> file;
+};
+
+// The settings are measured in alternation, run after run, so that load
+// from other programs falls on all alike.
+std::vector<Timed> measure(const Picture& p, const std::vector<std::optional<dib::WebpEncoderSettings>>& settings,
+                           int runs) {
+    std::vector<int> repeats;
+    for (const auto& s : settings) repeats.push_back(repeats_for(p, s));
+    std::vector<std::vector<double>> cpu(settings.size()), wall(settings.size());
+    std::vector<Timed> out(settings.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < settings.size(); ++i) {
+            Encoded e = encode(p, settings[i], repeats[i]);
+            cpu[i].push_back(e.cpu_ms);
+            wall[i].push_back(e.wall_ms);
+            out[i].file = std::move(e.file);
+        }
+    }
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        out[i].cpu_ms = median(cpu[i]);
+        out[i].wall_ms = median(wall[i]);
+    }
+    return out;
+}
+
+bool decodes_exactly(const Picture& p, const std::vector<std::uint8_t>& file) {
+    const auto decoded = dib::decode_webp(file);
+    return decoded && !decoded->has_alpha && decoded->width == p.width && decoded->height == p.height &&
+           decoded->pixels == p.rgb;
+}
+
+std::string kind_of(const std::string& name) { return name.substr(0, name.find('-')); }
+
+struct Worst {
+    double speed = 1e9;  // the smallest speed-up
+    double size = 0;     // the largest size ratio
+};
+
+int compare(const std::vector<Picture>& pictures, int runs) {
+    std::printf("Processor time of one encode (median of %d runs; wall-clock time in brackets)\n\n", runs);
+    std::printf("%-24s %9s %-9s %16s %16s %7s %9s %9s %6s\n", "picture", "size", "stored", "default ms",
+                "stored ms", "faster", "default B", "stored B", "size");
+    std::map<std::string, Worst> worst;
+    bool exact = true;
+    for (const Picture& p : pictures) {
+        const auto m = measure(p, {kCodecDefaults, std::nullopt}, runs);
+        const Timed& defaults = m[0];
+        const Timed& stored = m[1];
+        const auto used = dib::storage_encoder_for(p.rgb, 3);
+        const double speed = defaults.cpu_ms / stored.cpu_ms;
+        const double size = static_cast<double>(stored.file.size()) / static_cast<double>(defaults.file.size());
+        const bool same = decodes_exactly(p, stored.file);
+        exact = exact && same;
+        std::printf("%-24s %9s %-9s %7.1f (%6.1f) %7.1f (%6.1f) %6.1fx %9zu %9zu %6.3f%s\n", p.name.c_str(),
+                    fmt::format("{}x{}", p.width, p.height).c_str(),
+                    fmt::format("m{} q{}", used.method, used.quality).c_str(), defaults.cpu_ms, defaults.wall_ms,
+                    stored.cpu_ms, stored.wall_ms, speed, defaults.file.size(), stored.file.size(), size,
+                    same ? "" : "  DECODES DIFFERENTLY");
+        std::fflush(stdout);
+        Worst& w = worst[kind_of(p.name)];
+        w.speed = std::min(w.speed, speed);
+        w.size = std::max(w.size, size);
+    }
+    std::printf("\n%-14s %14s %14s\n", "kind", "least faster", "largest size");
+    for (const auto& [kind, w] : worst) std::printf("%-14s %13.1fx %14.3f\n", kind.c_str(), w.speed, w.size);
+    return exact ? 0 : 1;
+}
+
+// Every method with a range of qualities, or the settings given.
+std::vector<dib::WebpEncoderSettings> grid_settings(const char* given) {
+    std::vector<dib::WebpEncoderSettings> out;
+    if (given == nullptr) {
+        for (int method = 0; method <= 6; ++method) {
+            for (const float quality : {0.0f, 25.0f, 50.0f, 75.0f, 100.0f}) out.push_back({method, quality});
+        }
+        return out;
+    }
+    int method = 0;
+    float quality = 0;
+    int used = 0;
+    while (std::sscanf(given, "%d:%f%n", &method, &quality, &used) == 2) {
+        out.push_back({method, quality});
+        given += used;
+        if (*given == ',') ++given;
+    }
+    return out;
+}
+
+void grid(const std::vector<Picture>& pictures, const std::vector<dib::WebpEncoderSettings>& chosen, int runs) {
+    std::vector<std::optional<dib::WebpEncoderSettings>> settings{kCodecDefaults};
+    settings.insert(settings.end(), chosen.begin(), chosen.end());
+    std::printf("%-24s %-9s %10s %10s %7s %6s\n", "picture", "settings", "default ms", "ms", "faster", "size");
+    for (const Picture& p : pictures) {
+        const auto m = measure(p, settings, runs);
+        for (std::size_t i = 1; i < settings.size(); ++i) {
+            std::printf("%-24s %-9s %10.1f %10.1f %6.1fx %6.3f\n", p.name.c_str(),
+                        fmt::format("m{} q{}", settings[i]->method, settings[i]->quality).c_str(), m[0].cpu_ms,
+                        m[i].cpu_ms, m[0].cpu_ms / m[i].cpu_ms,
+                        static_cast<double>(m[i].file.size()) / static_cast<double>(m[0].file.size()));
+        }
+        std::fflush(stdout);
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool grid = false;
-    for (int i = 1; i < argc; ++i) grid = grid || std::strcmp(argv[i], "--grid") == 0;
-    dib::init_webp_codec();
-    register_pair("defaults", dib::WebpEncoderSettings{4, 70.0f}, 1);
-    register_pair("stored", std::nullopt, 1);
-    if (grid) {
-        for (int method = 0; method <= 6; ++method) {
-            for (const float quality : {0.0f, 25.0f, 50.0f, 75.0f, 100.0f}) {
-                const std::string name = fmt::format("m{}_q{}", method, quality);
-                register_pair(name, dib::WebpEncoderSettings{method, quality}, 1);
-            }
+    bool with_grid = false;
+    const char* given = nullptr;  // method:quality,…
+    int runs = 5;
+    std::optional<fs::path> folder;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--grid") == 0) {
+            with_grid = true;
+        } else if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc) {
+            with_grid = true;
+            given = argv[++i];
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            folder = argv[i];
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!folder || !fs::is_directory(*folder)) {
+        std::fprintf(stderr, "usage: webp_encode_bench [--runs N] [--grid | --settings M:Q,...] FOLDER-OF-PPM-PICTURES\n"
+                             "(bench/images/make_pictures.sh makes the folder)\n");
+        return 2;
+    }
+    std::vector<fs::path> paths;
+    for (const auto& e : fs::directory_iterator(*folder)) {
+        if (e.path().extension() == ".ppm") paths.push_back(e.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<Picture> pictures;
+    for (const auto& path : paths) {
+        auto p = read_ppm(path);
+        if (!p) {
+            std::fprintf(stderr, "%s: not a binary PPM picture\n", path.string().c_str());
+            return 1;
+        }
+        pictures.push_back(std::move(*p));
+    }
+    dib::init_webp_codec();
+    if (with_grid) {
+        grid(pictures, grid_settings(given), runs);
+        return 0;
+    }
+    return compare(pictures, runs);
 }

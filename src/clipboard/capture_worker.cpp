@@ -5,6 +5,7 @@
 #include "clipboard/capture.hpp"
 #include "clipboard/capture_rules.hpp"
 #include "clipboard/window_filters.hpp"
+#include "images/codec_memory.hpp"
 #include "runtime/thread.hpp"
 
 namespace clipboard {
@@ -37,11 +38,21 @@ Burst wait_for_quiet(app::Receiver<CaptureRequest>& requests, const config::Conf
     }
 }
 
+// Every period without a request gives the codec's kept blocks back, also
+// those that other threads' pictures left since.
+std::optional<CaptureRequest> next_request(app::Receiver<CaptureRequest>& requests, std::chrono::milliseconds idle) {
+    std::optional<CaptureRequest> request;
+    while (requests.recv_until(Clock::now() + idle, request) == app::RecvStatus::Timeout) {
+        dib::release_kept_codec_memory();
+    }
+    return request;
+}
+
 }  // namespace
 
 void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureContext& context,
-                      const CaptureStep& capture) {
-    while (auto request = requests.recv()) {
+                      const CaptureStep& capture, std::chrono::milliseconds codec_memory_idle) {
+    while (auto request = next_request(requests, codec_memory_idle)) {
         const config::Config settings = context.config->snapshot();
         const auto& filters = settings.window_filters;
         bool skip = window_matches_filters(request->window, filters);

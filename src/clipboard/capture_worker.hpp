@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -36,9 +37,14 @@ void run_capture_worker(app::Receiver<CaptureRequest> requests, CaptureContext c
 // One capture with the settings copied for its request.
 using CaptureStep = std::function<void(const config::Config& settings, const CaptureContext& context)>;
 
+// Whenever no request has come for this long, the blocks that the picture
+// codec keeps between pictures go back to the system
+// (dib::release_kept_codec_memory).
+inline constexpr std::chrono::milliseconds kCodecMemoryIdle{30'000};
+
 // The worker's loop with the capture step given (capture_clipboard in the
 // program).
 void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureContext& context,
-                      const CaptureStep& capture);
+                      const CaptureStep& capture, std::chrono::milliseconds codec_memory_idle = kCodecMemoryIdle);
 
 }  // namespace clipboard

@@ -3,7 +3,9 @@
 #include <webp/decode.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -145,7 +147,7 @@ std::expected<DecodedWebp, ImageError> decode(std::span<const std::uint8_t> byte
 }
 
 // Runs every codec road the program takes (RGBA with transparency and opaque
-// RGB, many colours and few, both storage settings, encoded and decoded) on
+// RGB, many colours and few, every storage setting, encoded and decoded) on
 // tiny pictures, so each of the codec's lazily chosen routines is set up on
 // this thread.
 void warm_up() {
@@ -157,7 +159,7 @@ void warm_up() {
                 pixels[i] = static_cast<std::uint8_t>(many_colours ? i * 37 + i / 7 : (i / channels) % 2 * 200);
             }
             if (channels == 4) pixels[3] = 0;
-            for (const auto settings : {kFlatPictureEncoder, kNoisyPictureEncoder}) {
+            for (const auto settings : {kNoisyPhotoEncoder, kFlatTextEncoder, kDetailedPictureEncoder, kSmoothPictureEncoder}) {
                 const auto file = encode(pixels, side, side, channels, settings);
                 if (!file || !decode(*file)) throw std::runtime_error("the WebP codec fails on a tiny picture");
             }
@@ -191,12 +193,27 @@ std::expected<std::vector<std::uint8_t>, ImageError> encode_webp_lossless(std::s
 }
 
 WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
-    if (channels == 0 || pixels.size() < 2 * channels) return kFlatPictureEncoder;
+    if (channels == 0 || pixels.size() < 2 * channels) return kSmoothPictureEncoder;
+    // Each pixel against its left neighbour (the row before's last pixel for
+    // the first of a row, which changes nothing that matters): the largest
+    // difference in one channel.
     std::size_t repeats = 0;
+    std::size_t steps = 0;  // 3 or more
+    std::size_t edges = 0;  // more than 8
     for (std::size_t i = channels; i + channels <= pixels.size(); i += channels) {
-        repeats += std::memcmp(&pixels[i], &pixels[i - channels], channels) == 0;
+        int largest = 0;
+        for (unsigned c = 0; c < channels; ++c) {
+            largest = std::max(largest, std::abs(int{pixels[i + c]} - int{pixels[i + c - channels]}));
+        }
+        repeats += largest == 0;
+        steps += largest >= 3;
+        edges += largest > 8;
     }
-    return repeats >= pixels.size() / channels / 4 ? kFlatPictureEncoder : kNoisyPictureEncoder;
+    const std::size_t count = pixels.size() / channels - 1;
+    if (repeats * 4 < count && steps * 100 >= count * 15) return kNoisyPhotoEncoder;
+    if (repeats * 100 >= count * 80 && edges * 100 >= count * 5) return kFlatTextEncoder;
+    if (steps * 100 >= count * 10) return kDetailedPictureEncoder;
+    return kSmoothPictureEncoder;
 }
 
 }  // namespace dib

@@ -32,16 +32,29 @@ struct WebpEncoderSettings {
     float quality;
 };
 
-// What the blobs and thumbnails are written with, chosen by measurement
-// (bench/images) because the capture encodes while it holds the store's
-// writers' lock. The codec's defaults (method 4, quality 70) spend about a
-// second on a noisy full-HD photo; method 0 takes a fraction of that for files
-// about an eighth larger. On screenshots method 0 writes files almost twice as
-// large, while method 1 with a wide search stays as small as the defaults and
-// is still faster. Pictures in which at least a quarter of the pixels repeat
-// their left neighbour count as flat.
-inline constexpr WebpEncoderSettings kFlatPictureEncoder{1, 75.0f};
-inline constexpr WebpEncoderSettings kNoisyPictureEncoder{0, 0.0f};
+// What the blobs and thumbnails are written with, chosen by what the picture
+// is, as measured on real pictures (bench/images), because the capture
+// encodes while it holds the store's writers' lock. The codec's defaults
+// (method 4, quality 75) spend one to two seconds on a full-HD picture.
+// - A noisy photograph (fewer than a quarter of the pixels repeat their left
+//   neighbour, and at least 15% differ from it by 3 or more in a channel):
+//   prediction gains little against sensor noise, so the low-effort coder is
+//   8 to 12 times faster for files 6 to 15% larger.
+// - Text on a flat ground (at least 80% repeats, at least 5% sharp edges of
+//   more than 8): the same glyphs recur far apart, so matches are sought in
+//   the long window that qualities above 50 open; below it a terminal's
+//   files grow by a fifth.
+// - Detailed pictures (at least 10% steps of 3 or more: renders, photographs
+//   with smooth parts, desktops): the predictors and the colour transform do
+//   most of the work, a short window suffices; files up to 13% larger at two
+//   to three times the defaults' speed.
+// - Smooth pictures (gradients, flat illustrations): the colour cache and a
+//   moderate window keep files within a few per cent of the defaults' size at
+//   up to twice their speed; with less they grow by a quarter and more.
+inline constexpr WebpEncoderSettings kNoisyPhotoEncoder{0, 0.0f};
+inline constexpr WebpEncoderSettings kFlatTextEncoder{1, 60.0f};
+inline constexpr WebpEncoderSettings kDetailedPictureEncoder{1, 0.0f};
+inline constexpr WebpEncoderSettings kSmoothPictureEncoder{1, 50.0f};
 WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels);
 
 // Encodes packed top-down pixels (channels 3: RGB, 4: RGBA) as a RIFF/WEBP

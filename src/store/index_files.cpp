@@ -21,9 +21,8 @@ std::expected<Result, StoreError> load_index(const std::filesystem::path& data_d
 }
 
 std::expected<void, StoreError> save_index(const std::filesystem::path& data_dir, std::string_view file,
-                                           std::expected<std::string, StoreError> text) {
-    if (!text) return std::unexpected(std::move(text.error()));
-    if (auto written = win::write_file_atomic(data_dir / utf::widen(file), *text); !written) {
+                                           std::string_view text) {
+    if (auto written = win::write_file_atomic(data_dir / utf::widen(file), text); !written) {
         return std::unexpected(io_error(written.error()));
     }
     return {};
@@ -37,7 +36,13 @@ std::expected<std::vector<EntryMeta>, StoreError> load_history_index(const std::
 
 std::expected<void, StoreError> save_history_index(const std::filesystem::path& data_dir,
                                                    const std::vector<EntryMeta>& entries) {
-    return save_index(data_dir, kHistoryIndexFile, history_index_text(entries));
+    // A long history's text runs to megabytes. Fresh memory that large comes
+    // from the system as pages that fault in one by one on every save (slowly
+    // under Windows), so each saving thread keeps its buffer.
+    thread_local std::string text;
+    text.clear();
+    append_history_index_text(text, entries);
+    return save_index(data_dir, kHistoryIndexFile, text);
 }
 
 std::expected<void, StoreError> remove_from_history_index(const std::filesystem::path& data_dir,
@@ -55,7 +60,9 @@ std::expected<PinnedList, StoreError> load_pinned_index(const std::filesystem::p
 }
 
 std::expected<void, StoreError> save_pinned_index(const std::filesystem::path& data_dir, const PinnedList& tree) {
-    return save_index(data_dir, kPinnedIndexFile, pinned_index_text(tree));
+    const auto text = pinned_index_text(tree);
+    if (!text) return std::unexpected(text.error());
+    return save_index(data_dir, kPinnedIndexFile, *text);
 }
 
 }  // namespace store

@@ -1,5 +1,11 @@
 #include "store/index_text.hpp"
 
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <string_view>
+
 #include "store/blob_names.hpp"
 #include "store/hash_text.hpp"
 #include "toml/error_text.hpp"
@@ -49,21 +55,64 @@ std::expected<std::string, StoreError> write_index(std::string_view list_key, to
     return std::move(*text);
 }
 
+void append_string_line(std::string& out, std::string_view key, std::string_view value) {
+    out += key;
+    out += " = ";
+    toml::append_string_value(out, value);
+    out += '\n';
+}
+
+void append_integer_line(std::string& out, std::string_view key, std::uint64_t value) {
+    char digits[std::numeric_limits<std::uint64_t>::digits10 + 1];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out += key;
+    out += " = ";
+    out.append(std::begin(digits), end);
+    out += '\n';
+}
+
+// Room reserved per entry, so that the text grows without copying in most
+// histories: an entry with a preview of some lines and two formats.
+constexpr std::size_t kTypicalEntryText = 640;
+
 }  // namespace
 
-std::expected<std::string, StoreError> history_index_text(const std::vector<EntryMeta>& entries) {
-    toml::Array tables;
-    for (const auto& e : entries) {
-        toml::Table table;
-        table.insert("id", e.id.text());
-        if (e.title) table.insert("title", *e.title);
-        table.insert("modified", e.modified);
-        table.insert("hash", entry_hash_text(e.hash));
-        if (e.preview) table.insert("preview", *e.preview);
-        table.insert("formats", format_rows(e.formats));
-        tables.emplace_back(std::move(table));
+// history.toml is the large index, written on every capture once the history
+// is full, while the writers' lock is held. So its text is laid out directly,
+// in exactly the form the document writer gives the table, without building
+// the table first.
+void append_history_index_text(std::string& out, const std::vector<EntryMeta>& entries) {
+    append_integer_line(out, "schema_version", kStoreSchemaVersion);
+    if (entries.empty()) {
+        out += "entries = []\n";
+        return;
     }
-    return write_index("entries", std::move(tables));
+    out.reserve(out.size() + entries.size() * kTypicalEntryText);
+    for (const auto& e : entries) {
+        out += "\n[[entries]]\n";
+        append_string_line(out, "id", e.id.text());
+        if (e.title) append_string_line(out, "title", *e.title);
+        out += "modified = ";
+        toml::append_float_value(out, e.modified);
+        out += '\n';
+        append_string_line(out, "hash", entry_hash_text(e.hash));
+        if (e.preview) append_string_line(out, "preview", *e.preview);
+        if (e.formats.empty()) out += "formats = []\n";
+        for (const auto& f : e.formats) {
+            out += "\n[[entries.formats]]\n";
+            append_string_line(out, "format_name", f.format_name);
+            append_integer_line(out, "format_id", f.format_id);
+            append_string_line(out, "blob", f.blob);
+            append_integer_line(out, "size", f.size);
+            if (f.thumb) append_string_line(out, "thumb", *f.thumb);
+        }
+    }
+}
+
+std::expected<std::string, StoreError> history_index_text(const std::vector<EntryMeta>& entries) {
+    std::string text;
+    append_history_index_text(text, entries);
+    return text;
 }
 
 std::expected<std::string, StoreError> pinned_index_text(const PinnedList& tree) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ std::expected<PinnedList, StoreError> pinned_tree_from_text(std::string_view tex
 // history.toml as written: `schema_version`, then one [[entries]] table per
 // entry in the given order, each followed by its [[entries.formats]] rows.
 std::expected<std::string, StoreError> history_index_text(const std::vector<EntryMeta>& entries);
+
+// The same text appended to `out`, whose memory a caller that writes the
+// index often can keep from one save to the next. It cannot fail.
+void append_history_index_text(std::string& out, const std::vector<EntryMeta>& entries);
 
 // pinned.toml as written: `schema_version`, then one [[nodes]] table per node
 // in tree order. A tree deeper than kMaxPinnedDepth is refused (Serialize),

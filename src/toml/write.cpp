@@ -1,6 +1,7 @@
 #include "toml/write.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -14,7 +15,7 @@ namespace {
 
 // Control characters as the string forms count them: tab and line feed are
 // not among them.
-bool is_control(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
+constexpr bool is_control(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
 
 bool is_bare_key(std::string_view key) {
     return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
@@ -22,30 +23,64 @@ bool is_bare_key(std::string_view key) {
     });
 }
 
+// What each byte is to the string forms, looked up rather than tested, since
+// the writer passes over every byte of every string.
+enum ByteTrait : unsigned char {
+    kControl = 1,
+    kDoubleQuote = 2,
+    kSingleQuote = 4,
+    kBackslash = 8,
+    kLineFeed = 16,
+    kTab = 32,
+};
+
+constexpr std::array<unsigned char, 256> kByteTraits = [] {
+    std::array<unsigned char, 256> traits{};
+    for (unsigned c = 0; c < traits.size(); ++c) {
+        traits[c] = static_cast<unsigned char>((is_control(static_cast<unsigned char>(c)) ? kControl : 0) |
+                                               (c == '"' ? kDoubleQuote : 0) | (c == '\'' ? kSingleQuote : 0) |
+                                               (c == '\\' ? kBackslash : 0) | (c == '\n' ? kLineFeed : 0) |
+                                               (c == '\t' ? kTab : 0));
+    }
+    return traits;
+}();
+
+unsigned char byte_traits(char c) { return kByteTraits[static_cast<unsigned char>(c)]; }
+
 struct StringTraits {
     bool control = false;
     bool double_quote = false;
     bool single_quote = false;
     bool backslash = false;
     bool line_feed = false;
+    bool tab = false;
     bool three_double = false;
     bool three_single = false;
 
     explicit StringTraits(std::string_view s) {
+        unsigned found = 0;
         for (const char ch : s) {
+            // Most bytes of most strings are none of these: one test passes them.
             const auto c = static_cast<unsigned char>(ch);
-            control |= is_control(c);
-            double_quote |= c == '"';
-            single_quote |= c == '\'';
-            backslash |= c == '\\';
-            line_feed |= c == '\n';
+            if (c > '\'' && c != '\\' && c != 0x7F) continue;
+            found |= kByteTraits[c];
         }
-        three_double = s.find("\"\"\"") != std::string_view::npos;
-        three_single = s.find("'''") != std::string_view::npos;
+        control = found & kControl;
+        double_quote = found & kDoubleQuote;
+        single_quote = found & kSingleQuote;
+        backslash = found & kBackslash;
+        line_feed = found & kLineFeed;
+        tab = found & kTab;
+        three_double = double_quote && s.find("\"\"\"") != std::string_view::npos;
+        three_single = single_quote && s.find("\'\'\'") != std::string_view::npos;
     }
 };
 
-void append_with_tab_escaped(std::string& out, std::string_view s) {
+void append_with_tab_escaped(std::string& out, std::string_view s, const StringTraits& t) {
+    if (!t.tab) {
+        out += s;
+        return;
+    }
     for (const char c : s) {
         if (c == '\t') {
             out += "\\t";
@@ -56,8 +91,19 @@ void append_with_tab_escaped(std::string& out, std::string_view s) {
 }
 
 void append_escaped(std::string& out, std::string_view s, bool multiline) {
+    constexpr unsigned kEscapable = kControl | kDoubleQuote | kBackslash | kLineFeed | kTab;
     int quote_run = 0;  // quotes written unescaped just before this one
-    for (const char ch : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        // Bytes that stand for themselves go in as one piece.
+        std::size_t plain_end = i;
+        while (plain_end < s.size() && !(byte_traits(s[plain_end]) & kEscapable)) ++plain_end;
+        if (plain_end != i) {
+            out.append(s, i, plain_end - i);
+            quote_run = 0;
+            i = plain_end;
+            continue;
+        }
+        const char ch = s[i++];
         const auto c = static_cast<unsigned char>(ch);
         const int run = quote_run;
         quote_run = 0;
@@ -90,7 +136,7 @@ void append_escaped(std::string& out, std::string_view s, bool multiline) {
 bool append_plain_single_line(std::string& out, std::string_view s, const StringTraits& t) {
     if (!t.double_quote && !t.backslash && !t.line_feed && !t.control) {
         out += '"';
-        append_with_tab_escaped(out, s);
+        append_with_tab_escaped(out, s, t);
         out += '"';
         return true;
     }
@@ -110,7 +156,7 @@ void append_string(std::string& out, std::string_view s) {
     if (!t.control && !t.backslash && !t.three_double) {
         out += "\"\"\"";
         out += opening_break;
-        append_with_tab_escaped(out, s);
+        append_with_tab_escaped(out, s, t);
         out += "\"\"\"";
     } else if (!t.control && !t.three_single) {
         out += "'''";
@@ -285,6 +331,10 @@ std::expected<std::string, WriteError> write(const Table& document) {
     if (!w.document(document)) return std::unexpected(write_failure);
     return w.take();
 }
+
+void append_string_value(std::string& out, std::string_view s) { append_string(out, s); }
+
+void append_float_value(std::string& out, double d) { append_float(out, d); }
 
 std::expected<std::string, WriteError> write_value(const Value& value) {
     Writer w;

@@ -22,6 +22,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "toml/value.hpp"
 
@@ -35,5 +36,10 @@ std::expected<std::string, WriteError> write(const Table& document);
 
 // One value in the form it takes after `key = `.
 std::expected<std::string, WriteError> write_value(const Value& value);
+
+// A string or a float appended in that same form, for a caller that lays out
+// a large document itself rather than building its table first.
+void append_string_value(std::string& out, std::string_view s);
+void append_float_value(std::string& out, double d);
 
 }  // namespace toml

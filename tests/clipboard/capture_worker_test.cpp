@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_fixture.hpp"
+#include "images/codec_memory.hpp"
 #include "runtime/data_folder.hpp"
 #include "runtime/thread.hpp"
 #include "runtime/wake.hpp"
@@ -41,7 +42,8 @@ struct CaptureWorkerTest : capture_test::CaptureFixture {
     std::vector<Clock::time_point> captures;
     bool fail = false;
 
-    void start(config::Config c, bool watching = true) {
+    void start(config::Config c, bool watching = true,
+               std::chrono::milliseconds codec_memory_idle = clipboard::kCodecMemoryIdle) {
         settings->replace(std::move(c));
         auto watch = std::make_shared<clipboard::WatchControl>();
         watch->watching = std::make_shared<std::atomic<bool>>(watching);
@@ -52,12 +54,15 @@ struct CaptureWorkerTest : capture_test::CaptureFixture {
         context = {settings, window, watch, store, notices, app::wake_callback(viewer.get())};
         auto [tx, rx] = app::make_channel<clipboard::CaptureRequest>();
         sender = std::move(tx);
-        auto started = app::start_thread("", [this, rx = std::make_shared<decltype(rx)>(std::move(rx))] {
-            clipboard::run_capture_loop(*rx, context, [this](const config::Config&, const clipboard::CaptureContext&) {
-                std::lock_guard lock(mutex);
-                captures.push_back(Clock::now());
-                if (fail) throw std::runtime_error("the capture broke");
-            });
+        auto started = app::start_thread("", [this, codec_memory_idle, rx = std::make_shared<decltype(rx)>(std::move(rx))] {
+            clipboard::run_capture_loop(
+                *rx, context,
+                [this](const config::Config&, const clipboard::CaptureContext&) {
+                    std::lock_guard lock(mutex);
+                    captures.push_back(Clock::now());
+                    if (fail) throw std::runtime_error("the capture broke");
+                },
+                codec_memory_idle);
         });
         ASSERT_TRUE(started);
         thread = std::move(*started);
@@ -149,6 +154,23 @@ TEST_F(CaptureWorkerTest, ClosingTheChannelDuringTheQuietPeriodEndsTheWorkerWith
     thread.join();
     EXPECT_LT(Clock::now() - start_time, 1s);
     EXPECT_TRUE(captures.empty());
+}
+
+TEST_F(CaptureWorkerTest, ThePictureCodecsKeptMemoryGoesBackWhenNoChangeComesForAWhile) {
+    start(quiet(10), true, 100ms);
+    dib::codec_free(dib::codec_allocate(dib::kKeptBlockMinimum));
+    ASSERT_GT(dib::kept_codec_memory().bytes, 0u);
+    request();
+    EXPECT_EQ(captured_after(300ms), 1u);
+    const auto released = [] {
+        const auto deadline = Clock::now() + 10s;
+        while (dib::kept_codec_memory().bytes != 0 && Clock::now() < deadline) ::Sleep(10);
+        return dib::kept_codec_memory() == dib::KeptCodecMemory{0, 0};
+    };
+    EXPECT_TRUE(released());
+    // Blocks that another thread's picture leaves go back too, with no capture.
+    dib::codec_free(dib::codec_allocate(dib::kKeptBlockMinimum));
+    EXPECT_TRUE(released());
 }
 
 TEST_F(CaptureWorkerTest, AnUnexpectedFailureIsLoggedStopsWatchingAndTellsTheUser) {
