@@ -6,7 +6,10 @@
 #   Windows build.
 # tavin_test(NAME [PURE] SOURCES ... [DEPS ...])
 #   One GoogleTest executable, registered with ctest. Windows test executables
-#   run through wine (the cross-compiling emulator).
+#   run through wine (the cross-compiling emulator), in parallel, inside one
+#   Wine session (scripts/wine-env.sh). What they share is serialised with ctest
+#   resource locks: tests that use the real clipboard hold wine_clipboard;
+#   tests that need the keyboard focus or read the screen hold wine_desktop.
 
 add_library(tavin_options INTERFACE)
 target_compile_options(tavin_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)

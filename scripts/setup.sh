@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test TAVIN, and
 # builds libwebp for MinGW once. Fast when everything is already there.
+#   bash scripts/setup.sh [--fuzz] [--desktop] [--bench]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,17 +10,22 @@ deps=$build_root/deps
 
 packages=(g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth cmake ninja-build
           g++ googletest libfmt-dev libwebp-dev dpkg-dev)
-# `setup.sh --desktop`: also what a person looking at the program needs (the
-# interface is Japanese); the tests do without it.
-if [ "${1:-}" = "--desktop" ]; then
-    packages+=(fonts-noto-cjk)
-fi
-
-# --bench: also what the bench preset needs (Google Benchmark, and toml++ as
-# the TOML reader's yardstick). The pictures of the WebP benchmark are made by
-# bench/images/make_pictures.sh.
+# Options add what other work needs; the tests need none of them.
+#   --fuzz:    the fuzz preset's compiler, its sanitizer and fuzzer runtimes,
+#              and the symbolizer that turns their reports' addresses into
+#              source lines.
+#   --desktop: what a person looking at the program needs (the interface is
+#              Japanese).
+#   --bench:   what the bench preset needs (Google Benchmark, and toml++ as the
+#              TOML reader's yardstick). The pictures of the WebP benchmark are
+#              made by bench/images/make_pictures.sh.
 for option in "$@"; do
-    if [ "$option" = --bench ]; then packages+=(libbenchmark-dev libtomlplusplus-dev); fi
+    case "$option" in
+        --fuzz) packages+=(clang-19 libclang-rt-19-dev llvm-19) ;;
+        --desktop) packages+=(fonts-noto-cjk) ;;
+        --bench) packages+=(libbenchmark-dev libtomlplusplus-dev) ;;
+        *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
+    esac
 done
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

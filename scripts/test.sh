@@ -17,7 +17,5 @@ status=0
 ctest --preset host -j "$jobs" || status=1
 
 source scripts/wine-env.sh
-wine_prefix_ready
-with_display ctest --preset windows -j "$jobs" || status=1
-wineserver -k 2>/dev/null || true
+wine_session ctest --preset windows -j "$jobs" || status=1
 exit $status

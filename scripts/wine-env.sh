@@ -1,4 +1,4 @@
-# Sourced by the scripts that run Windows executables.
+# Sourced by the scripts that run Windows executables; $root is the checkout.
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -9,7 +9,21 @@ wine_prefix_ready() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         with_display wineboot -i >/dev/null 2>&1 || true
     fi
+    if ! grep -q '^"Tahoma"=str(7):"NotoSansCJK' "$WINEPREFIX/system.reg" 2>/dev/null; then
+        wine_link_japanese_fonts
+    fi
     wineserver -w 2>/dev/null || true
+}
+
+# Wine's interface fonts have no Japanese glyphs and link to Windows fonts
+# that are not there: link them to Noto Sans CJK (fonts-noto-cjk), so that
+# menus, dialogs and screenshots read.
+wine_link_japanese_fonts() {
+    with_display bash -c '
+        for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+            wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink" \
+                /v "$face" /t REG_MULTI_SZ /d "NotoSansCJK-Regular.ttc,Noto Sans CJK JP" /f
+        done' >/dev/null 2>&1 || true
 }
 
 # Runs a command on the current display, or on a virtual one when there is none.
@@ -19,4 +33,75 @@ with_display() {
     else
         xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
     fi
+}
+
+# Runs a command (the Windows tests) inside one Wine session that is set up
+# before it and ended after it: a virtual display when there is none, the Wine
+# server, the prefix and its helper processes. Whatever Wine starts on the
+# side is started here, with its output going to a log file: a helper process
+# started by a test would hold that test's output open until the session
+# ends, and the test runner would count the whole session as the test's time
+# (or time it out). Returns the command's status.
+wine_session() {
+    local keeper=$root/build/windows/tests/wine_session_keeper.exe
+    local log=$root/build/wine-session.log
+    (
+        set +e
+        xvfb_pid=
+        local keeper_args=()
+        end_session() {
+            # The prefix goes back to using the window manager of whatever
+            # display runs it next.
+            if [ ${#keeper_args[@]} -gt 0 ]; then
+                wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >>"$log" 2>&1
+            fi
+            wineserver -k >/dev/null 2>&1
+            [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+        }
+        trap end_session EXIT
+        : >"$log"
+
+        if [ -z "${DISPLAY:-}" ]; then
+            local number_file
+            number_file=$(mktemp)
+            Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" </dev/null >>"$log" 2>&1 &
+            xvfb_pid=$!
+            keeper_args=(no-window-manager)
+            for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
+            export DISPLAY=:$(head -n1 "$number_file")
+            rm -f "$number_file"
+            if [ "$DISPLAY" = : ]; then
+                echo "wine_session: the virtual display did not start (see $log)" >&2
+                exit 1
+            fi
+        fi
+
+        # A server left from an earlier run may belong to a display that is gone.
+        wineserver -k >/dev/null 2>&1
+        wineserver -w >/dev/null 2>&1
+        wineserver -p </dev/null >>"$log" 2>&1
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            wineboot -i </dev/null >>"$log" 2>&1
+        fi
+        if ! grep -q '^"Tahoma"=str(7):"NotoSansCJK' "$WINEPREFIX/system.reg" 2>/dev/null; then
+            wine_link_japanese_fonts </dev/null
+        fi
+        if [ -f "$keeper" ]; then
+            wine "$keeper" "${keeper_args[@]}" </dev/null >>"$log" 2>&1 &
+            local keeper_pid=$!
+            local waited=0
+            until grep -q "^ready" "$log"; do
+                if ! kill -0 "$keeper_pid" 2>/dev/null || [ "$waited" -ge 1200 ]; then
+                    echo "wine_session: the Wine session did not start (see $log)" >&2
+                    exit 1
+                fi
+                sleep 0.1
+                waited=$((waited + 1))
+            done
+        else
+            echo "wine_session: $keeper is not built; test times may include Wine's start-up" >&2
+        fi
+
+        "$@"
+    )
 }

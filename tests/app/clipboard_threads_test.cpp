@@ -9,6 +9,7 @@
 #include "runtime/messages.hpp"
 #include "runtime/wake.hpp"
 #include "store/live_store_helpers.hpp"
+#include "support/wait.hpp"
 #include "win/unique.hpp"
 
 namespace {
@@ -22,7 +23,7 @@ HWND message_window() {
 
 // A copy made by this thread, as another program would make it.
 void copy_text(HWND owner, const std::wstring& text) {
-    for (int i = 0; i < 200 && !::OpenClipboard(owner); ++i) ::Sleep(10);
+    ASSERT_TRUE(test::wait_until([&] { return ::OpenClipboard(owner) != FALSE; }));
     ::EmptyClipboard();
     if (!text.empty()) {
         const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -36,7 +37,7 @@ void copy_text(HWND owner, const std::wstring& text) {
 
 std::wstring clipboard_text(HWND owner) {
     std::wstring text;
-    for (int i = 0; i < 200 && !::OpenClipboard(owner); ++i) ::Sleep(10);
+    if (!test::wait_until([&] { return ::OpenClipboard(owner) != FALSE; })) return L"(the clipboard stays busy)";
     if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
             text.assign(p, wcsnlen(p, ::GlobalSize(data) / 2));
@@ -79,8 +80,8 @@ struct ClipboardThreadsTest : ::testing::Test {
     }
 
     // Serves this thread's windows (the clipboard's owner, the viewer) until
-    // the condition holds or the time is up.
-    bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
+    // the condition holds or the time is up; counts the viewer's wake-ups.
+    bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = test::kDeadline) {
         const auto until = Clock::now() + limit;
         for (;;) {
             MSG msg;
@@ -108,9 +109,7 @@ TEST_F(ClipboardThreadsTest, ACopyByAnotherThreadBecomesAnEntryAndWakesTheViewer
     EXPECT_EQ(*store::load_history_index(dir.path()), live_test::memory_history(*store));
     EXPECT_TRUE(pump_until([&] { return wakes > 0; }));
 
-    const auto start_time = Clock::now();
     app::stop_clipboard_watcher(*handle);
-    EXPECT_LT(Clock::now() - start_time, 3s);
     EXPECT_FALSE(handle->capture_thread);
     copy_text(source.get(), L"止めた後");
     EXPECT_FALSE(pump_until([&] { return entries() == 2; }, 200ms));

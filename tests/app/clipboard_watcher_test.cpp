@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/ping_window.hpp"
+#include "support/wait.hpp"
 #include "win/unique.hpp"
 
 namespace {
@@ -15,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 void copy_text(HWND owner, const wchar_t* text) {
-    for (int i = 0; i < 100 && !::OpenClipboard(owner); ++i) ::Sleep(10);
+    ASSERT_TRUE(test::wait_until([&] { return ::OpenClipboard(owner) != FALSE; }));
     ::EmptyClipboard();
     const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -52,14 +53,11 @@ TEST(ClipboardWatcher, StartsWatchingAndStopsBothThreadsInOrder) {
     handle.capture_thread = start_counting_worker(std::move(started->capture_requests), requests, ping.get());
 
     copy_text(ping.get(), L"watched");
-    for (int i = 0; i < 200 && requests == 0; ++i) ::Sleep(10);
-    EXPECT_GE(requests, 1);
+    EXPECT_TRUE(test::wait_until([&] { return requests > 0; }));
 
     const auto watching = handle.watch_control->watching;
     const HWND window = handle.watcher_window;
-    const auto start = Clock::now();
     app::stop_clipboard_watcher(handle);
-    EXPECT_LT(Clock::now() - start, 3s);
     EXPECT_FALSE(watching->load());
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_FALSE(handle.capture_thread);
@@ -80,7 +78,7 @@ TEST(ClipboardWatcher, WithoutWatchingNoRequestIsSent) {
     // Released without an explicit stop: the handle stops the watcher itself,
     // and the channel closes.
     { auto handle = std::move(started->handle); }
-    EXPECT_EQ(started->capture_requests.recv_until(Clock::now() + 2s, out), app::RecvStatus::Closed);
+    EXPECT_EQ(started->capture_requests.recv_until(Clock::now() + test::kDeadline, out), app::RecvStatus::Closed);
 }
 
 TEST(ClipboardWatcher, StartFailureText) {

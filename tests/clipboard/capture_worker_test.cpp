@@ -13,6 +13,7 @@
 #include "runtime/data_folder.hpp"
 #include "runtime/thread.hpp"
 #include "runtime/wake.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -76,16 +77,23 @@ struct CaptureWorkerTest : capture_test::CaptureFixture {
 
     void request(HWND from = nullptr) { sender.send(clipboard::CaptureRequest{from}); }
 
-    // Waits while serving this thread's windows: the worker reads their titles.
-    size_t captured_after(std::chrono::milliseconds wait) {
-        const auto until = Clock::now() + wait;
-        while (Clock::now() < until) {
-            MSG msg;
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-            ::Sleep(5);
-        }
+    size_t capture_count() {
         std::lock_guard lock(mutex);
         return captures.size();
+    }
+
+    // Waits for the worker to reach `count` captures, serving this thread's
+    // windows meanwhile (the worker reads their titles); the count then.
+    size_t captures_reaching(size_t count) {
+        test::pump_until([&] { return capture_count() >= count; });
+        return capture_count();
+    }
+
+    // Nothing to wait for where nothing must happen: the count after
+    // serving this thread's windows for well beyond the quiet period.
+    size_t captures_after(std::chrono::milliseconds period) {
+        test::pump_for(period);
+        return capture_count();
     }
 
     clipboard::CaptureContext context;
@@ -99,32 +107,41 @@ config::Config quiet(uint64_t ms, std::vector<config::WindowFilter> filters = {}
 }
 
 TEST_F(CaptureWorkerTest, ABurstOfChangesGivesOneCaptureAfterTheLastIsQuiet) {
-    start(quiet(200));
+    // Changes 20 ms apart stay one burst even when a loaded machine stalls
+    // the test for a good part of the second-long quiet period.
+    start(quiet(1000));
     Clock::time_point last;
     for (int i = 0; i < 5; ++i) {
-        request();
         last = Clock::now();
-        ::Sleep(50);
+        request();
+        ::Sleep(20);
     }
-    ASSERT_EQ(captured_after(400ms), 1u);
-    EXPECT_GE(captures[0] - last, 190ms) << "the quiet period counts from the last change";
+    ASSERT_EQ(captures_reaching(1), 1u);
+    EXPECT_GE(captures[0] - last, 1000ms) << "the quiet period counts from the last change";
 
+    const auto later = Clock::now();
     request();
-    EXPECT_EQ(captured_after(400ms), 2u) << "a later change is captured on its own";
+    ASSERT_EQ(captures_reaching(2), 2u);
+    EXPECT_GT(captures[1], later) << "a later change is captured on its own";
 }
+
+const std::vector<config::WindowFilter> kSecretAndEditor{{"金庫", "", true}, {"Editor", "", false}};
 
 TEST_F(CaptureWorkerTest, AWindowOfTheBurstThatAnIgnoringFilterMatchesSkipsTheCapture) {
     TitledWindow secret(L"パスワード金庫 - TAVIN test");
     TitledWindow plain(L"Editor");
-    start(quiet(50, {{"金庫", "", true}, {"Editor", "", false}}));
-
+    start(quiet(50, kSecretAndEditor));
     request(secret.get());
     request(plain.get());  // another window in front when the burst ends
-    EXPECT_EQ(captured_after(250ms), 0u);
+    EXPECT_EQ(captures_after(500ms), 0u);
+}
 
+TEST_F(CaptureWorkerTest, RowsThatDoNotIgnoreNeverSkip) {
+    TitledWindow plain(L"Editor");
+    start(quiet(50, kSecretAndEditor));
     request(plain.get());
     request(nullptr);
-    EXPECT_EQ(captured_after(250ms), 1u) << "rows that do not ignore never skip";
+    EXPECT_EQ(captures_reaching(1), 1u);
 }
 
 TEST_F(CaptureWorkerTest, TheClipboardOwnerIsCheckedAtCaptureTime) {
@@ -132,27 +149,31 @@ TEST_F(CaptureWorkerTest, TheClipboardOwnerIsCheckedAtCaptureTime) {
     start(quiet(20, {{"金庫", "", true}}));
     test::raw_write(secret.get(), {{CF_UNICODETEXT, test::utf16_bytes(L"x")}});
     request(nullptr);  // the start-up request has no window of its own
-    EXPECT_EQ(captured_after(200ms), 0u);
+    EXPECT_EQ(captures_after(500ms), 0u);
 
+    // Whether or not the first burst has ended yet, the owner at its end is
+    // this one.
     copy_text(L"y");
     request(nullptr);
-    EXPECT_EQ(captured_after(200ms), 1u);
+    EXPECT_EQ(captures_reaching(1), 1u);
 }
 
 TEST_F(CaptureWorkerTest, NothingIsCapturedWhileWatchingIsOff) {
     start(quiet(10), false);
     request();
-    EXPECT_EQ(captured_after(150ms), 0u);
+    EXPECT_EQ(captures_after(500ms), 0u);
 }
 
 TEST_F(CaptureWorkerTest, ClosingTheChannelDuringTheQuietPeriodEndsTheWorkerWithoutACapture) {
-    start(quiet(5000));
+    // Received before or after the close, the request starts a quiet period
+    // that the close must cut short.
+    constexpr auto forever = 10min;
+    start(quiet(std::chrono::milliseconds(forever).count()));
     request();
-    ::Sleep(50);
     const auto start_time = Clock::now();
     sender.reset();
     thread.join();
-    EXPECT_LT(Clock::now() - start_time, 1s);
+    EXPECT_LT(Clock::now() - start_time, forever / 2);
     EXPECT_TRUE(captures.empty());
 }
 
@@ -161,7 +182,7 @@ TEST_F(CaptureWorkerTest, ThePictureCodecsKeptMemoryGoesBackWhenNoChangeComesFor
     dib::codec_free(dib::codec_allocate(dib::kKeptBlockMinimum));
     ASSERT_GT(dib::kept_codec_memory().bytes, 0u);
     request();
-    EXPECT_EQ(captured_after(300ms), 1u);
+    EXPECT_EQ(captures_after(300ms), 1u);
     const auto released = [] {
         const auto deadline = Clock::now() + 10s;
         while (dib::kept_codec_memory().bytes != 0 && Clock::now() < deadline) ::Sleep(10);
@@ -180,11 +201,15 @@ TEST_F(CaptureWorkerTest, AnUnexpectedFailureIsLoggedStopsWatchingAndTellsTheUse
     start(quiet(10));
     ::testing::internal::CaptureStderr();
     request();
-    EXPECT_EQ(captured_after(300ms), 1u);
+    ASSERT_EQ(captures_reaching(1), 1u);
+    // The failure is handled after the step has run.
+    std::vector<app::ActionFailed> posted;
+    EXPECT_TRUE(test::pump_until([&] {
+        for (auto& n : take_notices()) posted.push_back(std::move(n));
+        return !posted.empty() && !context.watch->watching->load();
+    }));
     ::testing::internal::GetCapturedStderr();
 
-    EXPECT_FALSE(context.watch->watching->load());
-    const auto posted = take_notices();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].kind, app::ActionKind::CaptureCrashed);
     EXPECT_TRUE(posted[0].detail.starts_with("クリップボードの監視を止めました。")) << posted[0].detail;
@@ -194,7 +219,7 @@ TEST_F(CaptureWorkerTest, AnUnexpectedFailureIsLoggedStopsWatchingAndTellsTheUse
     std::filesystem::remove(log);
 
     request();
-    EXPECT_EQ(captured_after(200ms), 1u) << "the worker lives on, but takes nothing while watching is off";
+    EXPECT_EQ(captures_after(500ms), 1u) << "the worker lives on, but takes nothing while watching is off";
 }
 
 }  // namespace

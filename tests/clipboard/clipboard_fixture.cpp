@@ -1,5 +1,6 @@
 #include "clipboard_fixture.hpp"
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -7,16 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "runtime/data_folder.hpp"
+#include "support/wait.hpp"
 
 namespace test {
 
 namespace {
+// Another process (a peer or the system) may hold the clipboard for a moment.
 void open_or_throw(HWND owner) {
-    for (int i = 0; i < 200; ++i) {
-        if (::OpenClipboard(owner)) return;
-        ::Sleep(10);
+    if (!wait_until([&] { return ::OpenClipboard(owner) != FALSE; })) {
+        throw std::runtime_error("the clipboard stays busy");
     }
-    throw std::runtime_error("the clipboard stays busy");
 }
 }  // namespace
 
@@ -60,10 +61,14 @@ std::wstring raw_text(HWND owner) {
 }
 
 PeerHolding::PeerHolding(int hold_ms) {
-    const std::wstring event_name = L"tavin-test-clip-" + std::to_wstring(::GetCurrentProcessId());
-    opened_.reset(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
+    static int peers = 0;
+    const std::wstring prefix =
+        L"tavin-test-clip-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++peers);
+    opened_.reset(::CreateEventW(nullptr, TRUE, FALSE, (prefix + L"-opened").c_str()));
+    release_.reset(::CreateEventW(nullptr, TRUE, FALSE, (prefix + L"-release").c_str()));
     const auto exe = app::exe_folder() / L"clipboard_peer.exe";
-    std::wstring command = L"\"" + exe.wstring() + L"\" hold " + std::to_wstring(hold_ms) + L" " + event_name;
+    std::wstring command = L"\"" + exe.wstring() + L"\" hold " + std::to_wstring(hold_ms) + L" " + prefix + L" " +
+                           std::to_wstring(::GetCurrentProcessId());
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
     if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
@@ -76,7 +81,8 @@ PeerHolding::PeerHolding(int hold_ms) {
     // clipboard's owner for something before the peer gets it.
     HANDLE both[] = {opened_.get(), process_.get()};
     DWORD result;
-    while ((result = ::MsgWaitForMultipleObjects(2, both, FALSE, 10000, QS_ALLINPUT)) == WAIT_OBJECT_0 + 2) {
+    const DWORD deadline_ms = static_cast<DWORD>(std::chrono::milliseconds(kDeadline).count());
+    while ((result = ::MsgWaitForMultipleObjects(2, both, FALSE, deadline_ms, QS_ALLINPUT)) == WAIT_OBJECT_0 + 2) {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     }
@@ -84,7 +90,8 @@ PeerHolding::PeerHolding(int hold_ms) {
 }
 
 PeerHolding::~PeerHolding() {
-    if (process_) ::WaitForSingleObject(process_.get(), 10000);
+    if (release_) ::SetEvent(release_.get());
+    if (process_) ::WaitForSingleObject(process_.get(), static_cast<DWORD>(std::chrono::milliseconds(kDeadline).count()));
 }
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }

@@ -37,16 +37,18 @@ std::optional<Bytes> raw_read(HWND owner, UINT format);
 // CF_UNICODETEXT up to its first NUL.
 std::wstring raw_text(HWND owner);
 
-// Runs clipboard_peer (beside the test) to hold the clipboard open for
-// `hold_ms`; returns once the peer has it open, and waits for the peer to end
-// when it goes away.
+// Runs clipboard_peer (beside the test) to hold the clipboard open until
+// this object goes away, or for `hold_ms` at most; returns once the peer has
+// it open, and lets go and waits for the peer to end when it goes away.
 class PeerHolding {
 public:
+    PeerHolding() : PeerHolding(0) {}
     explicit PeerHolding(int hold_ms);
     ~PeerHolding();
 
 private:
     win::UniqueHandle opened_;
+    win::UniqueHandle release_;
     win::UniqueHandle process_;
 };
 

@@ -9,6 +9,7 @@
 #include "runtime/messages.hpp"
 #include "runtime/thread.hpp"
 #include "runtime/window_thread.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -43,6 +44,8 @@ struct WatcherTest : ::testing::Test {
         test::raw_write(owner.get(), {{CF_UNICODETEXT, test::utf16_bytes(text)}});
     }
 
+    // Whether a request comes within the period: a deadline where one must
+    // come, a while where none may.
     bool request_within(std::chrono::milliseconds period) {
         std::optional<clipboard::CaptureRequest> out;
         return requests.recv_until(Clock::now() + period, out) == app::RecvStatus::Value;
@@ -67,7 +70,7 @@ TEST_F(WatcherTest, ListenerSwitchesCaptureRequestsOnAndOff) {
     EXPECT_TRUE(control.watching->load());
     EXPECT_TRUE(clipboard::set_watching(control, true)) << "no change, no call";
     copy_text(L"watched");
-    EXPECT_TRUE(request_within(2000ms));
+    EXPECT_TRUE(request_within(test::kDeadline));
 
     ASSERT_TRUE(clipboard::set_watching(control, false));
     EXPECT_FALSE(control.watching->load());
@@ -80,7 +83,7 @@ TEST_F(WatcherTest, ClosingEndsTheThreadAndClosesTheCaptureChannel) {
     EXPECT_FALSE(thread.joinable());
     EXPECT_FALSE(::IsWindow(window));
     std::optional<clipboard::CaptureRequest> out;
-    EXPECT_EQ(requests.recv_until(Clock::now() + 1s, out), app::RecvStatus::Closed);
+    EXPECT_EQ(requests.recv_until(Clock::now() + test::kDeadline, out), app::RecvStatus::Closed);
 }
 
 TEST_F(WatcherTest, SwitchingAWindowThatIsGoneFailsAndKeepsTheFlag) {

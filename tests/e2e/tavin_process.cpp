@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/data_folder.hpp"
+#include "support/wait.hpp"
 #include "utf/wide.hpp"
 
 namespace e2e {
@@ -153,14 +154,7 @@ bool write_clipboard_text(const std::wstring& text) {
 }
 
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    }
+    return test::pump_until(condition, deadline);
 }
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wait.hpp"
 #include "utf/wide.hpp"
 
 namespace {
@@ -20,18 +21,16 @@ struct BoxCloser {
 
     explicit BoxCloser(DWORD id) : thread_id(id) {
         worker = std::thread([this] {
-            for (int i = 0; i < 500; ++i) {
+            test::wait_until([this] {
                 HWND box = find();
-                if (box) {
-                    wchar_t buffer[512] = {};
-                    ::GetDlgItemTextW(box, 0xFFFF, buffer, 512);
-                    text = buffer;
-                    found = true;
-                    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-                    return;
-                }
-                ::Sleep(10);
-            }
+                if (!box) return false;
+                wchar_t buffer[512] = {};
+                ::GetDlgItemTextW(box, 0xFFFF, buffer, 512);
+                text = buffer;
+                found = true;
+                ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return true;
+            });
         });
     }
     ~BoxCloser() {

@@ -8,6 +8,7 @@
 #include "runtime/data_folder.hpp"
 #include "runtime/panic.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -94,7 +95,8 @@ TEST_F(PanicLogFixture, EveryAbnormalEndOfTheProcessIsLogged) {
         ASSERT_TRUE(
             ::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
         ::CloseHandle(pi.hThread);
-        ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+        ASSERT_EQ(::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(std::chrono::milliseconds(test::kDeadline).count())),
+                  WAIT_OBJECT_0);
         DWORD code = 0;
         ::GetExitCodeProcess(pi.hProcess, &code);
         ::CloseHandle(pi.hProcess);
@@ -117,8 +119,7 @@ TEST(Thread, DetachedThreadRunsOnUnwaited) {
         ASSERT_TRUE(thread);
         thread->detach();
     }
-    for (int i = 0; i < 200 && !done; ++i) ::Sleep(10);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(test::wait_until([&] { return done.load(); }));
 }
 
 }  // namespace

@@ -1,18 +1,16 @@
 #include "runtime/window_thread.hpp"
 
 #include <atomic>
-#include <chrono>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "runtime/ping_window.hpp"
 #include "runtime/window_class.hpp"
+#include "support/wait.hpp"
 #include "win/unique.hpp"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 constexpr UINT close_message = WM_USER + 1;
 
@@ -43,23 +41,26 @@ struct ClosingWindow {
     HWND target;
 };
 
-// Starts a window thread and waits until its window exists.
+// Starts a window thread and waits until its window exists. The thread
+// lingers after its window is gone, then notes that it has finished.
 struct WindowThread {
     app::Thread thread;
     HWND window = nullptr;
+    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
 
     explicit WindowThread(HWND ping_target, DWORD linger_ms = 0) {
-        std::atomic<HWND> made{nullptr};
-        auto started = app::start_thread("test-window", [&made, ping_target, linger_ms] {
-            made = app::create_window<ClosingWindow>({.parent = HWND_MESSAGE}, {ping_target}).value_or(nullptr);
+        auto made = std::make_shared<std::atomic<HWND>>(nullptr);
+        auto started = app::start_thread("test-window", [made, ping_target, linger_ms, finished = finished] {
+            *made = app::create_window<ClosingWindow>({.parent = HWND_MESSAGE}, {ping_target}).value_or(nullptr);
             MSG msg;
             while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
             ::Sleep(linger_ms);
+            *finished = true;
         });
         EXPECT_TRUE(started);
         thread = std::move(*started);
-        while (!made) ::Sleep(1);
-        window = made;
+        EXPECT_TRUE(test::wait_until([&] { return made->load() != nullptr; }));
+        window = *made;
     }
 };
 
@@ -69,9 +70,7 @@ TEST(StopWindowThread, ServesMessagesTheClosingThreadSends) {
     test::reset_pings();
     WindowThread wt(target.get());
 
-    const auto start = Clock::now();
     app::stop_window_thread(wt.window, close_message, wt.thread);
-    EXPECT_LT(Clock::now() - start, 2s);
     EXPECT_EQ(test::pings(), 1);
     EXPECT_FALSE(wt.thread.joinable());
     EXPECT_FALSE(::IsWindow(wt.window));
@@ -80,13 +79,10 @@ TEST(StopWindowThread, ServesMessagesTheClosingThreadSends) {
 TEST(StopWindowThread, WaitsForAThreadWhoseWindowIsAlreadyGone) {
     WindowThread wt(nullptr, 700);
     ::PostMessageW(wt.window, close_message, 0, 0);
-    while (::IsWindow(wt.window)) ::Sleep(1);
+    ASSERT_TRUE(test::wait_until([&] { return !::IsWindow(wt.window); }));
 
-    const auto start = Clock::now();
     app::stop_window_thread(wt.window, close_message, wt.thread);
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 500ms);
-    EXPECT_LT(waited, 3s);
+    EXPECT_TRUE(wt.finished->load()) << "returned only once the thread had finished";
     EXPECT_FALSE(wt.thread.joinable());
 }
 

@@ -13,6 +13,7 @@
 
 #include "config/config.hpp"
 #include "settings/apply_result.hpp"
+#include "support/wait.hpp"
 
 namespace settings_test {
 
@@ -31,7 +32,7 @@ struct FakeHost {
 
 // Dispatches this thread's messages (through the settings dialog's step of
 // the message loop) until `done` holds or a generous time has passed.
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = test::kDeadline);
 // Dispatches what is queued now.
 void pump();
 

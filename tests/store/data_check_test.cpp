@@ -281,7 +281,7 @@ TEST_F(DataCheck, IndexWriteFailuresKeepItemsAndFiles) {
 TEST_F(DataCheck, ClosingStopsTheRepairBeforeItDeletesAnything) {
     const auto files_before = folder_contents(data());
     std::thread closer;
-    live_test::within(std::chrono::seconds(10), [&] {
+    live_test::within(test::kDeadline, [&] {
         auto op = store::begin_op_with_deletes(store_);
         ASSERT_TRUE(op);
         const auto fresh = store::scan_data(*store_, *op->pending);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/temp_dir.hpp"
+#include "support/wait.hpp"
 #include "store/blob_files.hpp"
 #include "store/blob_names.hpp"
 #include "store/entry_rules.hpp"

@@ -153,10 +153,10 @@ TEST(StoreConcurrency, HammeredFromSeveralThreadsThenClosedEverythingAgrees) {
     const auto enough = [&] {
         return captures >= 20 && removals >= 5 && loads >= 20 && pins >= 5 && pinned_deletes >= 3;
     };
-    for (const auto until = std::chrono::steady_clock::now() + 10s; !enough() && std::chrono::steady_clock::now() < until;)
+    for (const auto until = std::chrono::steady_clock::now() + test::kDeadline; !enough() && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(10ms);
     std::expected<void, store::StoreOpError> result;
-    within(20s, [&] {
+    within(test::kDeadline, [&] {
         result = store::close(*s, true);
         for (auto& t : threads) t.join();
     });

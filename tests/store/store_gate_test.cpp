@@ -8,6 +8,7 @@
 
 #include "store/store.hpp"
 #include "store_test_helpers.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(StoreGate, ClosingRefusesNewOperationsAtOnceAndWaitsForGuards) {
     EXPECT_FALSE(closed);
 
     store::end_op(std::move(*guard));
-    within(5s, [&] { closer.join(); });
+    within(test::kDeadline, [&] { closer.join(); });
     EXPECT_TRUE(closed);
 }
 
@@ -78,7 +79,7 @@ TEST(StoreGate, LastReleaseWakesEveryWaiterAndDeadlineGivesUp) {
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(woken, 0);
     store::end_op(std::move(*second));
-    within(5s, [&] { for (auto& t : waiters) t.join(); });
+    within(test::kDeadline, [&] { for (auto& t : waiters) t.join(); });
     EXPECT_EQ(woken, 3);
 }
 

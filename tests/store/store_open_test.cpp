@@ -160,7 +160,7 @@ TEST_F(LiveStore, CloseWaitsForEveryGuardWithoutLimitThenSaves) {
     EXPECT_FALSE(done);
     EXPECT_FALSE(std::filesystem::exists(data() / "history.toml"));
     store::end_op(std::move(*guard));
-    within(5s, [&] { closer.join(); });
+    within(test::kDeadline, [&] { closer.join(); });
     ASSERT_TRUE(result);
     EXPECT_EQ(ids(*store::load_history_index(data())), std::vector{entry->id});
 }
@@ -209,7 +209,7 @@ TEST_F(LiveStore, AnOperationAbandonedByAFailureEndsAndHaltsTheWriters) {
     EXPECT_EQ(store::get_entry(*store_, *guard, memory_history(*store_).at(0).id, false).error().kind, Kind::Halted);
     store::end_op(std::move(*guard));
     // Nothing is left in flight, so closing does not wait; it saves nothing.
-    within(5s, [&] { EXPECT_EQ(store::close(*store_, true).error().kind, Kind::Halted); });
+    within(test::kDeadline, [&] { EXPECT_EQ(store::close(*store_, true).error().kind, Kind::Halted); });
     EXPECT_FALSE(std::filesystem::exists(data() / "history.toml"));
 }
 

@@ -9,6 +9,7 @@
 #include "images/webp_codec.hpp"
 #include "images/webp_file.hpp"
 #include "images/webp_storage.hpp"
+#include "sampling.hpp"
 
 namespace {
 
@@ -16,12 +17,11 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-// Small pictures also go through the WebP storage and must come back as they
-// were; one input in eight, as encoding costs far more than reading.
-constexpr std::uint64_t kRoundTripPixels = 4096;
+// Pictures also go through the WebP storage and must come back as they were.
+constexpr std::uint64_t kRoundTripPixels = 65536;
 
 void check_webp(std::span<const std::uint8_t> bytes, const dib::DibInfo& info, const dib::DibPixels& rows) {
-    if (bytes.size() % 8 != 0 || std::uint64_t{info.width} * info.height > kRoundTripPixels) return;
+    if (std::uint64_t{info.width} * info.height > kRoundTripPixels || !fuzz::sampled(bytes)) return;
     const auto file = dib::dib_to_webp(bytes);
     check(file.has_value() == (info.width <= dib::WEBP_MAX_SIDE && info.height <= dib::WEBP_MAX_SIDE));
     if (file) {
