@@ -11,6 +11,10 @@ App::~App() {
     store.reset();
     background.reset();
     ops_sender.reset();
+    last_tree.reset();
+    search_text.clear();
+    search_channels.reset();
+    pending_search.reset();
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
@@ -34,8 +38,5 @@ bool has_tray_icon(const App& app) {
            app.background->tray->icon_shown->load();
 }
 
-void App::dpi_changed(HWND) {
-    // The preview is made again at the new DPI once the viewer shows previews.
-}
 
 }  // namespace app

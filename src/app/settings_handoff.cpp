@@ -93,12 +93,6 @@ void report_settings_warnings(App& app, HWND viewer, const std::vector<std::stri
     post_wake(viewer);
 }
 
-void refresh_viewer_if_visible(App& app, HWND viewer) {
-    // The tree and list are rebuilt here once they have contents; until then
-    // only the hidden viewer has something to remember.
-    if (!::IsWindowVisible(viewer)) app.refresh_pending = true;
-}
-
 void post_tray_watching(HWND tray_window, bool watching) {
     ::PostMessageW(tray_window, WM_TRAY_SET_WATCHING, watching ? 1 : 0, 0);
 }

@@ -40,10 +40,6 @@ void save_config(App& app);
 // once closing, lines on standard error). An empty list does nothing.
 void report_settings_warnings(App& app, HWND viewer, const std::vector<std::string>& texts);
 
-// The tree and list rebuilt now when the viewer is visible, else when it is
-// next shown.
-void refresh_viewer_if_visible(App& app, HWND viewer);
-
 // Tells the tray window whether watching is on; a failed post is ignored.
 void post_tray_watching(HWND tray_window, bool watching);
 
