@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/live_switches.hpp"
 #include "app/send_op.hpp"
 #include "app/settings_handoff.hpp"
 #include "clipboard/watch_control.hpp"
@@ -32,7 +33,7 @@ void switch_watching(App& app, const config::Config& next, std::vector<std::stri
             warnings.push_back(fmt::format("クリップボードの監視を{}できません: {}", wanted ? "開始" : "停止",
                                            set.error().hresult_text()));
     }
-    if (const auto& tray = app.background->tray) post_tray_watching(tray->window, control.watching->load());
+    show_watching_in_tray(app);
 }
 
 // Once the program is ending nothing more is switched or shown.
@@ -65,14 +66,17 @@ settings::ApplyResult apply_settings(const std::weak_ptr<App>& weak, HWND viewer
     const settings::ConfigChanges changes = settings::diff_config(current, *next);
     std::vector<std::string> warnings;
     switch_watching(*app, *next, warnings);
-    // The hot keys are switched here once the hot-key thread exists.
+    if (changes.hotkeys && app->background)
+        if (auto problem = switch_hotkeys(*app)) warnings.push_back(std::move(*problem));
     if (changes.retention && !send_op(*app, ops::TrimHistory{}))
         warnings.push_back("保持件数の切り詰めを依頼できません（次の起動で切り詰めます）");
     if (ending(*app, warnings)) return {};
-    // The tray icon is turned on here once the tray exists.
+    switch_tray_on(*app, next->general.show_trayicon, warnings);
+    if (ending(*app, warnings)) return {};
     if (changes.grouping) refresh_viewer_if_visible(*app, viewer);
     if (ending(*app, warnings)) return {};
-    // The tray icon is turned off here once the tray exists.
+    switch_tray_off(*app, next->general.show_trayicon);
+    if (ending(*app, warnings)) return {};
     if (!has_tray_icon(*app) && !::IsWindowVisible(viewer)) viewer::show_viewer(viewer);
     report_settings_warnings(*app, viewer, warnings);
     return {};

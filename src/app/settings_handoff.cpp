@@ -93,13 +93,4 @@ void report_settings_warnings(App& app, HWND viewer, const std::vector<std::stri
     post_wake(viewer);
 }
 
-void post_tray_watching(HWND tray_window, bool watching) {
-    ::PostMessageW(tray_window, WM_TRAY_SET_WATCHING, watching ? 1 : 0, 0);
-}
-
-std::expected<void, win::SystemError> post_hotkey_apply(HWND hotkey_window, uint64_t generation) {
-    if (::PostMessageW(hotkey_window, WM_HOTKEY_WND_APPLY_SETTINGS, static_cast<WPARAM>(generation), 0)) return {};
-    return std::unexpected(win::SystemError::last());
-}
-
 }  // namespace app

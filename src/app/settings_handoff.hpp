@@ -40,10 +40,4 @@ void save_config(App& app);
 // once closing, lines on standard error). An empty list does nothing.
 void report_settings_warnings(App& app, HWND viewer, const std::vector<std::string>& texts);
 
-// Tells the tray window whether watching is on; a failed post is ignored.
-void post_tray_watching(HWND tray_window, bool watching);
-
-// Tells the hot-key window to read the settings of the given generation.
-std::expected<void, win::SystemError> post_hotkey_apply(HWND hotkey_window, uint64_t generation);
-
 }  // namespace app

@@ -92,6 +92,9 @@ TEST_F(ApplySettingsTest, RefusalsChangeNothing) {
         {"a notice is on screen", [&] { app->showing = true; }, edited, Kind::Busy},
         {"the viewer's dialog is about to open", [&] { viewer::find_viewer_state(viewer)->dialog_pending = true; },
          edited, Kind::Busy},
+        {"the viewer's menu is open", [&] { viewer::find_viewer_state(viewer)->menu_open = true; }, edited, Kind::Busy},
+        {"the viewer shows a dialog (the delete confirmation)",
+         [&] { viewer::find_viewer_state(viewer)->open_dialog = viewer; }, edited, Kind::Busy},
         {"every issue at once", [] {}, invalid, Kind::Invalid},
         {"config.toml cannot be replaced", [&] { std::filesystem::create_directory(app->config_path); }, edited,
          Kind::Failed},
@@ -116,7 +119,9 @@ TEST_F(ApplySettingsTest, RefusalsChangeNothing) {
         EXPECT_FALSE(file_exists());
         EXPECT_FALSE(requests.try_recv());
         app->applying = app->showing = false;
-        viewer::find_viewer_state(viewer)->dialog_pending = false;
+        auto* state = viewer::find_viewer_state(viewer);
+        state->dialog_pending = state->menu_open = false;
+        state->open_dialog = nullptr;
         std::filesystem::remove(app->config_path);
     }
 }
@@ -168,6 +173,28 @@ TEST_F(ApplySettingsTest, WatchingIsSwitchedAndItsFailureIsAWarningAfterTheSave)
     EXPECT_TRUE(notice.detail.starts_with("クリップボードの監視を開始できません: ")) << notice.detail;
     EXPECT_TRUE(app_test::take_wake(viewer));
     ::DestroyWindow(tray);
+}
+
+// The hot keys and the tray icon are switched at their places: a hot-key
+// change without a hot-key thread is a warning, and the tray turned off while
+// the viewer is hidden brings the viewer back.
+TEST_F(ApplySettingsTest, HotKeysAndTheTrayIconAtTheirPlaces) {
+    auto requests = connect_actions();
+    app->background.emplace(app::ClipboardWatcherHandle{});
+    app->background->tray = app::TrayThreadHandle{std::make_shared<std::atomic<bool>>(true), nullptr, std::nullopt};
+    ::ShowWindow(viewer, SW_HIDE);
+    ASSERT_TRUE(app::has_tray_icon(*app));
+
+    config::Config edited = config->snapshot();
+    edited.hotkey.popup_menu.modifiers = {"ctrl", "alt"};
+    edited.general.show_trayicon = false;
+    ASSERT_TRUE(apply(config->snapshot(), edited));
+    EXPECT_FALSE(app->background->tray) << "the tray is stopped";
+    EXPECT_TRUE(::IsWindowVisible(viewer)) << "without an icon the viewer comes back";
+    ASSERT_EQ(app->display_queue.size(), 1u);
+    EXPECT_EQ(std::get<app::ActionFailed>(app->display_queue.front()).detail,
+              "ホットキーの設定を反映できません（ホットキーの機能を起動できていません。次の起動でもう一度試します）");
+    EXPECT_FALSE(requests.try_recv()) << "the retention limit did not change";
 }
 
 TEST_F(ApplySettingsTest, WarningsGoToStandardErrorOnceTheSessionHasEnded) {
