@@ -1,0 +1,143 @@
+// TAVIN.exe carrying out what the user asks in its viewer: a row sent back
+// to the clipboard, a pinned template sent with its date and time filled in,
+// the settings dialog's OK saved, and the viewer's size kept for next time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "config/config_file.hpp"
+#include "e2e/tavin_process.hpp"
+#include "utf/wide.hpp"
+
+namespace {
+
+using e2e::DataFolder;
+using e2e::TavinProcess;
+
+bool first_row_is(HWND viewer, const std::string& text) {
+    const auto rows = e2e::list_rows(viewer);
+    return !rows.empty() && rows.front().starts_with(text + "、");
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Enter on the selected row of the list, as the keyboard gives it.
+void press_enter_on_list(HWND viewer) { e2e::press_key(::GetDlgItem(viewer, 101), VK_RETURN); }
+
+TEST(ViewerActions, EnterOnARowPutsItsEntryBackOnTheClipboard) {
+    DataFolder folder;
+    TavinProcess tavin(folder.exe());
+    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
+    ASSERT_TRUE(viewer) << tavin.standard_error();
+    ASSERT_TRUE(e2e::write_clipboard_text(L"送り返すコピー"));
+    ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, "送り返すコピー"); })) << tavin.standard_error();
+    ASSERT_TRUE(e2e::write_clipboard_text(L"あとのコピー"));
+    ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, "あとのコピー"); }));
+
+    ASSERT_TRUE(e2e::select_list_row(*viewer, 1));
+    press_enter_on_list(*viewer);
+    EXPECT_TRUE(e2e::wait_until([] { return e2e::read_clipboard_text() == L"送り返すコピー"; }))
+        << "the clipboard holds " << (e2e::read_clipboard_text() ? "other text" : "no text");
+
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+}
+
+TEST(ViewerActions, APinnedTemplateIsSentWithTheDateAndTimeFilledIn) {
+    DataFolder folder;
+    const std::string id = "11111111-0000-4000-8000-000000000003";
+    const std::wstring stored = L"日付%d 時刻%t";
+    std::string blob(reinterpret_cast<const char*>(stored.c_str()), (stored.size() + 1) * sizeof(wchar_t));
+    std::filesystem::create_directory(folder / "blobs");
+    write_file(folder / "blobs" / (id + "_0.bin"), blob);
+    write_file(folder / "pinned.toml", "schema_version = 1\n\n[[nodes]]\nid = \"" + id +
+                                           "\"\norder = 0\nkind = \"item\"\ntitle = \"定型文\"\nmodified = 1.0\n\n"
+                                           "[[nodes.formats]]\nformat_name = \"CF_UNICODETEXT\"\nformat_id = 13\n"
+                                           "blob = \"" + id + "_0.bin\"\nsize = " + std::to_string(blob.size()) + "\n");
+    write_file(folder / "config.toml",
+               "[tools.text]\nconvert_date_on_send = true\ndate_format = \"yyyy\"\ntime_format = \"'T'HH\"\n");
+
+    TavinProcess tavin(folder.exe());
+    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
+    ASSERT_TRUE(viewer) << tavin.standard_error();
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::tree_items(*viewer).size() == 2; }));
+    ASSERT_TRUE(e2e::select_tree_root(*viewer, 1));
+    ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, "定型文"); })) << tavin.standard_error();
+    ASSERT_TRUE(e2e::select_list_row(*viewer, 0));
+    SYSTEMTIME before;
+    ::GetLocalTime(&before);
+    press_enter_on_list(*viewer);
+
+    std::wstring sent;
+    EXPECT_TRUE(e2e::wait_until([&] {
+        sent = e2e::read_clipboard_text().value_or(L"");
+        return sent.starts_with(L"日付");
+    })) << tavin.standard_error();
+    SYSTEMTIME after;
+    ::GetLocalTime(&after);
+    // The year and hour of the moment of sending: the one before or after it.
+    const auto expected = [](const SYSTEMTIME& t) {
+        wchar_t text[32];
+        ::swprintf(text, 32, L"日付%04u 時刻T%02u", t.wYear, t.wHour);
+        return std::wstring(text);
+    };
+    EXPECT_TRUE(sent == expected(before) || sent == expected(after)) << utf::narrow(sent);
+    EXPECT_EQ(test::read_file(folder / "blobs" / (id + "_0.bin")), blob) << "the stored item is unchanged";
+
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+}
+
+TEST(ViewerActions, TheSettingsDialogOpensFromTheMenuAndItsOkIsSaved) {
+    DataFolder folder;
+    TavinProcess tavin(folder.exe());
+    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
+    ASSERT_TRUE(viewer) << tavin.standard_error();
+    constexpr WPARAM settings_command = 200;
+    ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_COMMAND, settings_command, 0));
+    const auto dialog = tavin.wait_for_dialog(L"設定");
+    ASSERT_TRUE(dialog) << tavin.standard_error();
+    EXPECT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*dialog) != FALSE; }));
+    EXPECT_FALSE(std::filesystem::exists(folder / "config.toml")) << "nothing written before OK";
+
+    ::SendMessageW(::GetDlgItem(*dialog, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(e2e::wait_until([&] { return !::IsWindow(*dialog); }));
+    EXPECT_TRUE(config::read_config_file(folder / "config.toml")) << "written in full";
+
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+}
+
+TEST(ViewerActions, TheViewersSizeAndPlaceAreKeptInConfigToml) {
+    DataFolder folder;
+    TavinProcess tavin(folder.exe());
+    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
+    ASSERT_TRUE(viewer) << tavin.standard_error();
+    ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
+    ASSERT_TRUE(::SetWindowPos(*viewer, nullptr, 40, 30, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE));
+    RECT client{};
+    RECT window{};
+    ASSERT_TRUE(e2e::wait_until([&] {
+        ::GetClientRect(*viewer, &client);
+        ::GetWindowRect(*viewer, &window);
+        return window.right - window.left == 640;
+    }));
+
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+    const auto saved = config::read_config_file(folder / "config.toml");
+    ASSERT_TRUE(saved) << tavin.standard_error();
+    EXPECT_EQ(saved->general.viewer_width, static_cast<uint32_t>(client.right));  // the display has 96 DPI
+    EXPECT_EQ(saved->general.viewer_height, static_cast<uint32_t>(client.bottom));
+    ASSERT_TRUE(saved->general.viewer_position);
+    EXPECT_EQ(saved->general.viewer_position->x, window.left);
+    EXPECT_EQ(saved->general.viewer_position->y, window.top);
+}
+
+}  // namespace
