@@ -7,6 +7,7 @@
 #include "app_fixture.hpp"
 #include "settings/dialog_driver.hpp"
 #include "settings/settings_dialog.hpp"
+#include "viewer/viewer_state.hpp"
 #include "viewer/viewer_window.hpp"
 
 namespace {
@@ -115,6 +116,33 @@ TEST_F(SettingsHandoffTest, SavingTheLiveSettings) {
     const auto err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(err.starts_with("設定の保存に失敗: ファイルを読み書きできません")) << err;
     EXPECT_TRUE(app->display_queue.empty());
+}
+
+// The viewer's size and place: written first, taken into the live settings
+// only once written.
+TEST_F(SettingsHandoffTest, TheViewersPlacementIsWrittenBeforeTheLiveSettingsChange) {
+    HWND viewer = make_viewer();
+    ASSERT_TRUE(viewer);
+    auto* state = viewer::find_viewer_state(viewer);
+    state->client_width_96 = 350;  // narrower than the least width that is kept
+    state->client_height_96 = 500;
+    state->window_position = config::ViewerPosition{-20, 30};
+
+    std::filesystem::create_directory(app->config_path);  // config.toml cannot be replaced
+    ::testing::internal::CaptureStderr();
+    app::save_viewer_placement(*app, viewer);
+    const auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.starts_with("ビューアの大きさと位置の保存に失敗: ")) << err;
+    EXPECT_EQ(config->snapshot(), config::Config{}) << "nothing changed in memory";
+
+    std::filesystem::remove(app->config_path);
+    app::save_viewer_placement(*app, viewer);
+    const auto written = config::read_config_file(app->config_path);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->general.viewer_width, 400u);
+    EXPECT_EQ(written->general.viewer_height, 500u);
+    EXPECT_EQ(written->general.viewer_position, (config::ViewerPosition{-20, 30}));
+    EXPECT_EQ(config->snapshot(), *written);
 }
 
 }  // namespace
