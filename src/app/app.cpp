@@ -9,6 +9,7 @@ App::~App() {
     config.reset();
     config_path.clear();
     store.reset();
+    tray_commands.reset();
     background.reset();
     ops_sender.reset();
     last_tree.reset();
@@ -21,6 +22,7 @@ App::~App() {
     show_folder_warning = nullptr;
     show_viewer = nullptr;
     settings_window.reset();
+    tray_restart.reset();
     self_ref.reset();
 }
 

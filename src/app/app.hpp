@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "app/background_threads.hpp"
+#include "app/tray_restart.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
 #include "ops/op_request.hpp"
@@ -55,6 +56,7 @@ public:
     std::shared_ptr<config::SharedConfig> config;
     std::filesystem::path config_path;
     std::shared_ptr<store::Store> store;
+    Receiver<TrayCommand> tray_commands;          // from the tray thread
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
@@ -68,6 +70,7 @@ public:
         show_folder_warning;
     std::function<void(HWND viewer)> show_viewer;
     win::OwnedWindow settings_window;  // the open settings dialog
+    std::optional<TrayRestart> tray_restart;      // what a tray started while running is given
     std::weak_ptr<App> self_ref;
 
     // --- plain state ---

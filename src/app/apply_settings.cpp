@@ -8,6 +8,7 @@
 
 #include "app/live_switches.hpp"
 #include "app/send_op.hpp"
+#include "app/tray_threads.hpp"
 #include "app/settings_handoff.hpp"
 #include "clipboard/watch_control.hpp"
 #include "runtime/notice_queue.hpp"

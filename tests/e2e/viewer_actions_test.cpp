@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "config/config_file.hpp"
@@ -21,16 +20,12 @@ bool first_row_is(HWND viewer, const std::string& text) {
     return !rows.empty() && rows.front().starts_with(text + "、");
 }
 
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 // Enter on the selected row of the list, as the keyboard gives it.
 void press_enter_on_list(HWND viewer) { e2e::press_key(::GetDlgItem(viewer, 101), VK_RETURN); }
 
 TEST(ViewerActions, EnterOnARowPutsItsEntryBackOnTheClipboard) {
     DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();
@@ -54,13 +49,14 @@ TEST(ViewerActions, APinnedTemplateIsSentWithTheDateAndTimeFilledIn) {
     const std::wstring stored = L"日付%d 時刻%t";
     std::string blob(reinterpret_cast<const char*>(stored.c_str()), (stored.size() + 1) * sizeof(wchar_t));
     std::filesystem::create_directory(folder / "blobs");
-    write_file(folder / "blobs" / (id + "_0.bin"), blob);
-    write_file(folder / "pinned.toml", "schema_version = 1\n\n[[nodes]]\nid = \"" + id +
+    test::write_file(folder / "blobs" / (id + "_0.bin"), blob);
+    test::write_file(folder / "pinned.toml", "schema_version = 1\n\n[[nodes]]\nid = \"" + id +
                                            "\"\norder = 0\nkind = \"item\"\ntitle = \"定型文\"\nmodified = 1.0\n\n"
                                            "[[nodes.formats]]\nformat_name = \"CF_UNICODETEXT\"\nformat_id = 13\n"
                                            "blob = \"" + id + "_0.bin\"\nsize = " + std::to_string(blob.size()) + "\n");
-    write_file(folder / "config.toml",
-               "[tools.text]\nconvert_date_on_send = true\ndate_format = \"yyyy\"\ntime_format = \"'T'HH\"\n");
+    test::write_file(folder / "config.toml",
+               std::string(e2e::kNoTrayConfig) +
+                   "[tools.text]\nconvert_date_on_send = true\ndate_format = \"yyyy\"\ntime_format = \"'T'HH\"\n");
 
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
@@ -95,6 +91,7 @@ TEST(ViewerActions, APinnedTemplateIsSentWithTheDateAndTimeFilledIn) {
 
 TEST(ViewerActions, TheSettingsDialogOpensFromTheMenuAndItsOkIsSaved) {
     DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();
@@ -104,11 +101,14 @@ TEST(ViewerActions, TheSettingsDialogOpensFromTheMenuAndItsOkIsSaved) {
     const auto dialog = tavin.wait_for_dialog(L"設定");
     ASSERT_TRUE(dialog) << tavin.standard_error();
     EXPECT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*dialog) != FALSE; }));
-    EXPECT_FALSE(std::filesystem::exists(folder / "config.toml")) << "nothing written before OK";
+    EXPECT_EQ(test::read_file(folder / "config.toml"), e2e::kNoTrayConfig) << "nothing written before OK";
 
     ::SendMessageW(::GetDlgItem(*dialog, IDOK), BM_CLICK, 0, 0);
     EXPECT_TRUE(e2e::wait_until([&] { return !::IsWindow(*dialog); }));
-    EXPECT_TRUE(config::read_config_file(folder / "config.toml")) << "written in full";
+    const auto saved = config::read_config_file(folder / "config.toml");
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->general.show_trayicon);
+    EXPECT_NE(test::read_file(folder / "config.toml"), e2e::kNoTrayConfig) << "written in full";
 
     ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
@@ -116,6 +116,7 @@ TEST(ViewerActions, TheSettingsDialogOpensFromTheMenuAndItsOkIsSaved) {
 
 TEST(ViewerActions, TheViewersSizeAndPlaceAreKeptInConfigToml) {
     DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();
