@@ -1,6 +1,7 @@
 // TAVIN.exe carrying out what the user asks in its viewer: a row sent back
 // to the clipboard, a pinned template sent with its date and time filled in,
-// the settings dialog's OK saved, and the viewer's size kept for next time.
+// the settings dialog's OK saved and switching the tray icon, and the
+// viewer's size kept for next time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,41 @@ using e2e::TavinProcess;
 bool first_row_is(HWND viewer, const std::string& text) {
     const auto rows = e2e::list_rows(viewer);
     return !rows.empty() && rows.front().starts_with(text + "、");
+}
+
+// The control with the id anywhere inside the window (the settings pages are
+// dialogs inside the dialog).
+HWND find_control(HWND window, int id) {
+    struct Search {
+        int id;
+        HWND found = nullptr;
+    } search{id};
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lparam) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lparam);
+            if (::GetDlgCtrlID(child) != s.id) return TRUE;
+            s.found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Opens the settings from the viewer, ticks or unticks the tray icon box and
+// presses OK; true once the dialog has gone.
+bool switch_tray_in_settings(TavinProcess& tavin, HWND viewer) {
+    constexpr WPARAM settings_command = 200;
+    constexpr int show_trayicon_box = 1101;
+    if (!::PostMessageW(viewer, WM_COMMAND, settings_command, 0)) return false;
+    const auto dialog = tavin.wait_for_dialog(L"設定");
+    if (!dialog) return false;
+    // The window is found while its pages may still be in the making.
+    HWND box = nullptr;
+    if (!e2e::wait_until([&] { return (box = find_control(*dialog, show_trayicon_box)) != nullptr; })) return false;
+    ::SendMessageW(box, BM_CLICK, 0, 0);
+    ::SendMessageW(::GetDlgItem(*dialog, IDOK), BM_CLICK, 0, 0);
+    return e2e::wait_until([&] { return !::IsWindow(*dialog); });
 }
 
 // Enter on the selected row of the list, as the keyboard gives it.
@@ -110,6 +146,28 @@ TEST(ViewerActions, TheSettingsDialogOpensFromTheMenuAndItsOkIsSaved) {
     EXPECT_FALSE(saved->general.show_trayicon);
     EXPECT_NE(test::read_file(folder / "config.toml"), e2e::kNoTrayConfig) << "written in full";
 
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+}
+
+TEST(ViewerActions, TheSettingsTurnTheTrayIconOnAndOffWhileRunning) {
+    DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
+    TavinProcess tavin(folder.exe());
+    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
+    ASSERT_TRUE(viewer) << tavin.standard_error();
+    ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
+
+    ASSERT_TRUE(switch_tray_in_settings(tavin, *viewer));
+    const auto tray = tavin.wait_for_window(L"TAVIN_Tray");
+    ASSERT_TRUE(tray) << tavin.standard_error();
+    EXPECT_TRUE(config::read_config_file(folder / "config.toml")->general.show_trayicon);
+
+    ASSERT_TRUE(switch_tray_in_settings(tavin, *viewer));
+    EXPECT_TRUE(e2e::wait_until([&] { return !::IsWindow(*tray); })) << "the tray thread is stopped";
+    EXPECT_FALSE(config::read_config_file(folder / "config.toml")->general.show_trayicon);
+
+    // Without the icon, closing the viewer ends the program.
     ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
 }
