@@ -238,6 +238,21 @@ TEST_F(ViewerMenusTest, ADpiChangeWhileAMenuIsOpenRebuildsTheBarOnlyAfterItClose
     EXPECT_EQ(bar_dpi(), dpi) << "rebuilt at the window's DPI";
 }
 
+TEST_F(ViewerMenusTest, ARebuiltBarReleasesTheOldOneWhole) {
+    auto change_dpi = [&](uint32_t dpi) {
+        RECT suggested{0, 0, viewer::scale(800, dpi), viewer::scale(600, dpi)};
+        ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    };
+    HMENU first = ::GetMenu(window);
+    change_dpi(144);
+    EXPECT_FALSE(::IsMenu(first)) << "the old bar is destroyed";
+    change_dpi(96);  // what the first change made for good is made now
+    const uint32_t before = test::gdi_object_count();
+    for (int i = 0; i < 50; ++i) change_dpi(i % 2 ? 96 : 144);
+    // Each bar has a font of its own: one kept would add fifty.
+    EXPECT_LE(test::gdi_object_count(), before + 8);
+}
+
 TEST_F(ViewerMenusTest, TheKeyboardOpensTheListMenuBelowTheSelectedRowAndKeysChoose) {
     show_rows({row(1), row(2), row(3)});
     viewer::set_row_state(list, -1, 0);
