@@ -41,6 +41,7 @@ struct Script {
     std::function<bool()> step;
     int ticks = 0;
     bool timed_out = false;
+    bool running = false;
 };
 Script g_script;
 constexpr UINT_PTR kScriptTimer = 77;
@@ -48,17 +49,21 @@ constexpr UINT_PTR kScriptTimer = 77;
 void CALLBACK script_tick(HWND window, UINT, UINT_PTR, DWORD) {
     if (!g_script.step) return;
     if (++g_script.ticks > 2000) {
+        // Also a menu that a step opened by mistake and that now runs this
+        // timer from its own loop.
         g_script.timed_out = true;
-        g_script.step = nullptr;
         ::EndMenu();
         viewer::dismiss_modal_ui(window);
-    } else if (g_script.step()) {
-        g_script.step = nullptr;
+    } else if (!g_script.running) {
+        g_script.running = true;
+        const bool done = g_script.step();
+        g_script.running = false;
+        if (done) g_script.step = nullptr;
     }
 }
 
 void with_script(HWND window, std::function<bool()> step, const std::function<void()>& open) {
-    g_script = {std::move(step), 0, false};
+    g_script = {std::move(step), 0, false, false};
     ::SetTimer(window, kScriptTimer, 10, &script_tick);
     open();
     ::KillTimer(window, kScriptTimer);
@@ -142,6 +147,17 @@ protected:
                 !call.starts_with("viewer_shown"))
                 kept.push_back(call);
         return kept;
+    }
+
+    // The history root, selected, and the pinned root.
+    void fill_tree() {
+        const std::vector<viewer::TreeNode> nodes = {{"履歴", {}, NodeKey::history_root()},
+                                                     {"ピン留め", {}, NodeKey::pinned_root()}};
+        state->filling_tree = true;
+        viewer::fill_tree(*state, tree, nodes, NodeKey::history_root());
+        state->filling_tree = false;
+        pump();
+        host->calls.clear();
     }
 
     uint32_t bar_dpi() {
@@ -264,20 +280,28 @@ TEST_F(ViewerMenusTest, TheKeyboardOpensTheListMenuBelowTheSelectedRowAndKeysCho
     POINT expected{r.left + static_cast<LONG>(state->dpi.metrics.margin), r.bottom};
     ::ClientToScreen(list, &expected);
 
+    host->node_info = viewer::node_menu_info::HistoryRoot{};
+    fill_tree();
     RECT menu_rect{};
-    bool modal = false;
+    bool modal = false, refused_dialog = false;
     list_menu(-1, [&] {
         HWND menu = open_menu_window();
         if (!menu) return false;
         ::GetWindowRect(menu, &menu_rect);
         modal = viewer::modal_ui_open(window);
-        // One modal thing at a time: a second menu is refused outright.
+        // One modal thing at a time: a second menu, the settings and a
+        // question are refused outright.
         ::SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+        ::SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), -1);
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(viewer::IDM_SETTINGS, 1), 0);
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(viewer::IDM_CLEAR_HISTORY, 1), 0);
+        refused_dialog = state->open_dialog == nullptr && !state->dialog_pending;
         // Down to "テキストだけで送る".
         post_keys(window, {VK_DOWN, VK_DOWN, VK_RETURN});
         return true;
     });
     EXPECT_TRUE(modal);
+    EXPECT_TRUE(refused_dialog);
     EXPECT_EQ(menu_rect.left, expected.x);
     EXPECT_EQ(menu_rect.top, expected.y);
     EXPECT_FALSE(state->menu_open);
@@ -367,13 +391,7 @@ TEST_F(ViewerMenusTest, OpeningAFolderRowFromItsMenuOpensItInTheTree) {
 
 TEST_F(ViewerMenusTest, TheTreeMenuHighlightsItsNodeAndClearsHistoryAfterTheQuestion) {
     ::ShowWindow(window, SW_SHOW);
-    const std::vector<viewer::TreeNode> nodes = {{"履歴", {}, NodeKey::history_root()},
-                                                 {"ピン留め", {}, NodeKey::pinned_root()}};
-    state->filling_tree = true;
-    viewer::fill_tree(*state, tree, nodes, NodeKey::history_root());
-    state->filling_tree = false;
-    pump();
-    host->calls.clear();
+    fill_tree();
 
     // From the mouse on the pinned root: highlighted while open, dismissed.
     host->node_info = viewer::node_menu_info::PinnedRoot{};
