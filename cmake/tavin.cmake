@@ -15,15 +15,17 @@ add_library(tavin_options INTERFACE)
 target_compile_options(tavin_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_include_directories(tavin_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
-# {fmt}, header-only in both builds. The cross compiler must not see the
-# host's /usr/include, so only the fmt folder is exposed.
+# {fmt} from Debian's headers in both builds, its compiled part built once
+# here (cmake/fmt_library.cpp). The cross compiler must not see the host's
+# /usr/include, so only the fmt folder is exposed.
 set(TAVIN_FMT_INCLUDE ${CMAKE_BINARY_DIR}/fmt-include)
 file(MAKE_DIRECTORY ${TAVIN_FMT_INCLUDE})
 if(NOT EXISTS ${TAVIN_FMT_INCLUDE}/fmt)
   file(CREATE_LINK /usr/include/fmt ${TAVIN_FMT_INCLUDE}/fmt SYMBOLIC)
 endif()
-target_include_directories(tavin_options SYSTEM INTERFACE ${TAVIN_FMT_INCLUDE})
-target_compile_definitions(tavin_options INTERFACE FMT_HEADER_ONLY)
+add_library(tavin_fmt STATIC ${CMAKE_SOURCE_DIR}/cmake/fmt_library.cpp)
+target_include_directories(tavin_fmt SYSTEM PUBLIC ${TAVIN_FMT_INCLUDE})
+target_link_libraries(tavin_options INTERFACE tavin_fmt)
 
 if(WIN32)
   target_compile_definitions(tavin_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
@@ -50,8 +52,9 @@ else()
   add_library(tavin_webp INTERFACE)
   target_link_libraries(tavin_webp INTERFACE webp)
   if(TAVIN_SANITIZE)
-    target_compile_options(tavin_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                           -fno-sanitize-recover=undefined)
+    set(tavin_sanitize -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_compile_options(tavin_options INTERFACE ${tavin_sanitize})
+    target_compile_options(tavin_fmt PRIVATE ${tavin_sanitize})
     target_link_options(tavin_options INTERFACE -fsanitize=address,undefined)
   endif()
 endif()
