@@ -63,6 +63,22 @@ if(WIN32)
   set(TAVIN_TEST_RC ${CMAKE_SOURCE_DIR}/resources/test.rc)
 endif()
 
+# Unity build: the files of each library and test executable are compiled
+# several to a unit, so the heavy headers (the standard library, windows.h,
+# GoogleTest) are read once per unit instead of once per file; on a two-core
+# machine this halves the build. The files of one target then share a unit, so
+# two of them may not define the same name in an anonymous namespace (or as
+# a static function): give such helpers names of their own, or share them
+# through a header.
+option(TAVIN_UNITY "Compile the files of each library and test together, several to a unit" ON)
+set(TAVIN_UNITY_BATCH 8 CACHE STRING "Files per unit of a unity build")
+
+function(tavin_fast_build target)
+  if(TAVIN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVIN_UNITY_BATCH})
+  endif()
+endfunction()
+
 # A module library may depend on libraries of its own folder declared before
 # it and on libraries of folders lower on the ladder (src/ladder.txt); a pure
 # one only on pure ones. So the libraries form no cycle.
@@ -90,6 +106,7 @@ function(tavin_library name)
     endif()
   endforeach()
   add_library(tavin_${name} STATIC ${ARG_SOURCES})
+  tavin_fast_build(tavin_${name})
   set_target_properties(tavin_${name} PROPERTIES TAVIN_FOLDER ${folder})
   target_link_libraries(tavin_${name} PUBLIC tavin_options ${ARG_DEPS})
 endfunction()
@@ -104,6 +121,7 @@ function(tavin_test name)
     set(extra ${TAVIN_TEST_RC})
   endif()
   add_executable(${name} ${ARG_SOURCES} ${extra})
+  tavin_fast_build(${name})
   target_link_libraries(${name} PRIVATE tavin_options tavin_test_support GTest::gtest_main ${ARG_DEPS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TAVIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
