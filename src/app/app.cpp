@@ -10,6 +10,10 @@ App::~App() {
     config_path.clear();
     store.reset();
     background.reset();
+    last_tree.reset();
+    search_text.clear();
+    search_channels.reset();
+    pending_search.reset();
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
@@ -32,8 +36,5 @@ bool has_tray_icon(const App& app) {
            app.background->tray->icon_shown->load();
 }
 
-void App::dpi_changed(HWND) {
-    // The preview is made again at the new DPI once the viewer shows previews.
-}
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -17,8 +18,18 @@
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
+#include "viewer/search_request.hpp"
+#include "viewer/view_rows.hpp"
 
 namespace app {
+
+// The candidates of the search in flight, in list order, kept until its
+// result arrives.
+struct PendingSearch {
+    std::vector<viewer::RowSource> sources;
+    uint64_t generation = 0;
+    bool reset_selection = false;
+};
 
 // The application record. It lives on the user-interface thread only; other
 // threads reach it through channels and the notice queue. No step keeps a
@@ -42,6 +53,10 @@ public:
     std::filesystem::path config_path;
     std::shared_ptr<store::Store> store;
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
+    std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
+    std::string search_text;                                  // trimmed and lower-cased; empty = no search
+    std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
+    std::optional<PendingSearch> pending_search;
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown
     std::function<void(HWND viewer, const std::string& text)> show_message;
@@ -51,19 +66,37 @@ public:
     std::weak_ptr<App> self_ref;
 
     // --- plain state ---
+    viewer::NodeKey selected_node = viewer::NodeKey::history_root();
+    uint64_t search_generation = 0;
+    std::optional<uint64_t> last_revision;  // the store revision the viewer shows
     bool showing = false;          // notices are being shown further up the call stack
     bool refresh_pending = true;   // the tree and list are rebuilt when the viewer is next shown
     bool hidden = false;           // the viewer is hidden
     bool closing = false;          // shut-down has begun; never cleared
     bool store_closed = false;     // the session end closed (and saved) the store already
+    std::optional<viewer::EntryId> preview_row;  // the entry whose preview is shown
 
     // --- the viewer's operations ---
     void process_pending(HWND viewer) override;
     void close_requested(HWND viewer) override;
     void viewer_shown(HWND viewer) override;
+    void node_selected(HWND viewer, const viewer::NodeKey& key) override;
     void viewer_hidden(HWND viewer) override;
+    void refresh_preview(HWND viewer, const std::optional<viewer::EntryId>& id) override;
+    void search_changed(HWND viewer, std::string text) override;
     void dpi_changed(HWND viewer) override;
     void session_ending(HWND viewer) override;
+    void activate_row(HWND viewer, const viewer::RowKey& row) override;
+    void delete_rows(HWND viewer, const viewer::RowKey& row) override;
+    std::optional<viewer::RowMenuInfo> describe_row_for_menu(const viewer::RowKey& row) override;
+    void run_list_action(HWND viewer, const viewer::RowKey& row, const viewer::ListAction& action) override;
+    bool can_drag(const viewer::RowKey& row) override;
+    void run_menu_command(HWND viewer, viewer::ViewerMenuCommand command) override;
+    std::optional<viewer::NodeMenuInfo> describe_node_for_menu(const viewer::NodeKey& node) override;
+    void submit_folder_edit(HWND viewer, const viewer::FolderEdit& edit) override;
+    void open_settings(HWND viewer) override;
+    std::optional<std::optional<std::string>> entry_title(const viewer::EntryId& id) override;
+    void rename_entry(HWND viewer, const viewer::EntryId& id, std::string title) override;
 };
 
 // Builds the App with its start-up state and points self_ref at it.
@@ -79,6 +112,14 @@ bool has_tray_icon(const App& app);
 // error and nothing new is shown. With `dismiss`, open menus and dialogs are
 // ended (and retried every 500 ms) and the viewer's placement is saved.
 void begin_shutdown(App& app, HWND viewer, bool dismiss);
+
+// Rebuilds the viewer's tree and list from one look at the store, or sends
+// the search over the candidates. With `reset`, the list selects its first
+// row when the entry it had selected is not among the new rows.
+void refresh_viewer(App& app, HWND viewer, bool reset);
+
+// A refresh now when the viewer is visible, else when it is next shown.
+void refresh_viewer_if_visible(App& app, HWND viewer);
 
 // Writes the viewer's size and place to config.toml when they changed.
 void save_viewer_placement(App& app, HWND viewer);

@@ -8,6 +8,8 @@
 #include "folder_security/stop_checking.hpp"
 #include "folder_security/warning_text.hpp"
 #include "utf/stderr_line.hpp"
+#include "viewer/list_control.hpp"
+#include "viewer/search_rows.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace app {
@@ -31,6 +33,37 @@ void take_queued_notices(App& app) {
         }
         app.display_queue.push_back(std::move(notice));
     }
+}
+
+// The answer to the search in flight shows its rows; answers to older
+// searches are dropped, and the search waits when its answer has not come.
+void take_search_results(App& app, HWND viewer) {
+    if (!app.search_channels) return;
+    std::optional<search::SearchResults> answer;
+    while (auto results = app.search_channels->results.try_recv()) {
+        if (!answer && app.pending_search && results->generation == app.pending_search->generation)
+            answer = std::move(results);
+    }
+    if (!answer) return;
+    PendingSearch pending = std::move(*app.pending_search);
+    app.pending_search.reset();
+    if (!::IsWindowVisible(viewer)) {
+        app.refresh_pending = true;
+        return;
+    }
+    auto rows = viewer::search_result_rows(pending.sources, answer->ids);
+    const auto selected = viewer::refresh_list(viewer, std::move(rows), pending.reset_selection);
+    app.refresh_preview(viewer, selected);
+}
+
+// A store that changed since the viewer last looked is shown again, now or
+// when the viewer is next shown.
+void take_store_changes(App& app, HWND viewer) {
+    std::optional<uint64_t> revision;
+    if (auto data = app.store->lock_data()) revision = (*data)->revision;
+    if (!revision || app.last_revision == revision) return;
+    if (::IsWindowVisible(viewer)) refresh_viewer(app, viewer, false);
+    else app.refresh_pending = true;
 }
 
 bool brings_viewer_forward(const Notice& notice) {
@@ -140,8 +173,10 @@ void show_notices(App& app, HWND viewer) {
 }  // namespace
 
 void App::process_pending(HWND viewer) {
-    // The hot-key events, tray commands, search results and the store's
-    // revision are read here, before the notices, as those parts arrive.
+    // The hot-key events and tray commands are read here, first, as those
+    // parts arrive.
+    take_search_results(*this, viewer);
+    take_store_changes(*this, viewer);
     take_queued_notices(*this);
     raise_hidden_viewer(*this, viewer);
     show_notices(*this, viewer);

@@ -12,12 +12,15 @@ namespace app {
 
 void App::viewer_shown(HWND viewer) {
     hidden = false;
+    if (refresh_pending) refresh_viewer(*this, viewer, true);
     if (!display_queue.empty()) ::PostMessageW(viewer, WM_APP_WAKE, 0, 0);
 }
 
 void App::viewer_hidden(HWND viewer) {
     hidden = true;
     save_viewer_placement(*this, viewer);
+    preview_row.reset();
+    if (search_channels) (void)search_channels->requests.send(search::ClearTextCache{});
     refresh_pending = true;
 }
 

@@ -4,6 +4,7 @@
 #include "images/byte_order.hpp"
 #include "images/dib_reader.hpp"
 #include "images/fit_size.hpp"
+#include "images/pixel_order.hpp"
 #include "images/webp_codec.hpp"
 #include "images/webp_file.hpp"
 
@@ -11,19 +12,6 @@ namespace dib {
 namespace {
 
 constexpr std::size_t kMinHeader = 40;
-
-// Straight RGBA to premultiplied BGRA, in place.
-void premultiply_to_bgra(std::vector<std::uint8_t>& pixels) {
-    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
-        const unsigned r = pixels[i];
-        const unsigned g = pixels[i + 1];
-        const unsigned b = pixels[i + 2];
-        const unsigned a = pixels[i + 3];
-        pixels[i] = static_cast<std::uint8_t>((b * a + 127) / 255);
-        pixels[i + 1] = static_cast<std::uint8_t>((g * a + 127) / 255);
-        pixels[i + 2] = static_cast<std::uint8_t>((r * a + 127) / 255);
-    }
-}
 
 BoxImage finish(std::vector<std::uint8_t> rgba, PictureSize fitted, PictureSize source) {
     premultiply_to_bgra(rgba);

@@ -121,6 +121,24 @@ public:
         return pop(lock);
     }
 
+    // Everything queued now, in order, without waiting.
+    std::deque<T> take_all() {
+        std::deque<T> out;
+        if (!state_) return out;
+        std::lock_guard lock(state_->mutex);
+        out.swap(state_->items);
+        return out;
+    }
+
+    // One value, telling an empty queue (Timeout) from a closed channel.
+    RecvStatus try_recv(std::optional<T>& out) {
+        if (!state_) return RecvStatus::Closed;
+        std::unique_lock lock(state_->mutex);
+        out = pop(lock);
+        if (out) return RecvStatus::Value;
+        return state_->senders == 0 ? RecvStatus::Closed : RecvStatus::Timeout;
+    }
+
     void reset() {
         if (!state_) return;
         std::deque<T> dropped;  // destroyed after the lock is let go

@@ -1,8 +1,8 @@
 #include "viewer/dpi_resources.hpp"
 
+#include "ui/builtin_icons.hpp"
+#include "ui/rgba_bitmaps.hpp"
 #include "viewer/layout.hpp"
-#include "viewer/pictures.hpp"
-#include "viewer/rgba_icon.hpp"
 
 namespace viewer {
 
@@ -12,8 +12,9 @@ namespace {
 // the headers' idea of the structure's size.
 constexpr UINT kNonClientMetricsSize = 504;
 
-win::UniqueIcon picture_icon(Picture picture) {
-    return icon_from_rgba(picture_rgba(picture), kPictureSide, kPictureSide);
+win::UniqueIcon picture_icon(ui::BuiltinIcon picture) {
+    auto icon = ui::icon_from_rgba(ui::builtin_icon(picture));
+    return icon ? std::move(*icon) : win::UniqueIcon{};
 }
 
 uint32_t text_height(HWND window, HFONT font) {
@@ -31,7 +32,7 @@ UniqueImageList tree_image_list(uint32_t dpi) {
     const int side = scale(16, dpi);
     UniqueImageList list(::ImageList_Create(side, side, ILC_COLOR32, 3, 0));
     if (!list) return {};
-    for (Picture p : {Picture::HistoryRoot, Picture::Folder, Picture::PinnedRoot}) {
+    for (ui::BuiltinIcon p : {ui::BuiltinIcon::History, ui::BuiltinIcon::Folder, ui::BuiltinIcon::Pin}) {
         auto icon = picture_icon(p);
         if (!icon || ::ImageList_ReplaceIcon(list.get(), -1, icon.get()) < 0) return {};
     }
@@ -78,8 +79,8 @@ ViewerDpiResources create_dpi_resources(HWND window, uint32_t dpi) {
 }
 
 RowIcons create_row_icons() {
-    return {picture_icon(Picture::Text), picture_icon(Picture::Image), picture_icon(Picture::File),
-            picture_icon(Picture::OtherData), picture_icon(Picture::Folder)};
+    return {picture_icon(ui::BuiltinIcon::Text), picture_icon(ui::BuiltinIcon::Image), picture_icon(ui::BuiltinIcon::File),
+            picture_icon(ui::BuiltinIcon::Data), picture_icon(ui::BuiltinIcon::Folder)};
 }
 
 }  // namespace viewer

@@ -5,15 +5,6 @@
 
 namespace viewer {
 
-int32_t scale(int32_t n, uint32_t dpi) {
-    return static_cast<int32_t>((int64_t{n} * dpi + 48) / 96);
-}
-
-int32_t unscale(int32_t n, uint32_t dpi) {
-    const int64_t d = std::max<uint32_t>(dpi, 1);
-    return static_cast<int32_t>((int64_t{n} * 96 + d / 2) / d);
-}
-
 ClientSize96 client_size_96(uint32_t viewer_width, uint32_t viewer_height) {
     return {std::max(viewer_width, kMinClientWidth96), std::max(viewer_height, kMinClientHeight96)};
 }

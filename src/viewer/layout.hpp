@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/dpi_scale.hpp"
+
 // The viewer's geometry as plain arithmetic: sizes at 96 DPI and in pixels,
 // the five areas and two splitters of the client, where a stored position may
 // go, and what the placement to save is.
@@ -16,10 +18,8 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// A size at 96 DPI in pixels at `dpi`: (n × dpi + 48) / 96.
-int32_t scale(int32_t n, uint32_t dpi);
-// Pixels at `dpi` back to 96 DPI: (n × 96 + d / 2) / d with d = max(dpi, 1).
-int32_t unscale(int32_t n, uint32_t dpi);
+using ui::scale;
+using ui::unscale;
 
 // The smallest client the viewer keeps, at 96 DPI.
 inline constexpr uint32_t kMinClientWidth96 = 400;

@@ -4,6 +4,9 @@
 
 #include "runtime/window_class.hpp"
 #include "viewer/image_preview.hpp"
+#include "viewer/list_control.hpp"
+#include "viewer/subclasses.hpp"
+#include "viewer/tree_control.hpp"
 #include "viewer/viewer_window.hpp"
 
 namespace viewer {
@@ -28,6 +31,7 @@ const ChildSpec kChildren[] = {
 };
 
 std::expected<void, win::SystemError> create_children(HWND window, const ViewerState& state) {
+    const auto viewer = reinterpret_cast<DWORD_PTR>(window);
     ImagePreviewWindow::Args preview_args;
     for (const auto& spec : kChildren) {
         void* params = spec.id == IDC_VIEWER_IMAGE_PREVIEW ? &preview_args : nullptr;
@@ -39,6 +43,8 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(state.dpi.font.get()), FALSE);
         if (spec.id == IDC_VIEWER_SEARCH)
             ::SendMessageW(child, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L"検索（タイトルとテキスト）"));
+        if (spec.id == IDC_VIEWER_TREE) ::SetWindowSubclass(child, &tree_subclass_proc, kTreeSubclassId, viewer);
+        if (spec.id == IDC_VIEWER_TEXT_PREVIEW) ::SetWindowSubclass(child, &no_tab_subclass_proc, kNoTabSubclassId, 0);
         if (spec.id == IDC_VIEWER_LIST) {
             LVCOLUMNW column{};
             column.mask = LVCF_WIDTH;
@@ -93,8 +99,7 @@ std::expected<HWND, win::SystemError> create_viewer(std::shared_ptr<AppHost> hos
         return std::unexpected(children.error());
     }
     set_list_row_height(window);
-    if (HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE))
-        TreeView_SetImageList(tree, state->dpi.tree_images.get(), TVSIL_NORMAL);
+    set_tree_image_list(window, *state);
     ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state->dpi.small_icon.get()));
     ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state->dpi.large_icon.get()));
 

@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <windows.h>
 
 #include "config/config.hpp"
 #include "viewer/app_host.hpp"
 #include "viewer/dpi_resources.hpp"
+#include "viewer/in_use.hpp"
 #include "viewer/layout.hpp"
+#include "viewer/view_model.hpp"
 #include "win/unique.hpp"
 
 namespace viewer {
@@ -21,16 +25,31 @@ inline constexpr int IDC_VIEWER_SEARCH = 103;
 inline constexpr int IDC_VIEWER_IMAGE_PREVIEW = 104;
 
 // Menu and accelerator commands of the viewer.
+inline constexpr int IDM_SETTINGS = 200;
+inline constexpr int IDM_CLEAR_HISTORY = 201;
+inline constexpr int IDM_CLEAR_CLIPBOARD = 202;
 inline constexpr int IDM_ALWAYS_ON_TOP = 203;
+inline constexpr int IDM_ABOUT = 204;
 inline constexpr int IDM_FOCUS_SEARCH = 205;
+inline constexpr int IDM_DATA_CHECK = 206;
 inline constexpr int IDM_MOVE_UP = 207;
 inline constexpr int IDM_MOVE_DOWN = 208;
+
+// The tree and selection a label edit keeps waiting until it ends.
+struct DeferredTree {
+    std::vector<TreeNode> nodes;
+    NodeKey selected;
+};
 
 // The viewer window's record, kept with the window from its creation until
 // WM_NCDESTROY. The application reads the placement and the modal flags and
 // marks it closing when the message loop has ended.
 struct ViewerState {
     std::shared_ptr<AppHost> host;
+
+    InUse<ViewModel> model;
+    uint64_t history_count = 0;            // the number in the history root's label
+    HTREEITEM history_root_item = nullptr;  // null when the tree has no history root
 
     ViewerDpiResources dpi;
     RowIcons row_icons;
@@ -48,6 +67,12 @@ struct ViewerState {
 
     HWND last_focus = nullptr;
 
+    // The tree node to keep drop-highlighted when the tree is rebuilt.
+    NodeKey drop_highlight = NodeKey::none();
+    // A right press in the tree: absent when none is pending; a key of kind
+    // None when it hit no node.
+    std::optional<NodeKey> tree_right_press;
+
     // Modal things; while one is open new dialogs and menus are refused and
     // notices wait.
     HWND open_dialog = nullptr;
@@ -56,6 +81,16 @@ struct ViewerState {
     bool cancel_when_created = false;
     bool menu_open = false;
     uint8_t label_edit_state = 0;  // 0 idle, 1 requested, 2 editing, 3 ended
+    NodeKey selected_during_edit = NodeKey::none();
+    InUse<std::optional<DeferredTree>> deferred_tree;
+    bool refuse_label_edit = false;  // the next label edit that begins fails
+
+    bool filling_tree = false;  // tree selection changes are the program's own
+    bool preview_refresh_suppressed = false;
+    bool preview_refresh_posted = false;
+    bool open_folder_pending = false;
+    EntryId open_folder_id;
+    bool right_button_swallow = false;  // the next right release only ends a cancelled drag
 
     bool always_on_top = false;
     bool preview_placeholder = false;

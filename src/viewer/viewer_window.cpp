@@ -4,13 +4,15 @@
 #include <commctrl.h>
 
 #include "runtime/messages.hpp"
+#include "ui/menu_messages.hpp"
+#include "viewer/list_control.hpp"
+#include "viewer/tree_control.hpp"
+#include "viewer/viewer_actions.hpp"
+#include "viewer/viewer_notify.hpp"
 
 namespace viewer {
 
 namespace {
-
-constexpr UINT_PTR kTimerDismissModals = 3;
-constexpr UINT_PTR kTimerPreviewLayout = 4;
 
 uint32_t window_dpi(HWND window) { return ::GetDpiForWindow(window); }
 
@@ -108,17 +110,41 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_CAPTURECHANGED:
         state.splitter_drag = SplitterKind::None;
         break;
+    case WM_DRAWITEM:
+        if (on_draw_item(lparam)) return TRUE;
+        break;
     case WM_MEASUREITEM:
         return on_measure_item(window, message, wparam, lparam);
+    case WM_MENUCHAR:
+        if (auto result = ui::on_menu_char(static_cast<wchar_t>(LOWORD(wparam)), reinterpret_cast<HMENU>(lparam)))
+            return *result;
+        break;
+    case WM_NOTIFY:
+        if (auto result = on_notify(window, lparam)) return *result;
+        break;
+    case WM_CONTEXTMENU:
+        if (on_context_menu(window, wparam, lparam)) return 0;
+        break;
     case WM_COMMAND:
-        return on_command(window, message, wparam, lparam);
+        if (auto result = on_viewer_command(window, state, wparam, lparam)) return *result;
+        break;
     case WM_TIMER:
-        if (wparam == kTimerDismissModals) {
-            if (modal_ui_open(window)) dismiss_modal_ui(window);
-            else ::KillTimer(window, kTimerDismissModals);
+        if (wparam >= TIMER_SEARCH_DELAY && wparam <= TIMER_PREVIEW_LAYOUT) {
+            on_viewer_timer(window, state, wparam);
             return 0;
         }
         break;
+    case WM_CTLCOLORSTATIC:
+        return on_ctl_color_static(window, wparam, lparam);
+    case WM_ENTERMENULOOP:
+        if (wparam) break;
+        state.menu_open = true;
+        return 0;
+    case WM_EXITMENULOOP:
+        if (wparam) break;
+        state.menu_open = false;
+        (void)post_refresh(window);
+        return 0;
     case app::WM_APP_WAKE: {
         auto host = state.host;
         host->process_pending(window);
@@ -126,6 +152,15 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
     }
     case app::WM_APP_SHOW_VIEWER:
         show_viewer(window);
+        return 0;
+    case app::WM_APP_REFRESH_PREVIEW:
+        on_refresh_preview(window, state);
+        return 0;
+    case app::WM_APP_OPEN_FOLDER_ROW:
+        if (state.open_folder_pending) {
+            state.open_folder_pending = false;
+            open_folder_row(window, state, state.open_folder_id);
+        }
         return 0;
     default:
         break;
@@ -188,8 +223,13 @@ LRESULT ViewerWindow::on_activate(HWND window, WPARAM wparam, LPARAM lparam) {
 
 void ViewerWindow::on_show_window(HWND window, WPARAM wparam) {
     auto host = state.host;
-    if (wparam) host->viewer_shown(window);
-    else host->viewer_hidden(window);
+    if (wparam) {
+        ::SetTimer(window, TIMER_LIST_REDRAW, kListRedrawMs, nullptr);
+        host->viewer_shown(window);
+    } else {
+        (void)kill_timer(window, TIMER_LIST_REDRAW);
+        host->viewer_hidden(window);
+    }
 }
 
 bool ViewerWindow::on_set_cursor(HWND window, WPARAM wparam, LPARAM lparam) {
@@ -223,20 +263,44 @@ void ViewerWindow::on_mouse_move(HWND window, LPARAM lparam) {
                   GET_Y_LPARAM(lparam));
 }
 
-LRESULT ViewerWindow::on_command(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    const bool from_menu_or_keys = lparam == 0 && (HIWORD(wparam) == 0 || HIWORD(wparam) == 1);
-    if (from_menu_or_keys && LOWORD(wparam) == IDM_FOCUS_SEARCH) {
-        if (HWND search = ::GetDlgItem(window, IDC_VIEWER_SEARCH)) {
-            ::SetFocus(search);
-            ::SendMessageW(search, EM_SETSEL, 0, -1);
-        }
-        return 0;
+bool ViewerWindow::on_draw_item(LPARAM lparam) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+    if (!item) return false;
+    if (ui::on_draw_menu_item(*item)) return true;
+    if (item->CtlType != ODT_LISTVIEW) return false;
+    draw_list_row(state, *item);
+    return true;
+}
+
+std::optional<LRESULT> ViewerWindow::on_notify(HWND window, LPARAM lparam) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+    if (!header) return std::nullopt;
+    if (header->idFrom == IDC_VIEWER_TREE) return on_tree_notify(window, state, *header);
+    if (header->idFrom == IDC_VIEWER_LIST) return on_list_notify(window, state, *header);
+    return std::nullopt;
+}
+
+bool ViewerWindow::on_context_menu(HWND window, WPARAM wparam, LPARAM lparam) {
+    const auto from = reinterpret_cast<HWND>(wparam);
+    if (from == ::GetDlgItem(window, IDC_VIEWER_LIST)) {
+        // A right press that the tree took and that ended over the list is
+        // let go; the list's own menu joins with the viewer's menus.
+        if (lparam != -1) state.tree_right_press.reset();
+        return true;
     }
-    return ::DefWindowProcW(window, message, wparam, lparam);
+    return from == ::GetDlgItem(window, IDC_VIEWER_TREE);
+}
+
+LRESULT ViewerWindow::on_ctl_color_static(HWND window, WPARAM wparam, LPARAM lparam) {
+    const LRESULT brush = ::DefWindowProcW(window, WM_CTLCOLORSTATIC, wparam, lparam);
+    if (state.preview_placeholder && reinterpret_cast<HWND>(lparam) == ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW))
+        ::SetTextColor(reinterpret_cast<HDC>(wparam), ::GetSysColor(COLOR_GRAYTEXT));
+    return brush;
 }
 
 LRESULT ViewerWindow::on_measure_item(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
+    if (item && ui::on_measure_menu_item(window, *item)) return TRUE;
     if (item && item->CtlType == ODT_LISTVIEW) {
         item->itemHeight = state.dpi.metrics.row_height;
         return TRUE;
@@ -340,8 +404,7 @@ void show_viewer(HWND window) {
 void on_dpi_changed(HWND window, ViewerState& state, uint32_t dpi) {
     ViewerDpiResources old = std::exchange(state.dpi, create_dpi_resources(window, dpi));
     set_child_fonts(window, state.dpi.font.get(), TRUE);
-    if (HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE))
-        TreeView_SetImageList(tree, state.dpi.tree_images.get(), TVSIL_NORMAL);
+    set_tree_image_list(window, state);
     set_window_icons(window, state.dpi);
     old = {};
     set_list_row_height(window);
@@ -352,6 +415,7 @@ void on_dpi_changed(HWND window, ViewerState& state, uint32_t dpi) {
 void dismiss_modal_ui(HWND window) {
     auto* state = find_viewer_state(window);
     if (!state) return;
+    if (state->label_edit_state == 1) state->refuse_label_edit = true;  // the coming edit fails to begin
     if (state->label_edit_state == 2) {
         if (HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE)) ::SendMessageW(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
     }
@@ -369,23 +433,11 @@ void dismiss_modal_ui(HWND window) {
     if (state->dialog_pending) state->cancel_when_created = true;
 }
 
-void start_dismiss_timer(HWND window) { ::SetTimer(window, kTimerDismissModals, 500, nullptr); }
+void start_dismiss_timer(HWND window) { ::SetTimer(window, TIMER_DISMISS_MODALS, 500, nullptr); }
 
 void kill_viewer_timers(HWND window) {
-    ::KillTimer(window, kTimerDismissModals);
-    ::KillTimer(window, kTimerPreviewLayout);
-}
-
-void set_list_row_height(HWND window) {
-    // An owner-drawn list asks its row height only when it is sized: a size
-    // change makes it ask again (WM_MEASUREITEM answers from the metrics).
-    HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
-    if (!list) return;
-    RECT r{};
-    if (!::GetWindowRect(list, &r)) return;
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    ::SetWindowPos(list, nullptr, 0, 0, width, height + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SetWindowPos(list, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (UINT_PTR id : {TIMER_SEARCH_DELAY, TIMER_LIST_REDRAW, TIMER_DISMISS_MODALS, TIMER_PREVIEW_LAYOUT})
+        (void)kill_timer(window, id);
 }
 
 }  // namespace viewer

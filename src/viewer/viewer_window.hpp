@@ -43,7 +43,10 @@ private:
     bool on_set_cursor(HWND window, WPARAM wparam, LPARAM lparam);
     bool on_left_button_down(HWND window, LPARAM lparam);
     void on_mouse_move(HWND window, LPARAM lparam);
-    LRESULT on_command(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    bool on_draw_item(LPARAM lparam);
+    std::optional<LRESULT> on_notify(HWND window, LPARAM lparam);
+    bool on_context_menu(HWND window, WPARAM wparam, LPARAM lparam);
+    LRESULT on_ctl_color_static(HWND window, WPARAM wparam, LPARAM lparam);
     LRESULT on_measure_item(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 };
 
@@ -91,9 +94,7 @@ namespace viewer {
 
 // Timer 3: dismiss what stays modal every 500 ms until nothing is left.
 void start_dismiss_timer(HWND window);
-// Timers 3 and 4 stopped (shut-down).
+// Every timer of the viewer stopped (shut-down).
 void kill_viewer_timers(HWND window);
-// Makes the list take the row height of the current metrics.
-void set_list_row_height(HWND window);
 
 }  // namespace viewer

@@ -182,7 +182,7 @@ TEST_F(CaptureWorkerTest, ThePictureCodecsKeptMemoryGoesBackWhenNoChangeComesFor
     dib::codec_free(dib::codec_allocate(dib::kKeptBlockMinimum));
     ASSERT_GT(dib::kept_codec_memory().bytes, 0u);
     request();
-    EXPECT_EQ(captured_after(300ms), 1u);
+    EXPECT_EQ(captures_after(300ms), 1u);
     const auto released = [] {
         const auto deadline = Clock::now() + 10s;
         while (dib::kept_codec_memory().bytes != 0 && Clock::now() < deadline) ::Sleep(10);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "runtime/data_folder.hpp"
@@ -151,6 +154,96 @@ bool write_clipboard_text(const std::wstring& text) {
     }
     ::CloseClipboard();
     return ok;
+}
+
+namespace {
+
+// A block of memory in the process that owns a window: controls of another
+// process read and write their structures there.
+class RemoteBlock {
+public:
+    RemoteBlock(HWND window, size_t size) {
+        DWORD id = 0;
+        ::GetWindowThreadProcessId(window, &id);
+        process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+        if (process_) address_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteBlock() {
+        if (address_) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (process_) ::CloseHandle(process_);
+    }
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+    explicit operator bool() const { return address_ != nullptr; }
+    char* at(size_t offset) const { return static_cast<char*>(address_) + offset; }
+    bool write(size_t offset, const void* data, size_t size) const {
+        return ::WriteProcessMemory(process_, at(offset), data, size, nullptr) != FALSE;
+    }
+    bool read(size_t offset, void* data, size_t size) const {
+        return ::ReadProcessMemory(process_, at(offset), data, size, nullptr) != FALSE;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+};
+
+constexpr size_t kTextChars = 1024;
+
+std::string remote_text(const RemoteBlock& block, size_t offset) {
+    std::wstring text(kTextChars, L'\0');
+    if (!block.read(offset, text.data(), kTextChars * sizeof(wchar_t))) return {};
+    text.resize(std::wcslen(text.c_str()));
+    return utf::narrow(text);
+}
+
+void collect_tree_items(HWND tree, const RemoteBlock& block, HTREEITEM item, std::vector<std::string>& out) {
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        TVITEMW read{};
+        read.mask = TVIF_TEXT | TVIF_HANDLE;
+        read.hItem = item;
+        read.pszText = reinterpret_cast<wchar_t*>(block.at(sizeof read));
+        read.cchTextMax = kTextChars;
+        block.write(0, &read, sizeof read);
+        ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.at(0)));
+        out.push_back(remote_text(block, sizeof read));
+        collect_tree_items(tree, block,
+                           reinterpret_cast<HTREEITEM>(
+                               ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
+                           out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> list_rows(HWND viewer) {
+    HWND list = ::GetDlgItem(viewer, 101);
+    std::vector<std::string> rows;
+    RemoteBlock block(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+    if (!list || !block) return rows;
+    const auto count = ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        LVITEMW item{};
+        item.iSubItem = 0;
+        item.pszText = reinterpret_cast<wchar_t*>(block.at(sizeof item));
+        item.cchTextMax = kTextChars;
+        block.write(0, &item, sizeof item);
+        ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.at(0)));
+        rows.push_back(remote_text(block, sizeof item));
+    }
+    return rows;
+}
+
+std::vector<std::string> tree_items(HWND viewer) {
+    HWND tree = ::GetDlgItem(viewer, 100);
+    std::vector<std::string> items;
+    RemoteBlock block(tree, sizeof(TVITEMW) + kTextChars * sizeof(wchar_t));
+    if (!tree || !block) return items;
+    collect_tree_items(tree, block,
+                       reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), items);
+    return items;
 }
 
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <windows.h>
 
@@ -75,6 +76,12 @@ void dismiss_message_box(HWND box);
 
 // Puts Unicode text on the clipboard, as another program's copy.
 bool write_clipboard_text(const std::wstring& text);
+
+// The rows of the viewer's list as it reports them (title and information
+// line), read from the other process through the list control.
+std::vector<std::string> list_rows(HWND viewer);
+// The tree's items in pre-order, one text each.
+std::vector<std::string> tree_items(HWND viewer);
 
 // Waits until the condition holds, serving this thread's messages meanwhile.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);

@@ -62,6 +62,21 @@ TEST(Channel, DeadlineWaitTimesOutReceivesOrSeesTheClose) {
     late.join();
 }
 
+TEST(Channel, PollingTakesWhatIsQueuedAndTellsAnEmptyQueueFromAClosedChannel) {
+    auto [tx, rx] = app::make_channel<int>();
+    std::optional<int> out;
+    EXPECT_EQ(rx.try_recv(out), app::RecvStatus::Timeout);
+    tx.send(1);
+    tx.send(2);
+    EXPECT_EQ(rx.take_all(), (std::deque<int>{1, 2}));
+    EXPECT_TRUE(rx.take_all().empty());
+    tx.send(3);
+    tx.reset();
+    EXPECT_EQ(rx.try_recv(out), app::RecvStatus::Value);
+    EXPECT_EQ(out, 3);
+    EXPECT_EQ(rx.try_recv(out), app::RecvStatus::Closed);
+}
+
 TEST(Channel, SendFailsOnceTheReceiverIsGoneAndDropsTheValue) {
     auto [tx, rx] = app::make_channel<std::shared_ptr<int>>();
     auto payload = std::make_shared<int>(1);

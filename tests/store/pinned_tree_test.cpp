@@ -112,8 +112,8 @@ TEST(PinnedTree, ViewerRowsListFoldersOnly) {
         {"B", {}, NodeKey::pinned_folder(id(6))},
     };
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(NodeKey::pinned_folder(id(1)).kind, 2);
-    EXPECT_EQ(NodeKey::pinned_folder(id(1)).folder, 1);
+    EXPECT_EQ(NodeKey::pinned_folder(id(1)).kind, NodeKey::Kind::Pinned);
+    EXPECT_TRUE(NodeKey::pinned_folder(id(1)).folder);
     EXPECT_TRUE(list_pinned_folders({}).empty());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_host.hpp"
 #include "runtime/messages.hpp"
 #include "viewer/task_dialog.hpp"
 #include "viewer/viewer_create.hpp"
@@ -14,15 +15,7 @@
 
 namespace {
 
-struct FakeHost : viewer::AppHost {
-    std::vector<std::string> calls;
-    void process_pending(HWND) override { calls.push_back("process_pending"); }
-    void close_requested(HWND) override { calls.push_back("close_requested"); }
-    void viewer_shown(HWND) override { calls.push_back("viewer_shown"); }
-    void viewer_hidden(HWND) override { calls.push_back("viewer_hidden"); }
-    void dpi_changed(HWND) override { calls.push_back("dpi_changed"); }
-    void session_ending(HWND) override { calls.push_back("session_ending"); }
-};
+using viewer_test::FakeHost;
 
 RECT client_rect(HWND window) {
     RECT r{};

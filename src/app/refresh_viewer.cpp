@@ -1,0 +1,83 @@
+// The viewer's tree and list rebuilt from the store.
+#include <utility>
+
+#include "app/app.hpp"
+#include "viewer/list_control.hpp"
+#include "viewer/search_rows.hpp"
+#include "viewer/store_view.hpp"
+#include "viewer/tree_control.hpp"
+#include "viewer/viewer_state.hpp"
+
+namespace app {
+
+namespace {
+
+// The history count in the root's label, changed in place so that the tree
+// keeps its scroll position and selection while entries arrive.
+void show_history_count(HWND viewer, uint64_t count) {
+    auto* state = viewer::find_viewer_state(viewer);
+    if (!state) return;
+    const bool changed = std::exchange(state->history_count, count) != count;
+    if (!changed || !state->history_root_item) return;
+    if (HWND tree = ::GetDlgItem(viewer, viewer::IDC_VIEWER_TREE)) viewer::update_history_root_label(*state, tree);
+}
+
+void show_tree(HWND viewer, const std::vector<viewer::TreeNode>& tree, const viewer::NodeKey& selected) {
+    auto* state = viewer::find_viewer_state(viewer);
+    HWND control = ::GetDlgItem(viewer, viewer::IDC_VIEWER_TREE);
+    if (!state || !control) return;
+    if (state->label_edit_state != 0) {
+        *state->deferred_tree.use() = viewer::DeferredTree{tree, selected};
+        return;
+    }
+    state->filling_tree = true;
+    viewer::fill_tree(*state, control, tree, selected);
+    state->filling_tree = false;
+}
+
+}  // namespace
+
+void refresh_viewer(App& app, HWND viewer, bool reset) {
+    app.refresh_pending = false;
+    viewer::ViewRequest request;
+    request.grouping = app.config->read([](const config::Config& c) { return c.history.grouping; });
+    request.search_text = app.search_text;
+    request.selected = app.selected_node;
+
+    viewer::StoreView view;
+    {
+        auto data = app.store->lock_data();
+        if (!data) return;
+        view = viewer::look_at_store(**data, request);
+    }
+    app.last_revision = view.revision;
+
+    show_history_count(viewer, view.history_length);
+    const bool changed = reset || !(view.effective == app.selected_node);
+    app.selected_node = view.effective;
+    if (!app.last_tree || *app.last_tree != view.tree) {
+        show_tree(viewer, view.tree, view.effective);
+        app.last_tree = std::move(view.tree);
+    }
+
+    if (!view.search_sources) {
+        app.pending_search.reset();
+        const auto selected = viewer::refresh_list(viewer, std::move(view.rows), changed);
+        app.refresh_preview(viewer, selected);
+        return;
+    }
+    // Until the search's answer arrives the list keeps its rows.
+    search::Search request_to_send{app.search_text, {}, ++app.search_generation};
+    request_to_send.candidates.reserve(view.search_sources->size());
+    for (const auto& source : *view.search_sources) request_to_send.candidates.push_back(viewer::search_candidate(source));
+    const bool reset_selection = changed || (app.pending_search && app.pending_search->reset_selection);
+    app.pending_search = PendingSearch{std::move(*view.search_sources), request_to_send.generation, reset_selection};
+    if (app.search_channels) (void)app.search_channels->requests.send(std::move(request_to_send));
+}
+
+void refresh_viewer_if_visible(App& app, HWND viewer) {
+    if (::IsWindowVisible(viewer)) refresh_viewer(app, viewer, false);
+    else app.refresh_pending = true;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+// The viewer's selection, search and row operations.
+#include <utility>
+
+#include "app/app.hpp"
+#include "tools/case_mapping.hpp"
+#include "utf/chars.hpp"
+#include "viewer/list_control.hpp"
+#include "viewer/viewer_state.hpp"
+
+namespace app {
+
+void App::node_selected(HWND viewer, const viewer::NodeKey& key) {
+    selected_node = key;
+    if (::IsWindowVisible(viewer)) refresh_viewer(*this, viewer, true);
+    else refresh_pending = true;
+}
+
+void App::search_changed(HWND viewer, std::string text) {
+    std::string next = text::to_lower_utf8(utf::trim_space(text));
+    if (next == search_text) return;
+    search_text = std::move(next);
+    if (::IsWindowVisible(viewer)) refresh_viewer(*this, viewer, true);
+    else refresh_pending = true;
+}
+
+void App::refresh_preview(HWND, const std::optional<viewer::EntryId>&) {
+    // The text and image preview fills itself from here once it exists.
+}
+
+void App::dpi_changed(HWND viewer) {
+    preview_row.reset();
+    std::optional<viewer::EntryId> selected;
+    if (auto* state = viewer::find_viewer_state(viewer))
+        if (const auto row = viewer::selected_row_key(viewer, *state)) selected = row->id;
+    refresh_preview(viewer, selected);
+}
+
+void App::activate_row(HWND viewer, const viewer::RowKey& row) { run_list_action(viewer, row, viewer::list_action::Send{}); }
+
+void App::delete_rows(HWND viewer, const viewer::RowKey& row) {
+    run_list_action(viewer, row, viewer::list_action::Delete{});
+}
+
+// The list actions, menu commands and folder edits become requests of the
+// actions worker, and the menus' questions are answered from the store,
+// once that worker runs; until then they change nothing.
+std::optional<viewer::RowMenuInfo> App::describe_row_for_menu(const viewer::RowKey&) { return std::nullopt; }
+void App::run_list_action(HWND, const viewer::RowKey&, const viewer::ListAction&) {}
+bool App::can_drag(const viewer::RowKey&) { return false; }
+void App::run_menu_command(HWND, viewer::ViewerMenuCommand) {}
+std::optional<viewer::NodeMenuInfo> App::describe_node_for_menu(const viewer::NodeKey&) { return std::nullopt; }
+void App::submit_folder_edit(HWND, const viewer::FolderEdit&) {}
+void App::open_settings(HWND) {}
+std::optional<std::optional<std::string>> App::entry_title(const viewer::EntryId&) { return std::nullopt; }
+void App::rename_entry(HWND, const viewer::EntryId&, std::string) {}
+
+}  // namespace app

@@ -1,0 +1,186 @@
+#include "viewer/list_control.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "utf/wide.hpp"
+#include "viewer/list_selection.hpp"
+#include "viewer/row_info.hpp"
+
+namespace viewer {
+
+namespace {
+
+int first_selected(HWND list) {
+    return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+// The row at the index, copied so that nothing of the model stays in use
+// while the caller draws or calls out.
+std::optional<ListRow> row_at(ViewerState& state, int index) {
+    const auto model = state.model.use();
+    if (index < 0 || static_cast<size_t>(index) >= model->rows.size()) return std::nullopt;
+    return model->rows[static_cast<size_t>(index)];
+}
+
+// Drops the thumbnails of rows that are gone and puts the new rows in place.
+void replace_rows(ViewerState& state, std::vector<ListRow> rows) {
+    auto model = state.model.use();
+    if (!model->thumbnails.empty()) {
+        std::unordered_set<EntryId> ids;
+        ids.reserve(rows.size());
+        for (const auto& row : rows) ids.insert(row.id);
+        std::erase_if(model->thumbnails, [&](const auto& entry) { return !ids.contains(entry.first); });
+    }
+    model->rows = std::move(rows);
+}
+
+HICON row_icon(const ViewerState& state, const ListRow& row) {
+    // The icons are made in the order text, image, file, other data, folder.
+    if (row.is_folder) return state.row_icons[4].get();
+    switch (row.icon_kind) {
+    case IconKind::Image: return state.row_icons[1].get();
+    case IconKind::FileList: return state.row_icons[2].get();
+    case IconKind::Text: return state.row_icons[0].get();
+    case IconKind::Other: break;
+    }
+    return state.row_icons[3].get();
+}
+
+// A loaded thumbnail, blended centred into the square at (x, y).
+bool draw_thumbnail(ViewerState& state, const ListRow& row, HDC dc, int x, int y, int side) {
+    if (!row.thumbnail) return false;
+    const auto model = state.model.use();
+    const auto found = model->thumbnails.find(row.id);
+    if (found == model->thumbnails.end() || found->second.state != Thumbnail::State::Loaded) return false;
+    const Thumbnail& thumb = found->second;
+    HDC memory = ::CreateCompatibleDC(dc);
+    if (!memory) return false;
+    HGDIOBJ old = ::SelectObject(memory, thumb.bitmap.get());
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const int w = static_cast<int>(thumb.width), h = static_cast<int>(thumb.height);
+    ::AlphaBlend(dc, x + (side - w) / 2, y + (side - h) / 2, w, h, memory, 0, 0, w, h, blend);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    return true;
+}
+
+}  // namespace
+
+std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool reset) {
+    auto* state = find_viewer_state(window);
+    HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
+    if (!state || !list) return std::nullopt;
+
+    OldSelection old;
+    if (const int index = first_selected(list); index >= 0) {
+        old.index = static_cast<size_t>(index);
+        if (auto row = row_at(*state, index)) old.id = row->id;
+    }
+    const auto chosen = row_to_select(old, rows, reset);
+    std::optional<EntryId> chosen_id;
+    if (chosen) chosen_id = rows[*chosen].id;
+    const auto count = rows.size();
+    replace_rows(*state, std::move(rows));
+
+    // Each call below notifies the viewer synchronously; the model is not in
+    // use meanwhile, and the selection changes are not the user's.
+    state->preview_refresh_suppressed = true;
+    ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+    set_row_state(list, -1, 0);
+    if (chosen) {
+        const int index = static_cast<int>(*chosen);
+        set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);
+        ::SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
+    }
+    ::InvalidateRect(list, nullptr, TRUE);
+    state->preview_refresh_suppressed = false;
+    return chosen_id;
+}
+
+void set_row_state(HWND list, int index, UINT state) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = state;
+    ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+double now_seconds() {
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    const uint64_t ticks = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    constexpr uint64_t kEpoch = 116444736000000000ULL;  // 1970-01-01 in 100 ns steps since 1601
+    if (ticks < kEpoch) return 0.0;
+    return static_cast<double>(ticks - kEpoch) / 1e7;
+}
+
+void draw_text(HDC dc, std::string_view text, RECT rect) {
+    if (text.empty()) return;
+    std::wstring wide = utf::widen(text);
+    ::DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &rect,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item) {
+    const auto row = row_at(state, static_cast<int>(item.itemID));
+    if (!row) return;
+    HDC dc = item.hDC;
+    const RECT& r = item.rcItem;
+    const int side = static_cast<int>(state.dpi.metrics.icon_size);
+    const int margin = static_cast<int>(state.dpi.metrics.margin);
+    const bool highlighted = (item.itemState & ODS_SELECTED) != 0;
+
+    ::FillRect(dc, &r, ::GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int x = r.left + margin, y = r.top + (r.bottom - r.top - side) / 2;
+    if (!draw_thumbnail(state, *row, dc, x, y, side)) {
+        if (HICON icon = row_icon(state, *row)) ::DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL);
+    }
+
+    const int text_left = r.left + side + 2 * margin, middle = (r.top + r.bottom) / 2;
+    const int old_mode = ::SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old_font = ::SelectObject(dc, state.dpi.bold_font.get());
+    const COLORREF old_color = ::SetTextColor(dc, ::GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    draw_text(dc, row->label, {text_left, r.top + margin, r.right - margin, middle});
+    ::SelectObject(dc, state.dpi.font.get());
+    ::SetTextColor(dc, ::GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
+    draw_text(dc, row_info_text(*row, now_seconds()), {text_left, middle, r.right - margin, r.bottom - margin});
+    ::SetTextColor(dc, old_color);
+    ::SelectObject(dc, old_font);
+    ::SetBkMode(dc, old_mode);
+}
+
+void list_display_text(ViewerState& state, NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    std::wstring text;
+    if (const auto row = row_at(state, item.iItem)) {
+        const std::string line = row_info_text(*row, now_seconds());
+        text = utf::widen(line.empty() ? row->label : row->label + "、" + line);
+    }
+    const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax) - 1);
+    std::copy_n(text.data(), n, item.pszText);
+    item.pszText[n] = L'\0';
+}
+
+void set_list_row_height(HWND window) {
+    // An owner-drawn list asks for its row height only once; an image list of
+    // the row's height makes it take that height from then on.
+    const auto* state = find_viewer_state(window);
+    HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
+    if (!state || !list) return;
+    HIMAGELIST rows = ::ImageList_Create(1, static_cast<int>(state->dpi.metrics.row_height), ILC_COLOR32, 0, 0);
+    if (!rows) return;
+    if (auto previous = reinterpret_cast<HIMAGELIST>(
+            ::SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rows))))
+        ::ImageList_Destroy(previous);
+}
+
+std::optional<RowKey> selected_row_key(HWND window, ViewerState& state) {
+    HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
+    if (!list) return std::nullopt;
+    const auto row = row_at(state, first_selected(list));
+    if (!row) return std::nullopt;
+    return row->key();
+}
+
+}  // namespace viewer

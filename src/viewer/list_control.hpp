@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "viewer/viewer_state.hpp"
+
+// The virtual, owner-drawn list (101): it holds only a row count; drawing
+// and text requests read the model's rows by index.
+namespace viewer {
+
+// Gives the list new rows, keeping the selected entry selected wherever it
+// went (see row_to_select); returns the entry it selected. The preview is
+// the caller's to refresh.
+std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool reset);
+
+// WM_DRAWITEM for a row: icon or thumbnail, bold title, grey information line.
+void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item);
+
+// LVN_GETDISPINFOW: "{title}、{information}", cut to the caller's buffer.
+void list_display_text(ViewerState& state, NMLVDISPINFOW& info);
+
+// Forces the row height of the current metrics on the list.
+void set_list_row_height(HWND window);
+
+// The first selected row's key; none when nothing is selected.
+std::optional<RowKey> selected_row_key(HWND window, ViewerState& state);
+
+// Selection and focus of one row (or of all, index -1).
+void set_row_state(HWND list, int index, UINT state);
+
+// Single line, vertically centred, no prefixes, ellipsis at the end.
+void draw_text(HDC dc, std::string_view text, RECT rect);
+
+// The current time as seconds since 1970; 0 before it.
+double now_seconds();
+
+}  // namespace viewer

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "viewer/view_rows.hpp"
+
+namespace viewer {
+
+// What the list had selected before it is given new rows.
+struct OldSelection {
+    std::optional<size_t> index;  // the first selected row, if any
+    std::optional<EntryId> id;    // its entry, when the index lay within the old rows
+};
+
+// The row to select among the new rows: the same entry wherever it went;
+// otherwise, when something was selected and `reset` is off, the row at the
+// old index (or the new last row); otherwise, with `reset`, the first row.
+std::optional<size_t> row_to_select(const OldSelection& old, std::span<const ListRow> rows, bool reset);
+
+}  // namespace viewer

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace search {
+
+// A blob file open for reading, as the search worker sees it; the program
+// reads from the folder `blobs`, tests from memory.
+class BlobTextFile {
+public:
+    virtual ~BlobTextFile() = default;
+    virtual std::optional<uint64_t> length() = 0;
+    // The next bytes, at most `count`; empty at the end; nothing when the
+    // read fails.
+    virtual std::optional<std::vector<uint8_t>> read(std::size_t count) = 0;
+};
+
+// Opens a blob file by its name; nothing when it cannot be opened.
+using BlobOpener = std::function<std::unique_ptr<BlobTextFile>(std::string_view name)>;
+
+}  // namespace search

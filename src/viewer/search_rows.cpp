@@ -1,0 +1,33 @@
+#include "viewer/search_rows.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "viewer/entry_row.hpp"
+
+namespace viewer {
+
+namespace {
+constexpr std::string_view kText = "CF_UNICODETEXT";
+}
+
+search::SearchCandidate search_candidate(const RowSource& source) {
+    search::SearchCandidate candidate{source.meta.title, search::NoText{}, source.meta.id};
+    const auto& saved = source.meta.formats;
+    const auto blob = std::find_if(saved.begin(), saved.end(), [](const auto& f) { return f.format_name == kText; });
+    if (blob != saved.end()) candidate.text = search::BlobText{blob->blob};
+    else if (std::ranges::find(source.in_memory_names, kText) != source.in_memory_names.end())
+        candidate.text = search::InMemoryText{};
+    return candidate;
+}
+
+std::vector<ListRow> search_result_rows(std::span<const RowSource> sources, std::span<const EntryId> matches) {
+    const std::unordered_set<EntryId> matched(matches.begin(), matches.end());
+    std::vector<ListRow> rows;
+    rows.reserve(matched.size());
+    for (const auto& source : sources)
+        if (matched.contains(source.meta.id)) rows.push_back(source_row(source));
+    return rows;
+}
+
+}  // namespace viewer

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "viewer/search_request.hpp"
+#include "viewer/view_rows.hpp"
+
+// What a search sends and what its answer shows.
+namespace viewer {
+
+// The candidate of an entry kept for a search: its title, and where its text
+// is: the blob of its first saved "CF_UNICODETEXT", else its memory when it
+// holds that format there, else nowhere.
+search::SearchCandidate search_candidate(const RowSource& source);
+
+// The rows of a search's answer: the kept entries whose ids matched, in the
+// order they were kept.
+std::vector<ListRow> search_result_rows(std::span<const RowSource> sources, std::span<const EntryId> matches);
+
+}  // namespace viewer

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "store/entry_id.hpp"
+
+namespace search {
+
+// How much blob text the search keeps between passes. A text may be as long
+// as the capture's total limit and the history has no fixed length, so the
+// cache holds small texts only, up to a total; the rest is read again from
+// its file on every pass, a piece at a time.
+struct TextCacheLimits {
+    uint64_t largest_file = 1 << 20;  // bytes of a blob file that may be cached
+    uint64_t budget = 32 << 20;       // bytes of folded text held at most
+};
+
+// Folded blob texts by entry, or none for a candidate whose file could not
+// be read.
+class TextCache {
+public:
+    explicit TextCache(TextCacheLimits limits = {}) : limits_(limits) {}
+
+    const TextCacheLimits& limits() const { return limits_; }
+
+    // Nothing when the entry is not cached; a cached entry without text is an
+    // empty optional.
+    const std::optional<std::string>* find(const store::EntryId& id) const;
+
+    // Whether a text of this many bytes still fits.
+    bool has_room(std::size_t bytes) const { return bytes_ <= limits_.budget && bytes <= limits_.budget - bytes_; }
+
+    // Caches the entry; a text must fit (has_room).
+    void put(const store::EntryId& id, std::optional<std::string> text);
+
+    // Forgets every entry whose id is not given.
+    void keep_only(const std::unordered_set<store::EntryId>& ids);
+
+    void clear();
+
+    std::size_t size() const { return entries_.size(); }
+    uint64_t bytes() const { return bytes_; }
+
+private:
+    TextCacheLimits limits_;
+    std::unordered_map<store::EntryId, std::optional<std::string>> entries_;
+    uint64_t bytes_ = 0;
+};
+
+}  // namespace search

@@ -1,0 +1,186 @@
+#include "viewer/search_worker.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "viewer/search_fold.hpp"
+#include "viewer/search_match.hpp"
+
+namespace search {
+namespace {
+
+// The piece of a large blob text held at once.
+constexpr std::size_t kStreamPiece = 64 * 1024;
+constexpr std::string_view kUnicodeText = "CF_UNICODETEXT";
+
+// Moves every request already waiting to the back of the local queue; true
+// when the channel is closed.
+bool drain(SearchContext& cx) {
+    for (;;) {
+        std::optional<SearchRequest> next;
+        switch (cx.channels.requests.try_recv(next)) {
+            case app::RecvStatus::Value:
+                cx.queue.push_back(std::move(*next));
+                break;
+            case app::RecvStatus::Timeout:
+                return false;
+            case app::RecvStatus::Closed:
+                return true;
+        }
+    }
+}
+
+// Any newer message, or a closed channel, ends the pass in progress.
+bool interrupted(SearchContext& cx) { return drain(cx) || !cx.queue.empty(); }
+
+bool later_search_queued(const std::deque<SearchRequest>& queue) {
+    for (const auto& request : queue) {
+        if (std::holds_alternative<Search>(request)) return true;
+    }
+    return false;
+}
+
+bool title_matches(const Needle& needle, const std::optional<std::string>& title) {
+    return title && needle.found_in(fold_text(*title));
+}
+
+// The in-memory formats of the history entry, taken under the data lock.
+store::SharedFormats in_memory_formats(SearchContext& cx, const store::EntryId& id) {
+    if (!cx.store) return nullptr;
+    auto data = cx.store->lock_data();
+    if (!data) return nullptr;
+    const auto& history = (*data)->history;
+    // Ids are unique, so starting where the last one was found finds the
+    // same entry as a search from the front, in one step when the
+    // candidates follow the history's order.
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const std::size_t at = (cx.history_hint + i) % history.size();
+        if (history[at].meta.id == id) {
+            cx.history_hint = at + 1;
+            return history[at].data;
+        }
+    }
+    return nullptr;
+}
+
+bool in_memory_matches(SearchContext& cx, const Needle& needle, const store::EntryId& id) {
+    const auto formats = in_memory_formats(cx, id);
+    if (!formats) return false;
+    for (const auto& format : *formats) {
+        if (format.format_name == kUnicodeText) return utf16_contains(needle, format.data);
+    }
+    return false;
+}
+
+// A blob text read for the cache (none when it cannot be read), or the file
+// left open when it is too long to be cached.
+struct BlobRead {
+    std::optional<std::string> text;
+    std::unique_ptr<BlobTextFile> large;
+};
+
+BlobRead read_blob_text(SearchContext& cx, std::string_view name) {
+    auto file = cx.open_blob ? cx.open_blob(name) : nullptr;
+    if (!file) return {};
+    const auto length = file->length();
+    if (!length) return {};
+    if (*length > cx.cache.limits().largest_file) return {std::nullopt, std::move(file)};
+    const auto bytes = file->read(static_cast<std::size_t>(*length));
+    if (!bytes) return {};
+    return {fold_utf16(*bytes), nullptr};
+}
+
+// Nothing when a newer message ended the pass while the file was read.
+std::optional<bool> stream_matches(SearchContext& cx, const Needle& needle, BlobTextFile& file) {
+    StreamMatch match(needle);
+    Utf16Decoder decoder;
+    for (;;) {
+        const auto piece = file.read(kStreamPiece);
+        if (!piece) return false;
+        if (piece->empty()) {
+            decoder.finish([&match](char32_t c) { return !match.feed(c); });
+            return match.matched();
+        }
+        if (!match.feed_utf16(decoder, *piece)) return match.matched();
+        if (interrupted(cx)) return std::nullopt;
+    }
+}
+
+std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
+    std::unique_ptr<BlobTextFile> large;
+    std::optional<std::string> unkept;  // read for this pass; the cache has no room for it
+    if (!cx.cache.find(candidate.id)) {
+        BlobRead read;
+        if (const auto* blob = std::get_if<BlobText>(&candidate.text)) read = read_blob_text(cx, blob->blob);
+        if (read.large) {
+            large = std::move(read.large);
+        } else if (read.text && !cx.cache.has_room(read.text->size())) {
+            unkept = std::move(read.text);
+        } else {
+            cx.cache.put(candidate.id, std::move(read.text));
+        }
+    }
+    if (title_matches(needle, candidate.title)) return true;
+    if (const auto* cached = cx.cache.find(candidate.id); cached && *cached) return needle.found_in(**cached);
+    if (unkept) return needle.found_in(*unkept);
+    if (large) return stream_matches(cx, needle, *large);
+    return false;
+}
+
+std::optional<bool> candidate_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
+    if (std::holds_alternative<InMemoryText>(candidate.text)) {
+        return title_matches(needle, candidate.title) || in_memory_matches(cx, needle, candidate.id);
+    }
+    return blob_matches(cx, needle, candidate);
+}
+
+// The matching ids, or nothing when the pass was abandoned.
+std::optional<std::vector<store::EntryId>> run_pass(SearchContext& cx, const Search& search) {
+    std::unordered_set<store::EntryId> ids;
+    ids.reserve(search.candidates.size());
+    for (const auto& candidate : search.candidates) ids.insert(candidate.id);
+    cx.cache.keep_only(ids);
+
+    const Needle needle(search.query);
+    std::vector<store::EntryId> found;
+    for (const auto& candidate : search.candidates) {
+        if (interrupted(cx)) return std::nullopt;
+        const auto matched = candidate_matches(cx, needle, candidate);
+        if (!matched) return std::nullopt;
+        if (*matched) found.push_back(candidate.id);
+    }
+    return found;
+}
+
+}  // namespace
+
+void search_worker(SearchContext& cx) {
+    for (;;) {
+        SearchRequest request;
+        if (!cx.queue.empty()) {
+            request = std::move(cx.queue.front());
+            cx.queue.pop_front();
+        } else if (auto next = cx.channels.requests.recv()) {
+            request = std::move(*next);
+        } else {
+            return;
+        }
+        drain(cx);
+        if (std::holds_alternative<ClearTextCache>(request)) {
+            cx.cache.clear();
+            continue;
+        }
+        const auto& search = std::get<Search>(request);
+        if (later_search_queued(cx.queue)) continue;
+        auto ids = run_pass(cx, search);
+        if (!ids) continue;
+        if (!cx.channels.results.send(SearchResults{std::move(*ids), search.generation})) return;
+        if (cx.wake) cx.wake();
+    }
+}
+
+}  // namespace search

@@ -1,0 +1,77 @@
+#include "viewer/subclasses.hpp"
+
+#include <windowsx.h>
+
+#include "runtime/guarded.hpp"
+#include "viewer/tree_control.hpp"
+
+namespace viewer {
+
+namespace {
+
+// The key of the node under a point of the tree's client area; kind None
+// when the point is on no item's icon, label or state icon.
+NodeKey key_at_point(ViewerState& state, HWND tree, POINT p) {
+    TVHITTESTINFO hit{};
+    hit.pt = p;
+    auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (!item || !(hit.flags & TVHT_ONITEM)) return NodeKey::none();
+    return tree_item_key(state, tree, item);
+}
+
+POINT point_of(LPARAM lparam) { return {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}; }
+
+LRESULT on_tree_message(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, HWND viewer) {
+    auto* state = find_viewer_state(viewer);
+    switch (message) {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        if (state && state->label_edit_state == 0) {
+            state->tree_right_press = key_at_point(*state, tree, point_of(lparam));
+            ::SetCapture(tree);
+        }
+        return 0;  // the tree's own right-click handling does not run
+    case WM_RBUTTONUP: {
+        if (!state) return 0;
+        const auto pressed = std::exchange(state->tree_right_press, std::nullopt);
+        if (::GetCapture() == tree) ::ReleaseCapture();
+        const NodeKey released = key_at_point(*state, tree, point_of(lparam));
+        // A key of kind None equals nothing: a press or release on no node
+        // opens no menu.
+        if (!pressed || !(*pressed == released)) return 0;
+        POINT screen = point_of(lparam);
+        ::ClientToScreen(tree, &screen);
+        ::SendMessageW(viewer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), MAKELPARAM(screen.x, screen.y));
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (state) state->tree_right_press.reset();
+        break;
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(tree, &tree_subclass_proc, kTreeSubclassId);
+        break;
+    default:
+        break;
+    }
+    return ::DefSubclassProc(tree, message, wparam, lparam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK tree_subclass_proc(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                    DWORD_PTR viewer) noexcept {
+    LRESULT result = 0;
+    if (app::run_guarded([&] { result = on_tree_message(tree, message, wparam, lparam, reinterpret_cast<HWND>(viewer)); }))
+        return result;
+    return ::DefSubclassProc(tree, message, wparam, lparam);
+}
+
+LRESULT CALLBACK no_tab_subclass_proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                      DWORD_PTR) noexcept {
+    if (message == WM_GETDLGCODE)
+        return ::DefSubclassProc(edit, message, wparam, lparam) & ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(edit, &no_tab_subclass_proc, kNoTabSubclassId);
+    return ::DefSubclassProc(edit, message, wparam, lparam);
+}
+
+}  // namespace viewer

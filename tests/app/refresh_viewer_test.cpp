@@ -1,0 +1,279 @@
+// The App refreshing the real viewer from its store: store changes, the
+// selected node, the search text, a hidden viewer, and the order in which
+// pending work reaches the screen.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "config/config_file.hpp"
+#include "store/store_open.hpp"
+#include "support/temp_dir.hpp"
+#include "utf/wide.hpp"
+#include "viewer/list_control.hpp"
+#include "viewer/tree_control.hpp"
+#include "viewer/viewer_create.hpp"
+#include "viewer/viewer_state.hpp"
+
+namespace {
+
+using viewer::NodeKey;
+
+store::EntryId id(uint8_t n) {
+    store::EntryId id;
+    id.bytes[0] = 0xB0;
+    id.bytes[15] = n;
+    return id;
+}
+
+// A mark on the history root that only a rebuild of the tree takes away.
+void mark_root(HWND tree) { TreeView_SetItemState(tree, TreeView_GetRoot(tree), TVIS_BOLD, TVIS_BOLD); }
+bool root_marked(HWND tree) { return (TreeView_GetItemState(tree, TreeView_GetRoot(tree), TVIS_BOLD) & TVIS_BOLD) != 0; }
+
+std::string root_text(HWND tree) {
+    wchar_t text[64] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT | TVIF_HANDLE;
+    item.hItem = TreeView_GetRoot(tree);
+    item.pszText = text;
+    item.cchTextMax = 64;
+    TreeView_GetItem(tree, &item);
+    return utf::narrow(text);
+}
+
+class RefreshViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config = config::make_shared_config(config::Config{});
+        auto opened = store::open_store(dir.path(), config);
+        ASSERT_TRUE(opened);
+        app = app::make_app(config, config::config_file_path(dir.path()), *opened);
+        app->show_message = [this](HWND, const std::string& text) {
+            shown.push_back(text + " | rows " + std::to_string(row_count()));
+        };
+        app::set_notice_sink(*app, app::make_notice_sink([] {}));
+        auto made = viewer::create_viewer(app, {600, 500, std::nullopt, false});
+        ASSERT_TRUE(made) << made.error();
+        window = *made;
+        tree = ::GetDlgItem(window, viewer::IDC_VIEWER_TREE);
+        list = ::GetDlgItem(window, viewer::IDC_VIEWER_LIST);
+    }
+    void TearDown() override {
+        if (window) {
+            viewer::find_viewer_state(window)->closing = true;
+            viewer::destroy_viewer(window);
+        }
+    }
+
+    // As a capture leaves an entry: at the front, the revision raised.
+    void capture(uint8_t n) {
+        auto data = app->store->lock_data();
+        ASSERT_TRUE(data);
+        store::HistoryEntry entry;
+        entry.meta.id = id(n);
+        entry.meta.preview = "entry " + std::to_string(n);
+        (*data)->history.push_front(std::move(entry));
+        ++(*data)->revision;
+    }
+    void change_store(const std::function<void(store::StoreData&)>& change) {
+        auto data = app->store->lock_data();
+        ASSERT_TRUE(data);
+        change(**data);
+        ++(*data)->revision;
+    }
+
+    int row_count() const { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+    int selected_index() const {
+        return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    std::optional<store::EntryId> selected_id() {
+        auto* state = viewer::find_viewer_state(window);
+        const int index = selected_index();
+        const auto model = state->model.use();
+        if (index < 0 || static_cast<size_t>(index) >= model->rows.size()) return std::nullopt;
+        return model->rows[static_cast<size_t>(index)].id;
+    }
+
+    test::TempDir dir;
+    std::shared_ptr<config::SharedConfig> config;
+    std::shared_ptr<app::App> app;
+    std::vector<std::string> shown;
+    HWND window = nullptr, tree = nullptr, list = nullptr;
+};
+
+TEST_F(RefreshViewerTest, CapturesReachTheListAndTheCountChangesWithoutARebuild) {
+    capture(1);
+    ::ShowWindow(window, SW_SHOW);  // the first refresh was pending since start-up
+    EXPECT_FALSE(app->refresh_pending);
+    EXPECT_EQ(row_count(), 1);
+    EXPECT_EQ(root_text(tree), "履歴 (1)");
+    mark_root(tree);
+
+    capture(2);
+    capture(3);
+    app->process_pending(window);
+    EXPECT_EQ(row_count(), 3);
+    EXPECT_EQ(selected_id(), id(1)) << "the selected entry stays selected";
+    EXPECT_EQ(selected_index(), 2);
+    EXPECT_EQ(root_text(tree), "履歴 (3)");
+    EXPECT_TRUE(root_marked(tree)) << "the tree was not rebuilt";
+
+    // A call that finds nothing new does nothing.
+    const auto revision = app->last_revision;
+    app->process_pending(window);
+    EXPECT_EQ(app->last_revision, revision);
+
+    // A new pinned folder changes the tree, which is rebuilt.
+    change_store([](store::StoreData& d) { d.pinned.push_back({store::PinnedFolder{id(50), "箱", {}}}); });
+    app->process_pending(window);
+    EXPECT_FALSE(root_marked(tree));
+    EXPECT_EQ(root_text(tree), "履歴 (3)");
+    EXPECT_EQ(selected_id(), id(1));
+}
+
+TEST_F(RefreshViewerTest, TheSelectedNodeFallsBackToTheHistoryWhenItsFolderGoes) {
+    capture(1);
+    capture(2);
+    change_store([](store::StoreData& d) {
+        d.pinned.push_back({store::PinnedFolder{id(50), "箱", {{store::EntryMeta{.id = id(51), .title = "中"}}}}});
+    });
+    ::ShowWindow(window, SW_SHOW);
+    auto* state = viewer::find_viewer_state(window);
+    const auto folder = viewer::find_tree_item_from_root(*state, tree, NodeKey::pinned_folder(id(50)));
+    ASSERT_TRUE(folder);
+    TreeView_SelectItem(tree, *folder);  // the user's click
+    EXPECT_EQ(app->selected_node, NodeKey::pinned_folder(id(50)));
+    EXPECT_EQ(row_count(), 1);
+    EXPECT_EQ(selected_id(), id(51));
+
+    change_store([](store::StoreData& d) { d.pinned.clear(); });
+    app->process_pending(window);
+    EXPECT_EQ(app->selected_node, NodeKey::history_root());
+    EXPECT_EQ(viewer::selected_tree_key(*state, tree), NodeKey::history_root());
+    EXPECT_EQ(row_count(), 2);
+    EXPECT_EQ(selected_index(), 0) << "a new node starts at its first row";
+}
+
+TEST_F(RefreshViewerTest, AHiddenViewerIsRefreshedWhenShown) {
+    ASSERT_FALSE(::IsWindowVisible(window));
+    app->node_selected(window, NodeKey::pinned_root());
+    app->search_changed(window, "  \u3000 ");
+    capture(1);
+    app->process_pending(window);
+    EXPECT_TRUE(app->refresh_pending);
+    EXPECT_EQ(row_count(), 0) << "nothing is built while hidden";
+    EXPECT_EQ(app->search_text, "");
+
+    ::ShowWindow(window, SW_SHOW);
+    EXPECT_FALSE(app->refresh_pending);
+    EXPECT_EQ(app->selected_node, NodeKey::pinned_root());
+    EXPECT_EQ(row_count(), 0);
+    app->node_selected(window, NodeKey::history_root());
+    EXPECT_EQ(row_count(), 1);
+}
+
+TEST_F(RefreshViewerTest, ASearchKeepsItsCandidatesAndTheListItsRows) {
+    capture(1);
+    capture(2);
+    ::ShowWindow(window, SW_SHOW);
+    app->search_changed(window, " \tÄBC ");
+    EXPECT_EQ(app->search_text, "äbc");
+    ASSERT_TRUE(app->pending_search);
+    EXPECT_EQ(app->pending_search->generation, 1u);
+    EXPECT_TRUE(app->pending_search->reset_selection);
+    ASSERT_EQ(app->pending_search->sources.size(), 2u);
+    EXPECT_EQ(app->pending_search->sources[0].meta.id, id(2));
+    EXPECT_EQ(row_count(), 2) << "the list keeps its rows until the result arrives";
+
+    // A store change sends a new search that keeps the reset of the one it replaces.
+    capture(3);
+    app->process_pending(window);
+    EXPECT_EQ(app->pending_search->generation, 2u);
+    EXPECT_TRUE(app->pending_search->reset_selection);
+    EXPECT_EQ(app->pending_search->sources.size(), 3u);
+
+    app->search_changed(window, "äbc");
+    EXPECT_EQ(app->pending_search->generation, 2u) << "an unchanged text does nothing";
+    app->search_changed(window, "");
+    EXPECT_FALSE(app->pending_search);
+    EXPECT_EQ(row_count(), 3);
+}
+
+// The App's side of the search: the worker's ends played by the test.
+TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
+    auto [ui_ends, worker] = search::make_search_channels();
+    app->search_channels = std::move(ui_ends);
+    capture(1);
+    capture(2);
+    capture(3);
+    ::ShowWindow(window, SW_SHOW);
+    viewer::refresh_list(window, {}, false);  // no selection: a new search selects its first row
+
+    app->search_changed(window, "Entry");
+    auto sent = worker.requests.try_recv();
+    ASSERT_TRUE(sent);
+    const auto& first = std::get<search::Search>(*sent);
+    EXPECT_EQ(first.query, "entry");
+    EXPECT_EQ(first.generation, 1u);
+    ASSERT_EQ(first.candidates.size(), 3u);
+    EXPECT_EQ(first.candidates[0].id, id(3));
+
+    capture(4);  // a store change sends the search again
+    app->process_pending(window);
+    auto again = worker.requests.try_recv();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(std::get<search::Search>(*again).generation, 2u);
+    EXPECT_EQ(std::get<search::Search>(*again).candidates.size(), 4u);
+
+    worker.results.send({{id(1), id(3)}, 1});  // the superseded search's answer
+    app->process_pending(window);
+    EXPECT_EQ(row_count(), 0) << "an older answer is dropped";
+    EXPECT_TRUE(app->pending_search);
+    worker.results.send({{id(4), id(1)}, 2});
+    app->process_pending(window);
+    EXPECT_FALSE(app->pending_search);
+    EXPECT_EQ(row_count(), 2);
+    EXPECT_EQ(selected_id(), id(4)) << "the rows in list order, the first selected";
+
+    // Hidden: the worker empties its cache, and an answer builds no rows
+    // (the viewer is refreshed when shown again).
+    app->search_changed(window, "entry 1");
+    const auto generation = app->pending_search->generation;
+    ASSERT_TRUE(worker.requests.try_recv());
+    ::ShowWindow(window, SW_HIDE);
+    auto cleared = worker.requests.try_recv();
+    ASSERT_TRUE(cleared);
+    EXPECT_TRUE(std::holds_alternative<search::ClearTextCache>(*cleared));
+    worker.results.send({{id(1)}, generation});
+    app->process_pending(window);
+    EXPECT_FALSE(app->pending_search);
+    EXPECT_TRUE(app->refresh_pending);
+    EXPECT_EQ(row_count(), 2);
+}
+
+TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {
+    ::ShowWindow(window, SW_SHOW);
+    capture(1);
+    app::post_notice(*app->notice_sink, app::ActionFailed{app::ActionKind::Move, "a"});
+    app::post_notice(*app->notice_sink, app::ActionFailed{app::ActionKind::Delete, "b"});
+    app->process_pending(window);
+    EXPECT_EQ(shown, std::vector<std::string>{"移動できませんでした: a\n削除できませんでした: b | rows 1"});
+
+    // While a menu is open the notices wait, the list does not.
+    shown.clear();
+    viewer::find_viewer_state(window)->menu_open = true;
+    capture(2);
+    app::post_notice(*app->notice_sink, app::ActionFailed{app::ActionKind::Move, "c"});
+    app->process_pending(window);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(row_count(), 2);
+    viewer::find_viewer_state(window)->menu_open = false;
+    app->process_pending(window);
+    EXPECT_EQ(shown, std::vector<std::string>{"移動できませんでした: c | rows 2"});
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "fake_host.hpp"
+
+#include <fmt/format.h>
+
+namespace viewer_test {
+
+std::string describe(const viewer::NodeKey& key) {
+    using Kind = viewer::NodeKey::Kind;
+    switch (key.kind) {
+    case Kind::HistoryRoot: return "history";
+    case Kind::HistoryGroup: return fmt::format("group {}", key.group);
+    case Kind::Pinned: return key.folder ? "folder " + key.id.text() : "pinned";
+    case Kind::None: break;
+    }
+    return "none";
+}
+
+std::string describe(const viewer::RowKey& key) {
+    return fmt::format("{}{} {}", key.kind == viewer::RowKind::History ? "history" : "pinned",
+                       key.folder ? " folder" : "", key.id.text());
+}
+
+std::string describe(const viewer::ListAction& action) {
+    if (const auto* move = std::get_if<viewer::list_action::MoveUpDown>(&action))
+        return move->direction ? "down" : "up";
+    return fmt::format("action {}", action.index());
+}
+
+}  // namespace viewer_test

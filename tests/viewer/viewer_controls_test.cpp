@@ -1,0 +1,446 @@
+// The viewer's tree and list, keys and timers, with the real window and a
+// fake application.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_host.hpp"
+#include "runtime/messages.hpp"
+#include "store/store_test_helpers.hpp"
+#include "support/wait.hpp"
+#include "utf/wide.hpp"
+#include "viewer/confirm.hpp"
+#include "viewer/entry_row.hpp"
+#include "viewer/list_control.hpp"
+#include "viewer/tree_control.hpp"
+#include "viewer/tree_model.hpp"
+#include "viewer/viewer_actions.hpp"
+#include "viewer/viewer_create.hpp"
+#include "viewer/viewer_state.hpp"
+
+namespace {
+
+using store_test::folder;
+using store_test::id;
+using store_test::item;
+using viewer::NodeKey;
+using viewer_test::describe;
+
+// Serves what is queued now.
+void pump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+viewer::ListRow entry(uint8_t n, viewer::RowKind kind = viewer::RowKind::History) {
+    auto meta = store_test::item_meta(n, "entry " + std::to_string(n));
+    meta.formats.push_back({"CF_UNICODETEXT", 13, "b.bin", 4, std::nullopt});
+    meta.modified = viewer::now_seconds() - 30;
+    auto row = viewer::pinned_item_row(meta);
+    row.row_kind = kind;
+    return row;
+}
+
+viewer::ListRow folder_row(uint8_t n, std::string title) {
+    const auto node = folder(n, std::move(title), {item(n + 1)});
+    return viewer::folder_row(*node.folder());
+}
+
+std::vector<viewer::ListRow> entries(std::initializer_list<uint8_t> ids) {
+    std::vector<viewer::ListRow> rows;
+    for (uint8_t n : ids) rows.push_back(entry(n));
+    return rows;
+}
+
+struct TreeItem {
+    std::string text;
+    int depth;
+    bool expanded;
+};
+
+void read_tree(HWND tree, HTREEITEM item, int depth, std::vector<TreeItem>& out) {
+    for (; item; item = TreeView_GetNextSibling(tree, item)) {
+        wchar_t text[128] = {};
+        TVITEMW read{};
+        read.mask = TVIF_TEXT | TVIF_STATE | TVIF_HANDLE;
+        read.hItem = item;
+        read.pszText = text;
+        read.cchTextMax = 128;
+        read.stateMask = TVIS_EXPANDED;
+        TreeView_GetItem(tree, &read);
+        const HTREEITEM child = TreeView_GetChild(tree, item);
+        out.push_back({utf::narrow(text), depth, !child || (read.state & TVIS_EXPANDED) != 0});
+        read_tree(tree, child, depth + 1, out);
+    }
+}
+
+std::string item_text(HWND tree, HTREEITEM item) {
+    wchar_t text[128] = {};
+    TVITEMW read{};
+    read.mask = TVIF_TEXT | TVIF_HANDLE;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 128;
+    TreeView_GetItem(tree, &read);
+    return utf::narrow(text);
+}
+
+class ViewerControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto made = viewer::create_viewer(host, {600, 500, std::nullopt, false});
+        ASSERT_TRUE(made) << made.error();
+        window = *made;
+        state = viewer::find_viewer_state(window);
+        tree = ::GetDlgItem(window, viewer::IDC_VIEWER_TREE);
+        list = ::GetDlgItem(window, viewer::IDC_VIEWER_LIST);
+        search = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH);
+    }
+    void TearDown() override {
+        if (window && ::IsWindow(window)) viewer::destroy_viewer(window);
+        pump();
+    }
+
+    // As the model refresh fills the tree: its own selection reaches no one.
+    void fill(const std::vector<viewer::TreeNode>& nodes, const NodeKey& selected) {
+        state->filling_tree = true;
+        viewer::fill_tree(*state, tree, nodes, selected);
+        state->filling_tree = false;
+    }
+
+    std::vector<viewer::TreeNode> sample_tree(uint64_t entries) {
+        store::PinnedList pinned;
+        pinned.push_back(folder(1, "仕事", {folder(2, "古い")}));
+        pinned.push_back(item(3));
+        config::HistoryGroupingConfig grouping;
+        grouping.enabled = true;
+        grouping.visible_items = 2;
+        grouping.folders = 3;
+        grouping.items_per_folder = 2;
+        grouping.folder_name_format = "%1〜%2";
+        state->history_count = entries;
+        return viewer::build_tree(entries, grouping, pinned);
+    }
+
+    int selected_index() const {
+        return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    bool preview_refresh_queued() const {
+        MSG msg;
+        return ::PeekMessageW(&msg, window, app::WM_APP_REFRESH_PREVIEW, app::WM_APP_REFRESH_PREVIEW, PM_NOREMOVE);
+    }
+    void select_row(int index) {
+        viewer::set_row_state(list, -1, 0);
+        viewer::set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+
+    std::shared_ptr<viewer_test::FakeHost> host = std::make_shared<viewer_test::FakeHost>();
+    HWND window = nullptr;
+    viewer::ViewerState* state = nullptr;
+    HWND tree = nullptr, list = nullptr, search = nullptr;
+};
+
+TEST_F(ViewerControlsTest, TheTreeShowsTheNodesExpandedAndOnlyTheUsersSelectionReachesTheHost) {
+    const auto nodes = sample_tree(7);
+    fill(nodes, NodeKey::pinned_folder(id(1)));
+    std::vector<TreeItem> items;
+    read_tree(tree, TreeView_GetRoot(tree), 0, items);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"履歴 (7)", 0}, {"3〜4", 1}, {"5〜6", 1}, {"7〜8", 1}, {"ピン留め", 0}, {"仕事", 1}, {"古い", 2}};
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].text, expected[i].first);
+        EXPECT_EQ(items[i].depth, expected[i].second);
+        EXPECT_TRUE(items[i].expanded);
+    }
+    EXPECT_EQ(viewer::selected_tree_key(*state, tree), NodeKey::pinned_folder(id(1)));
+    EXPECT_EQ(state->history_root_item, TreeView_GetRoot(tree));
+    EXPECT_EQ(state->model.use()->node_keys.size(), 7u);
+    EXPECT_TRUE(host->calls.empty()) << host->calls.front();
+
+    const auto old = viewer::find_tree_item_from_root(*state, tree, NodeKey::pinned_folder(id(2)));
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(viewer::item_within_folder(*state, tree, *old, id(1)));
+    EXPECT_FALSE(viewer::item_within_folder(*state, tree, TreeView_GetRoot(tree), id(1)));
+    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(*old));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"node_selected " + describe(NodeKey::pinned_folder(id(2)))});
+
+    // Nothing may begin a label edit that the viewer did not ask for.
+    ::SetFocus(tree);
+    EXPECT_FALSE(::SendMessageW(tree, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(*old)));
+    EXPECT_EQ(state->label_edit_state, 0);
+}
+
+TEST_F(ViewerControlsTest, TheHistoryCountChangesInPlace) {
+    fill(sample_tree(0), NodeKey::history_root());
+    const HTREEITEM root = TreeView_GetRoot(tree);
+    EXPECT_EQ(item_text(tree, root), "履歴 (0)");
+    const auto group = viewer::find_tree_item_from_root(*state, tree, NodeKey::history_group(0));
+    EXPECT_FALSE(group) << "no group folders for an empty history";
+
+    state->history_count = 12;
+    viewer::update_history_root_label(*state, tree);
+    EXPECT_EQ(TreeView_GetRoot(tree), root) << "the same item: no rebuild";
+    EXPECT_EQ(item_text(tree, root), "履歴 (12)");
+    EXPECT_EQ(viewer::selected_tree_key(*state, tree), NodeKey::history_root());
+}
+
+TEST_F(ViewerControlsTest, ANewSetOfRowsKeepsTheSelectedEntry) {
+    EXPECT_EQ(viewer::refresh_list(window, entries({1, 2, 3, 4, 5, 6}), true), id(1));
+    EXPECT_EQ(selected_index(), 0);
+    select_row(5);
+    pump();
+    host->calls.clear();
+
+    // The entry moves from index 5 to 0: still selected, and in view, with no
+    // preview refresh of the list's own making.
+    EXPECT_EQ(viewer::refresh_list(window, entries({6, 1, 2, 3}), false), id(6));
+    EXPECT_EQ(selected_index(), 0);
+    EXPECT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 4);
+    EXPECT_EQ(::SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 0);
+    EXPECT_FALSE(preview_refresh_queued());
+    EXPECT_FALSE(state->model.in_use());
+
+    // Removed: the same index, or the new last row; with reset, the first.
+    select_row(3);
+    pump();
+    host->calls.clear();
+    EXPECT_EQ(viewer::refresh_list(window, entries({1, 2}), false), id(2));
+    EXPECT_EQ(selected_index(), 1);
+    EXPECT_EQ(viewer::refresh_list(window, entries({7, 8, 9}), true), id(7));
+    EXPECT_EQ(viewer::refresh_list(window, {}, true), std::nullopt);
+    EXPECT_EQ(selected_index(), -1);
+    EXPECT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+    pump();
+    EXPECT_TRUE(host->calls.empty()) << host->calls.front();
+
+    // Selecting 50 rows makes one preview refresh.
+    std::vector<viewer::ListRow> many;
+    for (uint8_t n = 0; n < 60; ++n) many.push_back(entry(n));
+    viewer::refresh_list(window, many, false);
+    for (int i = 0; i < 50; ++i) viewer::set_row_state(list, i, LVIS_SELECTED);
+    pump();
+    EXPECT_EQ(host->calls, std::vector<std::string>{"refresh_preview " + id(0).text()});
+}
+
+TEST_F(ViewerControlsTest, RowHeightAndTheTextTheListReports) {
+    viewer::refresh_list(window, {entry(1), folder_row(9, "箱")}, true);
+    RECT row{LVIR_BOUNDS};
+    ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+    EXPECT_EQ(static_cast<uint32_t>(row.bottom - row.top), state->dpi.metrics.row_height);
+
+    struct Case {
+        int index;
+        int capacity;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {0, 64, L"entry 1、たった今 — CF_UNICODETEXT"},
+        {1, 64, L"箱、フォルダ — 項目 1 件"},
+        {1, 3, L"箱、"},
+        {1, 1, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        wchar_t text[64];
+        std::fill(std::begin(text), std::end(text), L'#');
+        LVITEMW request{};
+        request.iSubItem = 0;
+        request.pszText = text;
+        request.cchTextMax = c.capacity;
+        ::SendMessageW(list, LVM_GETITEMTEXTW, c.index, reinterpret_cast<LPARAM>(&request));
+        EXPECT_EQ(std::wstring(text), c.text);
+    }
+    // A row the model does not have reads empty; a request without room is
+    // left alone.
+    wchar_t text[8] = L"#######";
+    NMLVDISPINFOW info{};
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = 7;
+    info.item.pszText = text;
+    info.item.cchTextMax = 8;
+    viewer::list_display_text(*state, info);
+    EXPECT_EQ(std::wstring(text), L"");
+    text[0] = L'#';
+    info.item.iItem = 0;
+    info.item.cchTextMax = 0;
+    viewer::list_display_text(*state, info);
+    EXPECT_EQ(text[0], L'#');
+}
+
+TEST_F(ViewerControlsTest, KeysReachTheHost) {
+    viewer::refresh_list(window, {entry(1), entry(2, viewer::RowKind::Pinned), folder_row(9, "箱")}, true);
+    fill(sample_tree(1), NodeKey::history_root());
+    ::ShowWindow(window, SW_SHOW);
+    ::SetFocus(list);
+    pump();
+    host->calls.clear();
+    const auto command = [&](int id, WORD code = 1) { ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, code), 0); };
+
+    // Enter (dialog navigation gives IDOK; the list itself NM_RETURN) and
+    // Delete on an entry row.
+    command(IDOK, 0);
+    ::SendMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+    ::SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"activate_row history " + id(1).text(),
+                                                     "activate_row history " + id(1).text(),
+                                                     "delete_rows history " + id(1).text()}));
+
+    // Alt+Up / Alt+Down move pinned rows only, and only from the list.
+    host->calls.clear();
+    command(viewer::IDM_MOVE_UP);
+    select_row(1);
+    command(viewer::IDM_MOVE_UP);
+    command(viewer::IDM_MOVE_DOWN);
+    ::SetFocus(search);
+    command(viewer::IDM_MOVE_DOWN);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"run_list_action pinned " + id(2).text() + " up",
+                                                     "run_list_action pinned " + id(2).text() + " down"}));
+
+    // Ctrl+F: the search box focused with its text selected.
+    ::SetWindowTextW(search, L"abc");
+    ::SetFocus(list);
+    command(viewer::IDM_FOCUS_SEARCH);
+    EXPECT_EQ(::GetFocus(), search);
+    DWORD start = 1, end = 0;
+    ::SendMessageW(search, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u);
+}
+
+TEST_F(ViewerControlsTest, TheAcceleratorsGiveTheirCommands) {
+    ::ShowWindow(window, SW_SHOW);
+    viewer::refresh_list(window, {entry(2, viewer::RowKind::Pinned)}, true);
+    ::SetFocus(list);
+    pump();
+    host->calls.clear();
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    const auto press = [&](BYTE modifier, UINT message, WPARAM key) {
+        BYTE pressed[256];
+        std::copy(std::begin(keys), std::end(keys), pressed);
+        pressed[modifier] = 0x80;
+        ::SetKeyboardState(pressed);
+        MSG msg{list, message, key, message == WM_SYSKEYDOWN ? 0x20000001 : 1};
+        const bool translated = ::TranslateAcceleratorW(window, state->accelerators.get(), &msg);
+        ::SetKeyboardState(keys);
+        return translated;
+    };
+    EXPECT_TRUE(press(VK_MENU, WM_SYSKEYDOWN, VK_DOWN));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"run_list_action pinned " + id(2).text() + " down"});
+    EXPECT_TRUE(press(VK_CONTROL, WM_KEYDOWN, 'F'));
+    EXPECT_EQ(::GetFocus(), search);
+}
+
+TEST_F(ViewerControlsTest, AFolderRowOpensItsFolderAfterThisMessage) {
+    ::ShowWindow(window, SW_SHOW);
+    fill(sample_tree(1), NodeKey::history_root());
+    viewer::refresh_list(window, {folder_row(1, "仕事")}, true);
+    ::SetFocus(list);
+    pump();
+    host->calls.clear();
+    ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(host->calls.empty()) << "opened from a posted message";
+    EXPECT_TRUE(test::pump_until([&] { return !host->calls.empty(); }));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"node_selected " + describe(NodeKey::pinned_folder(id(1)))});
+    EXPECT_EQ(viewer::selected_tree_key(*state, tree), NodeKey::pinned_folder(id(1)));
+
+    // Delete on a folder row asks first; the answer "削除" deletes it.
+    host->calls.clear();
+    host->node_info = viewer::node_menu_info::PinnedFolder{"仕事", id(1), 2, 0};
+    static HWND s_window;
+    s_window = window;
+    ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        auto* s = viewer::find_viewer_state(s_window);
+        if (!s || !s->open_dialog) return;
+        ::KillTimer(nullptr, timer);
+        ::SendMessageW(s->open_dialog, TDM_CLICK_BUTTON, 1000, 0);
+    });
+    ::SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"describe_node_for_menu " + describe(NodeKey::pinned_folder(id(1))),
+                                                     "submit_folder_edit delete " + id(1).text()}));
+    EXPECT_EQ(viewer::folder_delete_text("仕事", 2, 0), "フォルダ「仕事」を削除します。中にある項目 2 件も削除されます。よろしいですか？");
+}
+
+TEST_F(ViewerControlsTest, TheSearchWaitsForThePauseAndEscClearsIt) {
+    ::ShowWindow(window, SW_SHOW);
+    pump();
+    host->calls.clear();
+    for (const wchar_t* text : {L"a", L"ab", L"abc"}) ::SetWindowTextW(search, text);
+    EXPECT_TRUE(host->calls.empty()) << "not before the pause";
+    EXPECT_TRUE(test::pump_until([&] { return !host->calls.empty(); }));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"search_changed abc"});
+
+    host->calls.clear();
+    ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(::GetWindowTextLengthW(search), 0);
+    EXPECT_TRUE(test::pump_until([&] { return !host->calls.empty(); }));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"search_changed "});
+
+    // Esc with an empty box does nothing.
+    host->calls.clear();
+    ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    ::SendMessageW(window, WM_TIMER, viewer::TIMER_LIST_REDRAW, 0);
+    pump();
+    EXPECT_TRUE(host->calls.empty());
+}
+
+TEST_F(ViewerControlsTest, ModalStatesRefuseTheSettingsAndShowWindowFromOthersIsIgnored) {
+    state->dialog_pending = true;
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(viewer::IDM_SETTINGS, 0), 0);
+    state->dialog_pending = false;
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(viewer::IDM_SETTINGS, 0), 0);
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(viewer::IDM_CLEAR_CLIPBOARD, 0), 0);
+    ::SendMessageW(window, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"open_settings", "run_menu_command 1"}));
+
+    // The menu bar's loop counts as a menu, and its end wakes the viewer.
+    ::SendMessageW(window, WM_ENTERMENULOOP, FALSE, 0);
+    EXPECT_TRUE(viewer::modal_ui_open(window));
+    ::SendMessageW(window, WM_EXITMENULOOP, FALSE, 0);
+    EXPECT_FALSE(viewer::modal_ui_open(window));
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageW(&msg, window, app::WM_APP_WAKE, app::WM_APP_WAKE, PM_REMOVE));
+}
+
+// Records the WM_CONTEXTMENU that the tree's right clicks send the viewer.
+LRESULT CALLBACK record_context_menu(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                     DWORD_PTR seen) {
+    if (message == WM_CONTEXTMENU) ++*reinterpret_cast<int*>(seen);
+    return ::DefSubclassProc(window, message, wparam, lparam);
+}
+
+TEST_F(ViewerControlsTest, ARightClickOpensAMenuOnlyWhenPressAndReleaseHitOneNode) {
+    ::ShowWindow(window, SW_SHOW);
+    fill(sample_tree(1), NodeKey::history_root());
+    int menus = 0;
+    ::SetWindowSubclass(window, &record_context_menu, 7, reinterpret_cast<DWORD_PTR>(&menus));
+    const auto centre = [&](const NodeKey& key) {
+        RECT r{};
+        TreeView_GetItemRect(tree, *viewer::find_tree_item_from_root(*state, tree, key), &r, TRUE);
+        return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const auto click = [&](LPARAM press, LPARAM release) {
+        ::SendMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, press);
+        ::SendMessageW(tree, WM_RBUTTONUP, 0, release);
+    };
+    const LPARAM root = centre(NodeKey::history_root()), pins = centre(NodeKey::pinned_root());
+    click(root, pins);
+    EXPECT_EQ(menus, 0) << "press on one node, release on another";
+    click(MAKELPARAM(2000, 2000), MAKELPARAM(2000, 2000));
+    EXPECT_EQ(menus, 0) << "empty tree space";
+    click(pins, pins);
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(state->tree_right_press);
+    ::RemoveWindowSubclass(window, &record_context_menu, 7);
+}
+
+}  // namespace
