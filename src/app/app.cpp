@@ -12,15 +12,18 @@ App::~App() {
     tray_commands.reset();
     hotkey_events.reset();
     background.reset();
+    ops_sender.reset();
     last_tree.reset();
     search_text.clear();
     search_channels.reset();
     pending_search.reset();
+    viewer_workers.reset();
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
+    settings_window.reset();
     tray_restart.reset();
     self_ref.reset();
 }

@@ -13,14 +13,17 @@
 
 #include "app/background_threads.hpp"
 #include "app/tray_restart.hpp"
+#include "app/viewer_workers.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
 #include "hotkey/thread_events.hpp"
+#include "ops/op_request.hpp"
 #include "runtime/channel.hpp"
 #include "runtime/notice.hpp"
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
+#include "win/unique.hpp"
 #include "viewer/search_request.hpp"
 #include "viewer/view_rows.hpp"
 
@@ -58,16 +61,19 @@ public:
     Receiver<TrayCommand> tray_commands;          // from the tray thread
     Receiver<hotkey::HotkeyThreadEvent> hotkey_events;  // from the hot-key thread, once it started
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
+    std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
     std::optional<PendingSearch> pending_search;
+    std::optional<ViewerWorkerThreads> viewer_workers;  // joined by shut-down, let run on otherwise
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown
     std::function<void(HWND viewer, const std::string& text)> show_message;
     std::function<folder_security::FolderWarningChoice(HWND viewer, const folder_security::FolderCheckReport& report)>
         show_folder_warning;
     std::function<void(HWND viewer)> show_viewer;
+    win::OwnedWindow settings_window;  // the open settings dialog
     std::optional<TrayRestart> tray_restart;      // what a tray started while running is given
     std::weak_ptr<App> self_ref;
 
@@ -80,6 +86,8 @@ public:
     bool hidden = false;           // the viewer is hidden
     bool closing = false;          // shut-down has begun; never cleared
     bool store_closed = false;     // the session end closed (and saved) the store already
+    bool applying = false;         // a settings apply is running
+    bool ops_gone_told = false;    // the user was told once that the actions worker has ended
     std::optional<viewer::EntryId> preview_row;  // the entry whose preview is shown
     uint64_t hotkey_apply_generation = 0;  // the hot-key settings last handed over; other reports are stale
 

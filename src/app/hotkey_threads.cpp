@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "app/live_switches.hpp"
 #include "hotkey/hotkey_window.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/messages.hpp"

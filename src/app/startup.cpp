@@ -9,8 +9,10 @@
 #include "app/clipboard_threads.hpp"
 #include "app/hotkey_threads.hpp"
 #include "app/message_loop.hpp"
+#include "app/send_op.hpp"
 #include "app/single_instance.hpp"
 #include "app/tray_threads.hpp"
+#include "app/viewer_workers.hpp"
 #include "config/config_file.hpp"
 #include "folder_security/folder_check_thread.hpp"
 #include "folder_security/warning_task_dialog.hpp"
@@ -59,10 +61,10 @@ void wire_callbacks(App& app) {
     app.show_viewer = [](HWND viewer) { viewer::show_viewer(viewer); };
 }
 
-// The threads in their start-up order. Those of the image loader, the search
-// worker, the actions worker, the tray and the hot key are started here as
-// they come. False when the start must end.
+// The threads in their start-up order. Those of the tray and the hot key are
+// started here as they come. False when the start must end.
 bool start_threads(App& app, HWND viewer) {
+    start_viewer_workers(app, viewer);
     NoticeSink sink = make_notice_sink(wake_callback(viewer));
     set_notice_sink(app, sink);
     auto watcher = start_clipboard_threads(app.config, app.store, sink, wake_callback(viewer));
@@ -70,7 +72,7 @@ bool start_threads(App& app, HWND viewer) {
         show_error_box(watcher_start_failure_text(watcher.error()));
         return false;
     }
-    // The actions worker starts here once it exists.
+    start_actions_worker(app, watcher->clipboard_window, sink);
     if (app.config->read([](const config::Config& c) { return c.general.check_folder_permissions; }))
         folder_security::start_folder_check(sink);
     sync_clipboard_at_startup(*app.config, *watcher, app.store);

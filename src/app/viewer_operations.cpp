@@ -1,10 +1,11 @@
-// The viewer's selection, search and row operations.
+// The viewer's selection, search and row activation.
 #include <utility>
 
 #include "app/app.hpp"
 #include "tools/case_mapping.hpp"
 #include "utf/chars.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace app {
@@ -23,8 +24,8 @@ void App::search_changed(HWND viewer, std::string text) {
     else refresh_pending = true;
 }
 
-void App::refresh_preview(HWND, const std::optional<viewer::EntryId>&) {
-    // The text and image preview fills itself from here once it exists.
+void App::refresh_preview(HWND viewer, const std::optional<viewer::EntryId>& id) {
+    viewer::refresh_preview(viewer, *store, preview_row, id);
 }
 
 void App::dpi_changed(HWND viewer) {
@@ -40,18 +41,5 @@ void App::activate_row(HWND viewer, const viewer::RowKey& row) { run_list_action
 void App::delete_rows(HWND viewer, const viewer::RowKey& row) {
     run_list_action(viewer, row, viewer::list_action::Delete{});
 }
-
-// The list actions, menu commands and folder edits become requests of the
-// actions worker, and the menus' questions are answered from the store,
-// once that worker runs; until then they change nothing.
-std::optional<viewer::RowMenuInfo> App::describe_row_for_menu(const viewer::RowKey&) { return std::nullopt; }
-void App::run_list_action(HWND, const viewer::RowKey&, const viewer::ListAction&) {}
-bool App::can_drag(const viewer::RowKey&) { return false; }
-void App::run_menu_command(HWND, viewer::ViewerMenuCommand) {}
-std::optional<viewer::NodeMenuInfo> App::describe_node_for_menu(const viewer::NodeKey&) { return std::nullopt; }
-void App::submit_folder_edit(HWND, const viewer::FolderEdit&) {}
-void App::open_settings(HWND) {}
-std::optional<std::optional<std::string>> App::entry_title(const viewer::EntryId&) { return std::nullopt; }
-void App::rename_entry(HWND, const viewer::EntryId&, std::string) {}
 
 }  // namespace app

@@ -2,10 +2,13 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "app/settings_handoff.hpp"
 #include "config/config_file.hpp"
 #include "runtime/messages.hpp"
 #include "utf/stderr_line.hpp"
 #include "viewer/placement.hpp"
+#include "viewer/preview_content.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace app {
@@ -14,12 +17,15 @@ void App::viewer_shown(HWND viewer) {
     hidden = false;
     if (refresh_pending) refresh_viewer(*this, viewer, true);
     if (!display_queue.empty()) ::PostMessageW(viewer, WM_APP_WAKE, 0, 0);
+    show_settings_with_viewer(*this);
 }
 
 void App::viewer_hidden(HWND viewer) {
     hidden = true;
+    hide_settings_with_viewer(*this);
     save_viewer_placement(*this, viewer);
     preview_row.reset();
+    viewer::set_preview_text(viewer, viewer::kNoPreview, true);
     if (search_channels) (void)search_channels->requests.send(search::ClearTextCache{});
     refresh_pending = true;
 }

@@ -26,6 +26,7 @@ TEST(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
     // Not the default Alt+C: under Wine the lone Alt release that the hot key
     // leaves behind puts notepad into its menu bar.
     test::write_file(folder / "config.toml",
+                     "[general]\nshow_trayicon = false\n"  // closing the viewer then ends the program
                      "[hotkey]\ndouble_press_ctrl = \"menu\"\n"
                      "[hotkey.popup_menu]\nenabled = true\nmodifiers = [\"ctrl\", \"shift\"]\nkey = \"V\"\n");
     TavinProcess tavin(folder.exe());
@@ -55,9 +56,9 @@ TEST(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
     ASSERT_TRUE(menu_on_screen(tavin)) << tavin.standard_error();
     ASSERT_TRUE(e2e::type_keys({'2'}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
-    // The program is ended by force here. After a menu, its shut-down under
-    // Wine sometimes waits on the hot-key thread past any deadline; until
-    // that is found, an exit check here would fail at random.
+
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
 }
 
 }  // namespace
