@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "utf/wide.hpp"
+#include "viewer/drag_drop.hpp"
 #include "viewer/list_selection.hpp"
 #include "viewer/row_info.hpp"
 
@@ -67,6 +68,12 @@ bool draw_thumbnail(ViewerState& state, const ListRow& row, HDC dc, int x, int y
 
 }  // namespace
 
+void draw_row_picture(ViewerState& state, const ListRow& row, HDC dc, int x, int y) {
+    const int side = static_cast<int>(state.dpi.metrics.icon_size);
+    if (draw_thumbnail(state, row, dc, x, y, side)) return;
+    if (HICON icon = row_icon(state, row)) ::DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL);
+}
+
 std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool reset) {
     auto* state = find_viewer_state(window);
     HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
@@ -128,13 +135,10 @@ void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item) {
     const RECT& r = item.rcItem;
     const int side = static_cast<int>(state.dpi.metrics.icon_size);
     const int margin = static_cast<int>(state.dpi.metrics.margin);
-    const bool highlighted = (item.itemState & ODS_SELECTED) != 0;
+    const bool highlighted = (item.itemState & ODS_SELECTED) != 0 || drop_into_row(state, row->id);
 
     ::FillRect(dc, &r, ::GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int x = r.left + margin, y = r.top + (r.bottom - r.top - side) / 2;
-    if (!draw_thumbnail(state, *row, dc, x, y, side)) {
-        if (HICON icon = row_icon(state, *row)) ::DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL);
-    }
+    draw_row_picture(state, *row, dc, r.left + margin, r.top + (r.bottom - r.top - side) / 2);
 
     const int text_left = r.left + side + 2 * margin, middle = (r.top + r.bottom) / 2;
     const int old_mode = ::SetBkMode(dc, TRANSPARENT);
@@ -147,6 +151,8 @@ void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item) {
     ::SetTextColor(dc, old_color);
     ::SelectObject(dc, old_font);
     ::SetBkMode(dc, old_mode);
+    const auto last = static_cast<UINT>(state.model.use()->rows.size()) - 1;
+    draw_insertion_mark(state, dc, r, row->id, item.itemID == last);
 }
 
 void list_display_text(ViewerState& state, NMLVDISPINFOW& info) {
