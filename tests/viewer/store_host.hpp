@@ -28,6 +28,9 @@ struct StoreHost : FakeHost {
     // A history entry of Unicode text, as a capture makes it.
     store::EntryMeta add_history_text(std::u16string_view text);
 
+    // Only the calls that ask for something are recorded.
+    void process_pending(HWND) override {}
+    void viewer_shown(HWND) override {}
     void node_selected(HWND viewer, const viewer::NodeKey& key) override;
     void run_list_action(HWND viewer, const viewer::RowKey& row, const viewer::ListAction& action) override;
     bool can_drag(const viewer::RowKey&) override { return true; }
