@@ -24,7 +24,7 @@ template <typename Host>
 class EditFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto made = viewer::create_viewer(host, {640, 480, std::nullopt, false});
+        auto made = viewer::create_viewer(host, {760, 720, std::nullopt, false});
         ASSERT_TRUE(made) << made.error();
         window = *made;
         ::ShowWindow(window, SW_SHOW);
