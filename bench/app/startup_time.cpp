@@ -8,7 +8,8 @@
 //   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/app/startup_time.exe)
 //
 // The full folder's config.toml lifts the history limit, so that start-up
-// loads every entry instead of trimming them away.
+// loads every entry instead of trimming them away. Both folders turn the
+// tray icon off: closing the viewer then ends the program.
 #include <windows.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t kEntries = 10000;
 constexpr int kRuns = 7;
+constexpr const char* kNoTray = "[general]\nshow_trayicon = false\n";
 
 struct Found {
     DWORD process;
@@ -101,7 +103,7 @@ void fill_history(const fs::path& folder) {
         std::fprintf(stderr, "cannot write history.toml\n");
         std::exit(1);
     }
-    const std::string config = "[history]\nmax = 0\n";
+    const std::string config = std::string(kNoTray) + "[history]\nmax = 0\n";
     (void)win::write_file_atomic(folder / "config.toml", config);
 }
 
@@ -120,6 +122,7 @@ int main() {
     for (const auto& folder : {empty, full}) {
         fs::create_directories(folder);
         fs::copy_file(tavin, folder / "TAVIN.exe");
+        (void)win::write_file_atomic(folder / "config.toml", std::string(kNoTray));
     }
     fill_history(full);
 

@@ -9,6 +9,7 @@ App::~App() {
     config.reset();
     config_path.clear();
     store.reset();
+    tray_commands.reset();
     background.reset();
     last_tree.reset();
     search_text.clear();
@@ -19,6 +20,7 @@ App::~App() {
     show_message = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
+    tray_restart.reset();
     self_ref.reset();
 }
 

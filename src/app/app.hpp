@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "app/background_threads.hpp"
+#include "app/tray_restart.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
 #include "runtime/notice.hpp"
@@ -52,6 +53,7 @@ public:
     std::shared_ptr<config::SharedConfig> config;
     std::filesystem::path config_path;
     std::shared_ptr<store::Store> store;
+    Receiver<TrayCommand> tray_commands;          // from the tray thread
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
@@ -63,6 +65,7 @@ public:
     std::function<folder_security::FolderWarningChoice(HWND viewer, const folder_security::FolderCheckReport& report)>
         show_folder_warning;
     std::function<void(HWND viewer)> show_viewer;
+    std::optional<TrayRestart> tray_restart;      // what a tray started while running is given
     std::weak_ptr<App> self_ref;
 
     // --- plain state ---
