@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/find_viewer.hpp"
 #include "runtime/data_folder.hpp"
 #include "store/blob_names.hpp"
 #include "store/index_files.hpp"
@@ -33,22 +34,6 @@ constexpr size_t kEntries = 10000;
 constexpr int kRuns = 7;
 constexpr const char* kNoTray = "[general]\nshow_trayicon = false\n";
 
-struct Found {
-    DWORD process;
-    HWND window = nullptr;
-};
-
-BOOL CALLBACK find_viewer(HWND window, LPARAM lparam) {
-    auto& found = *reinterpret_cast<Found*>(lparam);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(window, &process);
-    wchar_t name[32] = {};
-    ::GetClassNameW(window, name, 32);
-    if (process != found.process || std::wstring_view(name) != L"TAVIN_Viewer") return TRUE;
-    found.window = window;
-    return FALSE;
-}
-
 // Milliseconds until the viewer exists; the program is then closed.
 double time_start(const fs::path& exe) {
     STARTUPINFOW startup{sizeof startup};
@@ -60,13 +45,10 @@ double time_start(const fs::path& exe) {
         std::fprintf(stderr, "cannot start TAVIN.exe\n");
         std::exit(1);
     }
-    Found found{info.dwProcessId};
-    while (!found.window) {
-        ::EnumWindows(&find_viewer, reinterpret_cast<LPARAM>(&found));
-        if (!found.window) ::Sleep(2);
-    }
+    HWND viewer = nullptr;
+    while (!(viewer = bench::find_viewer(info.dwProcessId))) ::Sleep(2);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    ::PostMessageW(found.window, WM_CLOSE, 0, 0);
+    ::PostMessageW(viewer, WM_CLOSE, 0, 0);
     ::WaitForSingleObject(info.hProcess, INFINITE);
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);

@@ -11,6 +11,7 @@ App::~App() {
     store.reset();
     tray_commands.reset();
     background.reset();
+    ops_sender.reset();
     last_tree.reset();
     search_text.clear();
     search_channels.reset();
@@ -20,6 +21,7 @@ App::~App() {
     show_message = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
+    settings_window.reset();
     tray_restart.reset();
     self_ref.reset();
 }

@@ -8,6 +8,7 @@
 #include "app/app.hpp"
 #include "app/clipboard_threads.hpp"
 #include "app/message_loop.hpp"
+#include "app/send_op.hpp"
 #include "app/single_instance.hpp"
 #include "app/tray_threads.hpp"
 #include "config/config_file.hpp"
@@ -59,8 +60,8 @@ void wire_callbacks(App& app) {
 }
 
 // The threads in their start-up order. Those of the image loader, the search
-// worker, the actions worker, the tray and the hot key are started here as
-// they come. False when the start must end.
+// worker, the tray and the hot key are started here as they come. False when
+// the start must end.
 bool start_threads(App& app, HWND viewer) {
     NoticeSink sink = make_notice_sink(wake_callback(viewer));
     set_notice_sink(app, sink);
@@ -69,7 +70,7 @@ bool start_threads(App& app, HWND viewer) {
         show_error_box(watcher_start_failure_text(watcher.error()));
         return false;
     }
-    // The actions worker starts here once it exists.
+    start_actions_worker(app, watcher->clipboard_window, sink);
     if (app.config->read([](const config::Config& c) { return c.general.check_folder_permissions; }))
         folder_security::start_folder_check(sink);
     sync_clipboard_at_startup(*app.config, *watcher, app.store);

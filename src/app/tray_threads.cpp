@@ -7,9 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/clipboard_watcher.hpp"
+#include "app/settings_handoff.hpp"
 #include "clipboard/watch_control.hpp"
-#include "config/config_error.hpp"
-#include "config/config_file.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/panic.hpp"
@@ -65,11 +64,7 @@ void toggle_watching(App& app) {
                                            set.error().hresult_text()));
     } else {
         app.config->update([&](config::Config& c) { c.general.clipboard_watch = !was; });
-        app.config->read([&](const config::Config& c) {
-            if (auto written = config::write_config_file(c, app.config_path); !written)
-                utf::write_stderr_line(
-                    fmt::format("設定の保存に失敗: {}", config::config_error_to_string(written.error())));
-        });
+        save_config(app);
     }
     // Also after a failure, so that the icon shows the real state.
     show_watching_in_tray(app);

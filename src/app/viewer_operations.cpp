@@ -1,4 +1,4 @@
-// The viewer's selection, search and row operations.
+// The viewer's selection, search and row activation.
 #include <utility>
 
 #include "app/app.hpp"
@@ -40,18 +40,5 @@ void App::activate_row(HWND viewer, const viewer::RowKey& row) { run_list_action
 void App::delete_rows(HWND viewer, const viewer::RowKey& row) {
     run_list_action(viewer, row, viewer::list_action::Delete{});
 }
-
-// The list actions, menu commands and folder edits become requests of the
-// actions worker, and the menus' questions are answered from the store,
-// once that worker runs; until then they change nothing.
-std::optional<viewer::RowMenuInfo> App::describe_row_for_menu(const viewer::RowKey&) { return std::nullopt; }
-void App::run_list_action(HWND, const viewer::RowKey&, const viewer::ListAction&) {}
-bool App::can_drag(const viewer::RowKey&) { return false; }
-void App::run_menu_command(HWND, viewer::ViewerMenuCommand) {}
-std::optional<viewer::NodeMenuInfo> App::describe_node_for_menu(const viewer::NodeKey&) { return std::nullopt; }
-void App::submit_folder_edit(HWND, const viewer::FolderEdit&) {}
-void App::open_settings(HWND) {}
-std::optional<std::optional<std::string>> App::entry_title(const viewer::EntryId&) { return std::nullopt; }
-void App::rename_entry(HWND, const viewer::EntryId&, std::string) {}
 
 }  // namespace app
