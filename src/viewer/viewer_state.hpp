@@ -8,12 +8,14 @@
 #include <windows.h>
 
 #include "config/config.hpp"
+#include "ui/owner_draw_menu.hpp"
 #include "viewer/app_host.hpp"
 #include "viewer/dpi_resources.hpp"
 #include "viewer/drop_target.hpp"
 #include "viewer/in_use.hpp"
 #include "viewer/label_edit.hpp"
 #include "viewer/layout.hpp"
+#include "viewer/menu_plan.hpp"
 #include "viewer/view_model.hpp"
 #include "win/unique.hpp"
 
@@ -25,17 +27,6 @@ inline constexpr int IDC_VIEWER_LIST = 101;
 inline constexpr int IDC_VIEWER_TEXT_PREVIEW = 102;
 inline constexpr int IDC_VIEWER_SEARCH = 103;
 inline constexpr int IDC_VIEWER_IMAGE_PREVIEW = 104;
-
-// Menu and accelerator commands of the viewer.
-inline constexpr int IDM_SETTINGS = 200;
-inline constexpr int IDM_CLEAR_HISTORY = 201;
-inline constexpr int IDM_CLEAR_CLIPBOARD = 202;
-inline constexpr int IDM_ALWAYS_ON_TOP = 203;
-inline constexpr int IDM_ABOUT = 204;
-inline constexpr int IDM_FOCUS_SEARCH = 205;
-inline constexpr int IDM_DATA_CHECK = 206;
-inline constexpr int IDM_MOVE_UP = 207;
-inline constexpr int IDM_MOVE_DOWN = 208;
 
 // The tree and selection a label edit keeps waiting until it ends.
 struct DeferredTree {
@@ -56,6 +47,8 @@ struct ViewerState {
     ViewerDpiResources dpi;
     RowIcons row_icons;
     win::UniqueAccelerators accelerators;  // empty when it could not be made
+    InUse<std::optional<ui::MenuRecord>> menu_bar;
+    bool menu_bar_stale = false;  // rebuilt at the next WM_APP_WAKE
 
     // Client size at 96 DPI as last restored, and the window's top-left corner
     // as last seen neither minimised nor maximised.

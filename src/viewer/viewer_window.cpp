@@ -10,6 +10,7 @@
 #include "viewer/list_control.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
+#include "viewer/viewer_menus.hpp"
 #include "viewer/viewer_notify.hpp"
 
 namespace viewer {
@@ -167,6 +168,7 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
         (void)post_refresh(window);
         return 0;
     case app::WM_APP_WAKE: {
+        rebuild_stale_menu_bar(window, state);
         auto host = state.host;
         host->process_pending(window);
         return 0;
@@ -226,6 +228,7 @@ void ViewerWindow::on_dpi_changed_message(HWND window, WPARAM wparam, LPARAM lpa
         ::ReleaseCapture();
     }
     on_dpi_changed(window, state, LOWORD(wparam));
+    (void)rebuild_menu_bar(window, state, LOWORD(wparam));
     if (const auto* suggested = reinterpret_cast<const RECT*>(lparam))
         (void)set_window_rect(window, suggested->left, suggested->top, suggested->right - suggested->left,
                               suggested->bottom - suggested->top);
@@ -306,13 +309,16 @@ std::optional<LRESULT> ViewerWindow::on_notify(HWND window, LPARAM lparam) {
 
 bool ViewerWindow::on_context_menu(HWND window, WPARAM wparam, LPARAM lparam) {
     const auto from = reinterpret_cast<HWND>(wparam);
-    if (from == ::GetDlgItem(window, IDC_VIEWER_LIST)) {
+    if (from && from == ::GetDlgItem(window, IDC_VIEWER_LIST)) {
         // A right press that the tree took and that ended over the list is
-        // let go; the list's own menu joins with the viewer's menus.
-        if (lparam != -1) state.tree_right_press.reset();
+        // only let go.
+        if (lparam != -1 && std::exchange(state.tree_right_press, std::nullopt)) return true;
+        show_list_menu(window, state, from, lparam);
         return true;
     }
-    return from == ::GetDlgItem(window, IDC_VIEWER_TREE);
+    if (!from || from != ::GetDlgItem(window, IDC_VIEWER_TREE)) return false;
+    show_tree_menu(window, state, from, lparam);
+    return true;
 }
 
 LRESULT ViewerWindow::on_ctl_color_static(HWND window, WPARAM wparam, LPARAM lparam) {
