@@ -7,6 +7,7 @@
 #include "viewer/drag_drop.hpp"
 #include "viewer/folder_label_edit.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/rename_dialog.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
@@ -193,6 +194,7 @@ void on_viewer_timer(HWND window, ViewerState& state, UINT_PTR id) {
         break;
     case TIMER_PREVIEW_LAYOUT:
         (void)kill_timer(window, TIMER_PREVIEW_LAYOUT);
+        relayout_preview_image(window, state);
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "viewer/app_host.hpp"
 #include "viewer/dpi_resources.hpp"
 #include "viewer/drop_target.hpp"
+#include "viewer/image_loader_link.hpp"
 #include "viewer/in_use.hpp"
 #include "viewer/label_edit.hpp"
 #include "viewer/layout.hpp"
@@ -41,6 +42,7 @@ struct ViewerState {
     std::shared_ptr<AppHost> host;
 
     InUse<ViewModel> model;
+    InUse<images::ImageLoaderLink> image_loader;  // without a request sender while no loader runs
     uint64_t history_count = 0;            // the number in the history root's label
     HTREEITEM history_root_item = nullptr;  // null when the tree has no history root
 

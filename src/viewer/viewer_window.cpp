@@ -7,7 +7,9 @@
 #include "ui/menu_messages.hpp"
 #include "viewer/drag_drop.hpp"
 #include "viewer/folder_label_edit.hpp"
+#include "viewer/image_results.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
 #include "viewer/viewer_menus.hpp"
@@ -176,6 +178,9 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
     case app::WM_APP_SHOW_VIEWER:
         show_viewer(window);
         return 0;
+    case app::WM_APP_IMAGE_READY:
+        on_image_result(window, state);
+        return 0;
     case app::WM_APP_REFRESH_PREVIEW:
         on_refresh_preview(window, state);
         return 0;
@@ -255,6 +260,7 @@ void ViewerWindow::on_show_window(HWND window, WPARAM wparam) {
         host->viewer_shown(window);
     } else {
         (void)kill_timer(window, TIMER_LIST_REDRAW);
+        release_preview(state);
         host->viewer_hidden(window);
     }
 }
@@ -365,6 +371,9 @@ void layout_children(HWND window) {
         RECT r{};
         if (::GetClientRect(list, &r)) ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(r.right, 0));
     }
+    // A picture shown in the preview is looked at again for the new size.
+    if (auto* state = find_viewer_state(window); state && state->model.use()->preview_source)
+        ::SetTimer(window, TIMER_PREVIEW_LAYOUT, kPreviewLayoutMs, nullptr);
 }
 
 void drag_splitter(HWND window, ViewerState& state, int32_t grab, SplitterKind kind, int32_t x, int32_t y) {
@@ -438,6 +447,7 @@ void on_dpi_changed(HWND window, ViewerState& state, uint32_t dpi) {
     set_window_icons(window, state.dpi);
     old = {};
     set_list_row_height(window);
+    release_preview(state);
     layout_children(window);
     ::InvalidateRect(window, nullptr, TRUE);
 }

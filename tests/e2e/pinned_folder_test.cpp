@@ -17,11 +17,6 @@ using e2e::TavinProcess;
 
 POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-void post_key(HWND window, UINT key) {
-    ::PostMessageW(window, WM_KEYDOWN, key, 1);
-    ::PostMessageW(window, WM_KEYUP, key, (1u << 30) | (1u << 31) | 1);
-}
-
 // A mouse message to the child control under the viewer's client point.
 void post_mouse(HWND viewer, int control, UINT message, WPARAM keys, POINT in_viewer) {
     HWND child = control ? ::GetDlgItem(viewer, control) : viewer;
@@ -35,7 +30,7 @@ HWND capture_of(HWND window) {
     return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndCapture : nullptr;
 }
 
-bool first_row_is(HWND viewer, const std::string& title) {
+bool newest_row_is(HWND viewer, const std::string& title) {
     const auto rows = e2e::list_rows(viewer);
     return !rows.empty() && rows.front().starts_with(title + "、");
 }
@@ -60,7 +55,7 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
         const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
         ASSERT_TRUE(viewer) << tavin.standard_error();
         ASSERT_TRUE(e2e::write_clipboard_text(L"ピン留めする項目"));
-        ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, copied); })) << tavin.standard_error();
+        ASSERT_TRUE(e2e::wait_until([&] { return newest_row_is(*viewer, copied); })) << tavin.standard_error();
 
         // "フォルダの作成" from the pinned root's menu, and Enter on the name.
         const auto pinned_root = e2e::tree_label_place(*viewer, "ピン留め");
@@ -69,20 +64,20 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
         post_mouse(*viewer, kTree, WM_RBUTTONUP, 0, centre(*pinned_root));
         const auto menu = tavin.wait_for_shown_window(L"#32768");
         ASSERT_TRUE(menu) << tavin.standard_error();
-        post_key(*menu, VK_DOWN);
-        post_key(*menu, VK_RETURN);
+        e2e::press_key(*menu, VK_DOWN);
+        e2e::press_key(*menu, VK_RETURN);
         HWND edit = nullptr;
         ASSERT_TRUE(e2e::wait_until([&] {
             edit = reinterpret_cast<HWND>(::SendMessageW(::GetDlgItem(*viewer, kTree), TVM_GETEDITCONTROL, 0, 0));
             return edit != nullptr;
         })) << "the new folder's name is being edited";
-        post_key(edit, VK_RETURN);
+        e2e::press_key(edit, VK_RETURN);
         const std::vector<std::string> with_folder{"履歴 (1)", "ピン留め", "新しいフォルダ"};
         ASSERT_TRUE(e2e::wait_until([&] {
             return e2e::tree_items(*viewer) == with_folder &&
                    !::SendMessageW(::GetDlgItem(*viewer, kTree), TVM_GETEDITCONTROL, 0, 0);
         })) << tavin.standard_error();
-        ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, copied); })) << "the history is shown again";
+        ASSERT_TRUE(e2e::wait_until([&] { return newest_row_is(*viewer, copied); })) << "the history is shown again";
 
         // The newest row dragged onto the new folder.
         const auto row = e2e::list_row_place(*viewer, 0);
