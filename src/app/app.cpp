@@ -10,6 +10,7 @@ App::~App() {
     config_path.clear();
     store.reset();
     background.reset();
+    ops_sender.reset();
     last_tree.reset();
     search_text.clear();
     search_channels.reset();
@@ -17,6 +18,8 @@ App::~App() {
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
+    show_data_check_result = nullptr;
+    show_data_delete_result = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
     self_ref.reset();

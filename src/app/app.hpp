@@ -14,6 +14,8 @@
 #include "app/background_threads.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
+#include "ops/op_request.hpp"
+#include "runtime/channel.hpp"
 #include "runtime/notice.hpp"
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
@@ -53,6 +55,7 @@ public:
     std::filesystem::path config_path;
     std::shared_ptr<store::Store> store;
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
+    std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
@@ -60,6 +63,9 @@ public:
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown
     std::function<void(HWND viewer, const std::string& text)> show_message;
+    // True when the user chose to delete what the data check found.
+    std::function<bool(HWND viewer, const store::DataCheckReport& report)> show_data_check_result;
+    std::function<void(HWND viewer, const store::RepairReport& report)> show_data_delete_result;
     std::function<folder_security::FolderWarningChoice(HWND viewer, const folder_security::FolderCheckReport& report)>
         show_folder_warning;
     std::function<void(HWND viewer)> show_viewer;
@@ -74,6 +80,7 @@ public:
     bool hidden = false;           // the viewer is hidden
     bool closing = false;          // shut-down has begun; never cleared
     bool store_closed = false;     // the session end closed (and saved) the store already
+    bool ops_gone_told = false;    // the user was told once that the actions worker has ended
     std::optional<viewer::EntryId> preview_row;  // the entry whose preview is shown
 
     // --- the viewer's operations ---

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "app/send_op.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/window_thread.hpp"
 #include "store/store_open.hpp"
@@ -50,7 +51,7 @@ void App::session_ending(HWND viewer) {
 
 void finish_shutdown(App& app, HWND viewer) {
     begin_shutdown(app, viewer, false);
-    // The actions worker's channel closes here once that worker exists.
+    close_actions_channel(app);
     if (!app.store_closed) {
         auto closed = store::close(*app.store, true);
         if (!closed) show_error_box(fmt::format("終了時に履歴を保存できませんでした。\n\n{}", store::display(closed.error())));

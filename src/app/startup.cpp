@@ -8,6 +8,7 @@
 #include "app/app.hpp"
 #include "app/clipboard_threads.hpp"
 #include "app/message_loop.hpp"
+#include "app/send_op.hpp"
 #include "app/single_instance.hpp"
 #include "config/config_file.hpp"
 #include "folder_security/folder_check_thread.hpp"
@@ -17,6 +18,7 @@
 #include "runtime/panic_log.hpp"
 #include "runtime/wake.hpp"
 #include "store/store_open.hpp"
+#include "viewer/result_dialogs.hpp"
 #include "viewer/task_dialog.hpp"
 #include "viewer/viewer_create.hpp"
 #include "viewer/viewer_window.hpp"
@@ -49,6 +51,12 @@ std::shared_ptr<store::Store> open_history(const std::filesystem::path& data_dir
 
 void wire_callbacks(App& app) {
     app.show_message = [](HWND viewer, const std::string& text) { show_message_box(viewer, text); };
+    app.show_data_check_result = [](HWND viewer, const store::DataCheckReport& report) {
+        return viewer::show_data_check_result(viewer, report);
+    };
+    app.show_data_delete_result = [](HWND viewer, const store::RepairReport& report) {
+        viewer::show_data_delete_result(viewer, report);
+    };
     app.show_folder_warning = [](HWND viewer, const folder_security::FolderCheckReport& report) {
         return folder_security::show_folder_warning(
             viewer, viewer::modal_ui_open(viewer), report,
@@ -58,8 +66,8 @@ void wire_callbacks(App& app) {
 }
 
 // The threads in their start-up order. Those of the image loader, the search
-// worker, the actions worker, the tray and the hot key are started here as
-// they come. False when the start must end.
+// worker, the tray and the hot key are started here as they come. False when
+// the start must end.
 bool start_threads(App& app, HWND viewer) {
     NoticeSink sink = make_notice_sink(wake_callback(viewer));
     set_notice_sink(app, sink);
@@ -68,7 +76,7 @@ bool start_threads(App& app, HWND viewer) {
         show_error_box(watcher_start_failure_text(watcher.error()));
         return false;
     }
-    // The actions worker starts here once it exists.
+    start_actions_worker(app, watcher->clipboard_window, sink);
     if (app.config->read([](const config::Config& c) { return c.general.check_folder_permissions; }))
         folder_security::start_folder_check(sink);
     sync_clipboard_at_startup(*app.config, *watcher, app.store);

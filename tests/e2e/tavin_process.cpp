@@ -28,6 +28,7 @@ struct Search {
     DWORD process;
     const wchar_t* class_name;
     bool message_box;
+    const wchar_t* title = nullptr;  // any when null
     HWND found = nullptr;
 };
 
@@ -40,13 +41,18 @@ BOOL CALLBACK find_window(HWND window, LPARAM lparam) {
     ::GetClassNameW(window, name, 64);
     if (std::wstring_view(name) != search.class_name) return TRUE;
     if (search.message_box && !::GetDlgItem(window, kMessageBoxTextId)) return TRUE;
+    if (search.title) {
+        wchar_t title[64] = {};
+        ::GetWindowTextW(window, title, 64);
+        if (std::wstring_view(title) != search.title) return TRUE;
+    }
     search.found = window;
     return FALSE;
 }
 
 std::optional<HWND> find_top_level(DWORD process, const wchar_t* class_name, bool message_box,
-                                   std::chrono::milliseconds deadline) {
-    Search search{process, class_name, message_box};
+                                   std::chrono::milliseconds deadline, const wchar_t* title = nullptr) {
+    Search search{process, class_name, message_box, title};
     wait_until(
         [&] {
             ::EnumWindows(&find_window, reinterpret_cast<LPARAM>(&search));
@@ -117,6 +123,10 @@ std::optional<HWND> TavinProcess::wait_for_message_box(std::chrono::milliseconds
     return find_top_level(id(), L"#32770", true, deadline);
 }
 
+std::optional<HWND> TavinProcess::wait_for_dialog(const wchar_t* title, std::chrono::milliseconds deadline) {
+    return find_top_level(id(), L"#32770", false, deadline, title);
+}
+
 std::optional<DWORD> TavinProcess::wait_for_exit(std::chrono::milliseconds deadline) {
     if (!info_.hProcess) return std::nullopt;
     if (!wait_until([&] { return ::WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }, deadline))
@@ -154,6 +164,24 @@ bool write_clipboard_text(const std::wstring& text) {
     }
     ::CloseClipboard();
     return ok;
+}
+
+std::optional<std::wstring> read_clipboard_text() {
+    if (!wait_until([] { return ::OpenClipboard(nullptr) != FALSE; }, 10s)) return std::nullopt;
+    std::optional<std::wstring> text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            text = std::wstring(chars, ::wcsnlen(chars, ::GlobalSize(data) / sizeof(wchar_t)));
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void press_key(HWND window, UINT key) {
+    ::PostMessageW(window, WM_KEYDOWN, key, 1);
+    ::PostMessageW(window, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
 }
 
 namespace {
@@ -234,6 +262,29 @@ std::vector<std::string> list_rows(HWND viewer) {
         rows.push_back(remote_text(block, sizeof item));
     }
     return rows;
+}
+
+bool select_list_row(HWND viewer, int row) {
+    HWND list = ::GetDlgItem(viewer, 101);
+    RemoteBlock block(list, sizeof(LVITEMW));
+    if (!list || !block) return false;
+    const auto set_state = [&](WPARAM index, UINT state) {
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = state;
+        return block.write(0, &item, sizeof item) &&
+               ::SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(block.at(0))) != FALSE;
+    };
+    return set_state(static_cast<WPARAM>(-1), 0) && set_state(static_cast<WPARAM>(row), LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+bool select_tree_root(HWND viewer, int index) {
+    HWND tree = ::GetDlgItem(viewer, 100);
+    if (!tree) return false;
+    auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (int i = 0; item && i < index; ++i)
+        item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    return item && ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != FALSE;
 }
 
 std::vector<std::string> tree_items(HWND viewer) {

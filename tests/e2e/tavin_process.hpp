@@ -56,6 +56,9 @@ public:
     // A message box of this process (a dialog with the box's text control).
     std::optional<HWND> wait_for_message_box(std::chrono::milliseconds deadline = kDeadline);
 
+    // A dialog of this process with the caption, once it exists.
+    std::optional<HWND> wait_for_dialog(const wchar_t* title, std::chrono::milliseconds deadline = kDeadline);
+
     // The exit code once the process has ended, nothing at the deadline.
     std::optional<DWORD> wait_for_exit(std::chrono::milliseconds deadline = kDeadline);
 
@@ -77,9 +80,19 @@ void dismiss_message_box(HWND box);
 // Puts Unicode text on the clipboard, as another program's copy.
 bool write_clipboard_text(const std::wstring& text);
 
+// The text on the clipboard, nothing when it holds none.
+std::optional<std::wstring> read_clipboard_text();
+
+// A key pressed and let go in the window, as the keyboard would send it.
+void press_key(HWND window, UINT key);
+
 // The rows of the viewer's list as it reports them (title and information
 // line), read from the other process through the list control.
 std::vector<std::string> list_rows(HWND viewer);
+// Selects the row (0 is the first) alone, as a click would.
+bool select_list_row(HWND viewer, int row);
+// Selects the tree's top-level node (0 is the history, 1 the pinned folders).
+bool select_tree_root(HWND viewer, int index);
 // The tree's items in pre-order, one text each.
 std::vector<std::string> tree_items(HWND viewer);
 
