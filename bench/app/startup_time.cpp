@@ -8,7 +8,8 @@
 //   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/app/startup_time.exe)
 //
 // The full folder's config.toml lifts the history limit, so that start-up
-// loads every entry instead of trimming them away.
+// loads every entry instead of trimming them away. Both folders turn the
+// tray icon off: closing the viewer then ends the program.
 #include <windows.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/find_viewer.hpp"
 #include "runtime/data_folder.hpp"
 #include "store/blob_names.hpp"
 #include "store/index_files.hpp"
@@ -30,22 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t kEntries = 10000;
 constexpr int kRuns = 7;
-
-struct Found {
-    DWORD process;
-    HWND window = nullptr;
-};
-
-BOOL CALLBACK find_viewer(HWND window, LPARAM lparam) {
-    auto& found = *reinterpret_cast<Found*>(lparam);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(window, &process);
-    wchar_t name[32] = {};
-    ::GetClassNameW(window, name, 32);
-    if (process != found.process || std::wstring_view(name) != L"TAVIN_Viewer") return TRUE;
-    found.window = window;
-    return FALSE;
-}
+constexpr const char* kNoTray = "[general]\nshow_trayicon = false\n";
 
 // Milliseconds until the viewer exists; the program is then closed.
 double time_start(const fs::path& exe) {
@@ -58,13 +45,10 @@ double time_start(const fs::path& exe) {
         std::fprintf(stderr, "cannot start TAVIN.exe\n");
         std::exit(1);
     }
-    Found found{info.dwProcessId};
-    while (!found.window) {
-        ::EnumWindows(&find_viewer, reinterpret_cast<LPARAM>(&found));
-        if (!found.window) ::Sleep(2);
-    }
+    HWND viewer = nullptr;
+    while (!(viewer = bench::find_viewer(info.dwProcessId))) ::Sleep(2);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    ::PostMessageW(found.window, WM_CLOSE, 0, 0);
+    ::PostMessageW(viewer, WM_CLOSE, 0, 0);
     ::WaitForSingleObject(info.hProcess, INFINITE);
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
@@ -101,7 +85,7 @@ void fill_history(const fs::path& folder) {
         std::fprintf(stderr, "cannot write history.toml\n");
         std::exit(1);
     }
-    const std::string config = "[history]\nmax = 0\n";
+    const std::string config = std::string(kNoTray) + "[history]\nmax = 0\n";
     (void)win::write_file_atomic(folder / "config.toml", config);
 }
 
@@ -120,6 +104,7 @@ int main() {
     for (const auto& folder : {empty, full}) {
         fs::create_directories(folder);
         fs::copy_file(tavin, folder / "TAVIN.exe");
+        (void)win::write_file_atomic(folder / "config.toml", std::string(kNoTray));
     }
     fill_history(full);
 

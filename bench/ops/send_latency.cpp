@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "images/full_hd_dib.hpp"
 #include "images/webp_codec.hpp"
 #include "ops/actions_worker.hpp"
+#include "ops/send_cases.hpp"
 #include "store/new_item.hpp"
 #include "store/new_item_write.hpp"
 #include "store/store_open.hpp"
@@ -32,19 +32,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<uint8_t>;
 
 HWND message_window() {
     return ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-}
-
-Bytes text_bytes() {
-    std::wstring text;
-    while (text.size() < 511) text += L"クリップボードの履歴 clipboard history ";
-    text.resize(511);  // 1 KB with the closing NUL
-    Bytes b((text.size() + 1) * 2, 0);
-    std::memcpy(b.data(), text.data(), text.size() * 2);
-    return b;
 }
 
 // Serves this thread's windows (the clipboard owner among them) until the
@@ -67,31 +57,15 @@ void drain_messages() {
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
 }
 
-double median_ms(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 double since_ms(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-struct Case {
-    const char* name;
-    const char* format_name;
-    uint32_t format_id;
-    int runs;
-    Bytes bytes;
-};
 
 }  // namespace
 
 int main() {
     dib::init_webp_codec();
-    const Case cases[] = {
-        {"1 KB of text", "CF_UNICODETEXT", CF_UNICODETEXT, 200, text_bytes()},
-        {"1920x1080 picture stored as WebP", "CF_DIB", CF_DIB, 20, bench::full_hd_dib(false, 0)},
-    };
+    const auto cases = bench::send_cases(200);
     HWND owner = message_window();
     HWND listener = message_window();
     if (!::AddClipboardFormatListener(listener)) return 1;
@@ -142,7 +116,7 @@ int main() {
         (void)store::close(*store, true);
         store.reset();
         std::filesystem::remove_all(folder);
-        std::printf("%-34s %6d %18.2f %18.2f\n", c.name, c.runs, median_ms(end_to_end), median_ms(alone));
+        std::printf("%-34s %6d %18.2f %18.2f\n", c.name, c.runs, bench::median_ms(end_to_end), bench::median_ms(alone));
     }
     ::RemoveClipboardFormatListener(listener);
     ::DestroyWindow(listener);

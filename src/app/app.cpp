@@ -9,6 +9,7 @@ App::~App() {
     config.reset();
     config_path.clear();
     store.reset();
+    tray_commands.reset();
     background.reset();
     ops_sender.reset();
     last_tree.reset();
@@ -22,6 +23,8 @@ App::~App() {
     show_data_delete_result = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
+    settings_window.reset();
+    tray_restart.reset();
     self_ref.reset();
 }
 

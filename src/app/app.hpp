@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "app/background_threads.hpp"
+#include "app/tray_restart.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
 #include "ops/op_request.hpp"
@@ -20,6 +21,7 @@
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
+#include "win/unique.hpp"
 #include "viewer/search_request.hpp"
 #include "viewer/view_rows.hpp"
 
@@ -54,6 +56,7 @@ public:
     std::shared_ptr<config::SharedConfig> config;
     std::filesystem::path config_path;
     std::shared_ptr<store::Store> store;
+    Receiver<TrayCommand> tray_commands;          // from the tray thread
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
@@ -69,6 +72,8 @@ public:
     std::function<folder_security::FolderWarningChoice(HWND viewer, const folder_security::FolderCheckReport& report)>
         show_folder_warning;
     std::function<void(HWND viewer)> show_viewer;
+    win::OwnedWindow settings_window;  // the open settings dialog
+    std::optional<TrayRestart> tray_restart;      // what a tray started while running is given
     std::weak_ptr<App> self_ref;
 
     // --- plain state ---
@@ -80,6 +85,7 @@ public:
     bool hidden = false;           // the viewer is hidden
     bool closing = false;          // shut-down has begun; never cleared
     bool store_closed = false;     // the session end closed (and saved) the store already
+    bool applying = false;         // a settings apply is running
     bool ops_gone_told = false;    // the user was told once that the actions worker has ended
     std::optional<viewer::EntryId> preview_row;  // the entry whose preview is shown
 

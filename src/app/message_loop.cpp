@@ -1,5 +1,6 @@
 #include "app/message_loop.hpp"
 
+#include "settings/dialog_messages.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace app {
@@ -21,8 +22,7 @@ void run_message_loop(HWND viewer) {
     for (;;) {
         const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) return;
-        // The settings dialog takes its page keys and dialog messages first,
-        // once it exists.
+        if (settings::pre_translate_settings_message(msg)) continue;
         if (viewer_accelerator(viewer, msg)) continue;
         if (::IsDialogMessageW(viewer, &msg)) continue;
         ::TranslateMessage(&msg);

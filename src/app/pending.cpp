@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/send_op.hpp"
+#include "app/tray_threads.hpp"
 #include "folder_security/stop_checking.hpp"
 #include "folder_security/warning_text.hpp"
 #include "utf/stderr_line.hpp"
@@ -28,6 +29,8 @@ void take_queued_notices(App& app) {
     const bool notify = app.config->read([](const config::Config& c) { return c.general.notify_action_errors; });
     for (auto& notice : taken) {
         const auto* failed = std::get_if<ActionFailed>(&notice);
+        // The capture worker ended watching: the icon shows it.
+        if (failed && failed->kind == ActionKind::CaptureCrashed && !app.closing) show_watching_in_tray(app);
         if (app.closing || (failed && is_user_action(failed->kind) && !notify)) {
             to_stderr(notice);
             continue;
@@ -188,8 +191,8 @@ void show_notices(App& app, HWND viewer) {
 }  // namespace
 
 void App::process_pending(HWND viewer) {
-    // The hot-key events and tray commands are read here, first, as those
-    // parts arrive.
+    // The hot-key events come before the tray commands, as that part arrives.
+    handle_tray_commands(*this, viewer);
     take_search_results(*this, viewer);
     take_store_changes(*this, viewer);
     take_queued_notices(*this);

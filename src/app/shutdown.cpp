@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/send_op.hpp"
+#include "app/settings_handoff.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/window_thread.hpp"
 #include "store/store_open.hpp"
@@ -14,6 +15,7 @@ namespace app {
 
 void begin_shutdown(App& app, HWND viewer, bool dismiss) {
     app.closing = true;
+    begin_settings_shutdown(app);
     if (dismiss) {
         viewer::dismiss_modal_ui(viewer);
         if (viewer::modal_ui_open(viewer)) viewer::start_dismiss_timer(viewer);
@@ -56,6 +58,7 @@ void finish_shutdown(App& app, HWND viewer) {
         auto closed = store::close(*app.store, true);
         if (!closed) show_error_box(fmt::format("終了時に履歴を保存できませんでした。\n\n{}", store::display(closed.error())));
     }
+    destroy_settings(app);
     if (auto* state = viewer::find_viewer_state(viewer)) {
         state->closing = true;
         viewer::kill_viewer_timers(viewer);

@@ -10,6 +10,7 @@
 #include "app/message_loop.hpp"
 #include "app/send_op.hpp"
 #include "app/single_instance.hpp"
+#include "app/tray_threads.hpp"
 #include "config/config_file.hpp"
 #include "folder_security/folder_check_thread.hpp"
 #include "folder_security/warning_task_dialog.hpp"
@@ -107,6 +108,8 @@ int run_program() {
     if (!store) return 1;
 
     auto app = make_app(config, config_path, store);
+    // Kept to the end even without a tray, so the channel never closes.
+    const auto tray_commands = open_tray_channel(*app);
     wire_callbacks(*app);
     const auto settings = config->read([](const config::Config& c) { return viewer::viewer_settings(c); });
     auto created = viewer::create_viewer(app, settings);
@@ -116,6 +119,7 @@ int run_program() {
     }
     const HWND viewer = *created;
     if (!start_threads(*app, viewer)) return 1;
+    start_tray_at_startup(*app, TrayRestart{tray_commands, viewer, nullptr});
     show_or_stay_hidden(*app, viewer);
 
     run_message_loop(viewer);

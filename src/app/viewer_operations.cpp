@@ -1,8 +1,7 @@
-// The viewer's selection, search and row operations.
+// The viewer's selection, search and row activation.
 #include <utility>
 
 #include "app/app.hpp"
-#include "app/send_op.hpp"
 #include "tools/case_mapping.hpp"
 #include "utf/chars.hpp"
 #include "viewer/list_control.hpp"
@@ -41,44 +40,5 @@ void App::activate_row(HWND viewer, const viewer::RowKey& row) { run_list_action
 void App::delete_rows(HWND viewer, const viewer::RowKey& row) {
     run_list_action(viewer, row, viewer::list_action::Delete{});
 }
-
-// Deleting, clearing and the data check go to the actions worker; the
-// other list actions, menu commands and folder edits, and the menus'
-// questions, are not carried out yet.
-std::optional<viewer::RowMenuInfo> App::describe_row_for_menu(const viewer::RowKey&) { return std::nullopt; }
-
-void App::run_list_action(HWND, const viewer::RowKey& row, const viewer::ListAction& action) {
-    if (!std::holds_alternative<viewer::list_action::Delete>(action) || row.folder) return;
-    if (row.kind == viewer::RowKind::History) send_op(*this, ops::DeleteItem{ops::EntrySource::History, row.id});
-    else if (row.kind == viewer::RowKind::Pinned) send_op(*this, ops::DeleteItem{ops::EntrySource::Pinned, row.id});
-}
-
-bool App::can_drag(const viewer::RowKey&) { return false; }
-
-void App::run_menu_command(HWND, viewer::ViewerMenuCommand command) {
-    switch (command) {
-    case viewer::ViewerMenuCommand::ClearHistory:
-        send_op(*this, ops::ClearAllHistory{});
-        break;
-    case viewer::ViewerMenuCommand::ClearClipboard:
-        send_op(*this, ops::WipeClipboard{});
-        break;
-    case viewer::ViewerMenuCommand::DataCheck:
-        send_op(*this, ops::ScanData{});
-        break;
-    case viewer::ViewerMenuCommand::ToggleAlwaysOnTop:
-        break;
-    }
-}
-
-std::optional<viewer::NodeMenuInfo> App::describe_node_for_menu(const viewer::NodeKey&) { return std::nullopt; }
-
-void App::submit_folder_edit(HWND, const viewer::FolderEdit& edit) {
-    if (const auto* deleted = std::get_if<viewer::folder_edit::Delete>(&edit))
-        send_op(*this, ops::DeleteItem{ops::EntrySource::Pinned, deleted->folder});
-}
-void App::open_settings(HWND) {}
-std::optional<std::optional<std::string>> App::entry_title(const viewer::EntryId&) { return std::nullopt; }
-void App::rename_entry(HWND, const viewer::EntryId&, std::string) {}
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "app/settings_handoff.hpp"
 #include "config/config_file.hpp"
 #include "runtime/messages.hpp"
 #include "utf/stderr_line.hpp"
@@ -14,10 +15,12 @@ void App::viewer_shown(HWND viewer) {
     hidden = false;
     if (refresh_pending) refresh_viewer(*this, viewer, true);
     if (!display_queue.empty()) ::PostMessageW(viewer, WM_APP_WAKE, 0, 0);
+    show_settings_with_viewer(*this);
 }
 
 void App::viewer_hidden(HWND viewer) {
     hidden = true;
+    hide_settings_with_viewer(*this);
     save_viewer_placement(*this, viewer);
     preview_row.reset();
     if (search_channels) (void)search_channels->requests.send(search::ClearTextCache{});

@@ -33,59 +33,80 @@ struct PinnedPosition {
 struct SendEntry {
     EntrySource source = EntrySource::History;
     store::EntryId id;
+    friend bool operator==(const SendEntry&, const SendEntry&) = default;
 };
 struct SendEntryAsText {
     EntrySource source = EntrySource::History;
     store::EntryId id;
+    friend bool operator==(const SendEntryAsText&, const SendEntryAsText&) = default;
 };
 struct ApplyTextTool {
     EntrySource source = EntrySource::History;
     text::TextTool tool = text::TextTool::Lowercase;
     store::EntryId id;
+    friend bool operator==(const ApplyTextTool&, const ApplyTextTool&) = default;
 };
 struct OpenImageFile {
     EntrySource source = EntrySource::History;
     store::EntryId id;
+    friend bool operator==(const OpenImageFile&, const OpenImageFile&) = default;
 };
 struct ShowImageInFolder {
     EntrySource source = EntrySource::History;
     store::EntryId id;
+    friend bool operator==(const ShowImageInFolder&, const ShowImageInFolder&) = default;
 };
 struct PinEntry {
     PinnedFolderRef folder;
     store::EntryId entry;  // a history entry
+    friend bool operator==(const PinEntry&, const PinEntry&) = default;
 };
 struct MovePinnedNode {
     PinnedFolderRef destination;
     std::optional<store::EntryId> anchor;
     store::EntryId node;
+    friend bool operator==(const MovePinnedNode&, const MovePinnedNode&) = default;
 };
 struct ShiftPinnedNode {
     store::MoveDirection direction = store::MoveDirection::Up;
     store::EntryId node;
+    friend bool operator==(const ShiftPinnedNode&, const ShiftPinnedNode&) = default;
 };
 struct CreatePinnedFolder {
     std::string name;
     PinnedFolderRef parent;
+    friend bool operator==(const CreatePinnedFolder&, const CreatePinnedFolder&) = default;
 };
 struct RenamePinnedFolder {
     std::string name;
     store::EntryId folder;
+    friend bool operator==(const RenamePinnedFolder&, const RenamePinnedFolder&) = default;
 };
 struct RenamePinnedItem {
     std::string title;
     store::EntryId item;
+    friend bool operator==(const RenamePinnedItem&, const RenamePinnedItem&) = default;
 };
 struct DeleteItem {
     EntrySource source = EntrySource::History;
     store::EntryId id;  // a history entry, or a pinned item or folder
+    friend bool operator==(const DeleteItem&, const DeleteItem&) = default;
 };
-struct ClearAllHistory {};
-struct WipeClipboard {};
-struct TrimHistory {};
-struct ScanData {};
+struct ClearAllHistory {
+    friend bool operator==(const ClearAllHistory&, const ClearAllHistory&) = default;
+};
+struct WipeClipboard {
+    friend bool operator==(const WipeClipboard&, const WipeClipboard&) = default;
+};
+struct TrimHistory {
+    friend bool operator==(const TrimHistory&, const TrimHistory&) = default;
+};
+struct ScanData {
+    friend bool operator==(const ScanData&, const ScanData&) = default;
+};
 struct RepairData {
     store::DataCheckReport report;  // what an earlier scan found and the user approved
+    friend bool operator==(const RepairData&, const RepairData&) = default;
 };
 
 // The alternatives' order is OpKind's.

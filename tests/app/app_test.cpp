@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app_fixture.hpp"
+
 #include <string>
 #include <vector>
 
@@ -15,18 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class AppTest : public ::testing::Test {
+class AppTest : public app_test::AppFixture {
 protected:
-    void SetUp() override {
-        config = config::make_shared_config(config::Config{});
-        auto opened = store::open_store(dir.path(), config);
-        ASSERT_TRUE(opened);
-        app = app::make_app(config, config::config_file_path(dir.path()), *opened);
-        app->show_message = [this](HWND, const std::string& text) { shown.push_back(text); };
-        app->show_viewer = [this](HWND) { shown.push_back("<viewer shown>"); };
-        app::set_notice_sink(*app, app::make_notice_sink([] {}));
-    }
-
     // An entry as a capture leaves it in memory; its text is its preview.
     void add_entry(const std::string& text) {
         auto id = store::EntryId::parse(ids[next_id++]);
@@ -43,12 +35,6 @@ protected:
         return std::filesystem::exists(dir / "history.toml", e) ? test::read_file(dir / "history.toml") : "";
     }
 
-    void post(app::Notice notice) { app::post_notice(*app->notice_sink, std::move(notice)); }
-
-    test::TempDir dir;
-    std::shared_ptr<config::SharedConfig> config;
-    std::shared_ptr<app::App> app;
-    std::vector<std::string> shown;
     const char* ids[2] = {"0f1e2d3c-4b5a-4978-8796-a5b4c3d2e1f0", "1f1e2d3c-4b5a-4978-8796-a5b4c3d2e1f0"};
     int next_id = 0;
 };
@@ -188,8 +174,7 @@ TEST_F(AppTest, ASessionEndThatTimedOutStillSavesAtTheEnd) {
 // The data check's findings are asked about; agreeing sends the repair of
 // exactly what was shown, and its result is shown in turn.
 TEST_F(AppTest, TheDataCheckAsksAndTheRepairFollowsOnlyOnYes) {
-    auto [sender, requests] = app::make_channel<ops::OpRequest>();
-    app->ops_sender.emplace(std::move(sender));
+    auto requests = connect_actions();
     store::DataCheckReport report;
     report.unreferenced_files = {{"a-0.bin", 7}};
     std::vector<store::DataCheckReport> asked;

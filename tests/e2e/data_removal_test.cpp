@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,6 @@ using e2e::TavinProcess;
 constexpr WPARAM kClearHistoryCommand = 201;
 constexpr WPARAM kDataCheckCommand = 206;
 constexpr int kDeleteButton = 1000;
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 std::string read_or_empty(const std::filesystem::path& path) {
     std::error_code e;
@@ -52,16 +46,21 @@ bool first_row_is(HWND viewer, const std::string& text) {
 // The id of a blob file: its name up to the format's index.
 std::string id_of(const std::string& blob) { return blob.substr(0, blob.find('_')); }
 
-// The dialog's text that contains `part`, or empty.
+// The dialog's text that contains `part` once its controls show it, or
+// empty: the dialog's window and title come before its controls.
 std::string text_containing(HWND dialog, const std::string& part) {
-    for (const auto& text : test::control_texts(dialog))
-        if (text.find(part) != std::string::npos) return text;
-    return "";
+    std::string found;
+    e2e::wait_until([&] {
+        for (const auto& text : test::control_texts(dialog))
+            if (text.find(part) != std::string::npos) found = text;
+        return !found.empty();
+    });
+    return found;
 }
 
 TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     DataFolder folder;
-    write_file(folder / "config.toml", "[history]\nsave_on_change = true\n");
+    test::write_file(folder / "config.toml", std::string(e2e::kNoTrayConfig) + "[history]\nsave_on_change = true\n");
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();
@@ -108,8 +107,9 @@ TEST(DataRemoval, TheDataCheckFindsAStrayFileAndRepairsOnYes) {
     DataFolder folder;
     std::filesystem::create_directory(folder / "blobs");
     const std::string stray = "22222222-0000-4000-8000-000000000001_0.bin";
-    write_file(folder / "blobs" / stray, std::string(1536, 'x'));
-    write_file(folder / "blobs" / "notes.txt", "not ours");
+    test::write_file(folder / "blobs" / stray, std::string(1536, 'x'));
+    test::write_file(folder / "blobs" / "notes.txt", "not ours");
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
 
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");

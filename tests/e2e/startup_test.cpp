@@ -2,8 +2,6 @@
 // broken data files refused without touching anything.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "e2e/tavin_process.hpp"
@@ -16,32 +14,13 @@ namespace {
 using e2e::DataFolder;
 using e2e::TavinProcess;
 
-std::string utf16_bytes(const std::wstring& text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-}
-
-// A blob file that holds the text, once the capture has written it.
-bool blob_holds(const DataFolder& folder, const std::wstring& text) {
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(folder / "blobs", error)) {
-        if (e.path().extension() == ".tmp") continue;  // being written
-        std::ifstream file(e.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-        if (bytes.find(utf16_bytes(text)) != std::string::npos) return true;
-    }
-    return false;
-}
-
 // Standard error is a text stream: its line breaks are CR LF.
 std::string without_cr(std::string text) {
     std::erase(text, '\r');
     return text;
 }
 
-std::string history_file(const DataFolder& folder) {
-    std::error_code error;
-    return std::filesystem::exists(folder / "history.toml", error) ? test::read_file(folder / "history.toml") : "";
-}
+using e2e::history_file;
 
 HWND start_and_wait_for_viewer(TavinProcess& tavin) {
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
@@ -51,6 +30,7 @@ HWND start_and_wait_for_viewer(TavinProcess& tavin) {
 
 TEST(Startup, CapturesACopyAndSavesItAtTheEnd) {
     DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     HWND viewer = start_and_wait_for_viewer(tavin);
     ASSERT_TRUE(viewer);
@@ -58,7 +38,7 @@ TEST(Startup, CapturesACopyAndSavesItAtTheEnd) {
 
     const std::wstring copied = L"e2e のコピー";
     ASSERT_TRUE(e2e::write_clipboard_text(copied));
-    EXPECT_TRUE(e2e::wait_until([&] { return blob_holds(folder, copied); })) << "the copy has no blob file";
+    EXPECT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, copied); })) << "the copy has no blob file";
 
     // A second start from another folder brings the hidden viewer back and
     // reads nothing of its own: not even a broken config.toml stops it.
@@ -78,7 +58,7 @@ TEST(Startup, CapturesACopyAndSavesItAtTheEnd) {
     const auto history = history_file(folder);
     EXPECT_NE(history.find(utf::narrow(copied)), std::string::npos) << history;
     EXPECT_NE(history.find("CF_UNICODETEXT"), std::string::npos) << history;
-    EXPECT_TRUE(blob_holds(folder, copied));
+    EXPECT_TRUE(e2e::blobs_hold(folder, copied));
     EXPECT_FALSE(std::filesystem::exists(folder / "panic.log"));
 }
 
@@ -118,7 +98,7 @@ TEST(Startup, BrokenDataFilesEndTheStartWithABoxAndChangeNothing) {
 TEST(Startup, AQuitWithACaptureInFlightEndsCleanly) {
     DataFolder folder;
     // Without a tray icon there is nothing to start hidden in.
-    test::write_file(folder / "config.toml", "[general]\nstart_hidden = true\n");
+    test::write_file(folder / "config.toml", "[general]\nshow_trayicon = false\nstart_hidden = true\n");
     TavinProcess tavin(folder.exe());
     HWND viewer = start_and_wait_for_viewer(tavin);
     ASSERT_TRUE(viewer);
@@ -131,12 +111,13 @@ TEST(Startup, AQuitWithACaptureInFlightEndsCleanly) {
 
 TEST(Startup, TheSessionEndSavesAndANormalEndAfterItStillExitsCleanly) {
     DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     HWND viewer = start_and_wait_for_viewer(tavin);
     ASSERT_TRUE(viewer);
     const std::wstring copied = L"ログオフ前のコピー";
     ASSERT_TRUE(e2e::write_clipboard_text(copied));
-    ASSERT_TRUE(e2e::wait_until([&] { return blob_holds(folder, copied); }));
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, copied); }));
 
     DWORD_PTR ignored = 0;
     ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &ignored));

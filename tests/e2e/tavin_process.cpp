@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <cwchar>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "runtime/data_folder.hpp"
@@ -24,10 +26,12 @@ std::filesystem::path built_tavin() {
     return app::exe_folder() / L".." / L".." / L"bin" / L"TAVIN.exe";
 }
 
+enum class Kind { Any, MessageBox, Shown };
+
 struct Search {
     DWORD process;
     const wchar_t* class_name;
-    bool message_box;
+    Kind kind;
     const wchar_t* title = nullptr;  // any when null
     HWND found = nullptr;
 };
@@ -40,7 +44,8 @@ BOOL CALLBACK find_window(HWND window, LPARAM lparam) {
     wchar_t name[64] = {};
     ::GetClassNameW(window, name, 64);
     if (std::wstring_view(name) != search.class_name) return TRUE;
-    if (search.message_box && !::GetDlgItem(window, kMessageBoxTextId)) return TRUE;
+    if (search.kind == Kind::MessageBox && !::GetDlgItem(window, kMessageBoxTextId)) return TRUE;
+    if (search.kind == Kind::Shown && !::IsWindowVisible(window)) return TRUE;
     if (search.title) {
         wchar_t title[64] = {};
         ::GetWindowTextW(window, title, 64);
@@ -50,9 +55,9 @@ BOOL CALLBACK find_window(HWND window, LPARAM lparam) {
     return FALSE;
 }
 
-std::optional<HWND> find_top_level(DWORD process, const wchar_t* class_name, bool message_box,
+std::optional<HWND> find_top_level(DWORD process, const wchar_t* class_name, Kind kind,
                                    std::chrono::milliseconds deadline, const wchar_t* title = nullptr) {
-    Search search{process, class_name, message_box, title};
+    Search search{process, class_name, kind, title};
     wait_until(
         [&] {
             ::EnumWindows(&find_window, reinterpret_cast<LPARAM>(&search));
@@ -67,6 +72,24 @@ std::optional<HWND> find_top_level(DWORD process, const wchar_t* class_name, boo
 
 DataFolder::DataFolder() {
     std::filesystem::copy_file(built_tavin(), exe());
+}
+
+bool blobs_hold(const DataFolder& folder, const std::wstring& text) {
+    const std::string bytes_of_text(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder / "blobs", error)) {
+        if (e.path().extension() == ".tmp") continue;  // being written
+        // A stream: a file that goes while it is read is no error here.
+        std::ifstream file(e.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        if (bytes.find(bytes_of_text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string history_file(const DataFolder& folder) {
+    std::error_code error;
+    return std::filesystem::exists(folder / "history.toml", error) ? test::read_file(folder / "history.toml") : "";
 }
 
 std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder) {
@@ -116,15 +139,19 @@ TavinProcess::~TavinProcess() {
 }
 
 std::optional<HWND> TavinProcess::wait_for_window(const wchar_t* class_name, std::chrono::milliseconds deadline) {
-    return find_top_level(id(), class_name, false, deadline);
+    return find_top_level(id(), class_name, Kind::Any, deadline);
+}
+
+std::optional<HWND> TavinProcess::wait_for_shown_window(const wchar_t* class_name, std::chrono::milliseconds deadline) {
+    return find_top_level(id(), class_name, Kind::Shown, deadline);
 }
 
 std::optional<HWND> TavinProcess::wait_for_message_box(std::chrono::milliseconds deadline) {
-    return find_top_level(id(), L"#32770", true, deadline);
+    return find_top_level(id(), L"#32770", Kind::MessageBox, deadline);
 }
 
 std::optional<HWND> TavinProcess::wait_for_dialog(const wchar_t* title, std::chrono::milliseconds deadline) {
-    return find_top_level(id(), L"#32770", false, deadline, title);
+    return find_top_level(id(), L"#32770", Kind::Any, deadline, title);
 }
 
 std::optional<DWORD> TavinProcess::wait_for_exit(std::chrono::milliseconds deadline) {

@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 // Generous: CI may be a loaded two-core machine running Wine.
 inline constexpr auto kDeadline = 60s;
 
+// A config.toml without the tray icon: closing the viewer ends the program.
+inline constexpr const char* kNoTrayConfig = "[general]\nshow_trayicon = false\n";
+
 // A temporary data folder holding a copy of the freshly built TAVIN.exe.
 class DataFolder {
 public:
@@ -41,6 +44,13 @@ private:
 // in it was written, moved or deleted.
 std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder);
 
+// Whether a finished blob file holds the text (as UTF-16), once a capture
+// has written it.
+bool blobs_hold(const DataFolder& folder, const std::wstring& text);
+
+// history.toml as it stands; empty when there is none.
+std::string history_file(const DataFolder& folder);
+
 class TavinProcess {
 public:
     // Starts the executable with its standard error read into a buffer.
@@ -53,6 +63,9 @@ public:
 
     // A top-level window of this process with the class, once it exists.
     std::optional<HWND> wait_for_window(const wchar_t* class_name, std::chrono::milliseconds deadline = kDeadline);
+    // The same, once the window is visible (a menu, "#32768", once it shows).
+    std::optional<HWND> wait_for_shown_window(const wchar_t* class_name,
+                                              std::chrono::milliseconds deadline = kDeadline);
     // A message box of this process (a dialog with the box's text control).
     std::optional<HWND> wait_for_message_box(std::chrono::milliseconds deadline = kDeadline);
 

@@ -17,6 +17,7 @@ bool first_row_is(HWND viewer, const std::string& text) {
 
 TEST(ViewerList, CopiesAppearInTheListNewestFirst) {
     DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();

@@ -33,7 +33,11 @@ protected:
         press(dialog, IDOK);
         return pump_until([&] { return !::IsWindow(dialog); });
     }
-    bool focused(int page_index, int id) { return ::GetFocus() == item(dialog, page_index, id); }
+    // The focus moves through the window system, which may lag behind a busy
+    // machine: wait for it rather than look once.
+    bool focused(int page_index, int id) {
+        return pump_until([&] { return ::GetFocus() == item(dialog, page_index, id); });
+    }
 
     FakeHost fake;
     HWND dialog = nullptr;

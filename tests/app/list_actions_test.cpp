@@ -1,0 +1,96 @@
+// The viewer's commands reaching the App: requests for the actions worker
+// that follow the search, rows that vanished meanwhile, and the always-on-top
+// switch saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/send_op.hpp"
+#include "app_fixture.hpp"
+#include "clipboard/clipboard_fixture.hpp"
+#include "support/wait.hpp"
+#include "store/store_test_helpers.hpp"
+#include "viewer/viewer_state.hpp"
+
+namespace {
+
+using app_test::AppFixture;
+namespace la = viewer::list_action;
+using store_test::id;
+
+struct ListActionsTest : AppFixture {};
+
+TEST_F(ListActionsTest, RequestsFollowTheSearchAndStopAtShutDown) {
+    auto requests = connect_actions();
+    const viewer::RowKey pinned{viewer::RowKind::Pinned, false, id(2)};
+    app->activate_row(nullptr, {viewer::RowKind::History, false, id(1)});
+    app->search_text = "x";
+    app->run_list_action(nullptr, pinned, la::MoveUpDown{1});  // no place to move to in a narrowed list
+    app->run_list_action(nullptr, pinned, la::MoveInto{id(9)});
+    app->rename_entry(nullptr, id(2), "");
+    EXPECT_FALSE(app->can_drag(pinned));
+
+    const std::vector<ops::OpRequest> expected{
+        ops::SendEntry{ops::EntrySource::History, id(1)},
+        ops::MovePinnedNode{id(9), std::nullopt, id(2)},
+        ops::RenamePinnedItem{"", id(2)},
+    };
+    for (const auto& want : expected) {
+        auto got = requests.try_recv();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, want);
+    }
+    EXPECT_FALSE(requests.try_recv());
+
+    app::begin_shutdown(*app, nullptr, false);
+    app->delete_rows(nullptr, pinned);
+    EXPECT_FALSE(requests.try_recv());
+}
+
+// The rows name their entries by id, and the worker looks each one up when
+// it comes to it: a row whose entry went meanwhile changes nothing.
+TEST_F(ListActionsTest, ARowWhoseEntryVanishedChangesNothing) {
+    test::OwnerWindow owner;
+    test::raw_write(owner.get(), {{CF_UNICODETEXT, test::utf16_bytes(L"前からある内容")}});
+    auto clipboard_window = std::make_shared<clipboard::ClipboardWindow>();
+    clipboard_window->window = owner.get();
+    app::start_actions_worker(*app, clipboard_window, *app->notice_sink);
+    ASSERT_TRUE(app->ops_sender);
+
+    app->delete_rows(nullptr, {viewer::RowKind::Pinned, false, id(2)});
+    app->run_list_action(nullptr, {viewer::RowKind::History, false, id(3)}, la::ConvertText{text::TextTool::Uppercase});
+    app->activate_row(nullptr, {viewer::RowKind::History, false, id(1)});
+    // However the notices fall into boxes, they are told in the order sent.
+    std::string told;
+    EXPECT_TRUE(test::pump_until([&] {
+        app->process_pending(nullptr);
+        told.clear();
+        for (const auto& text : shown) told += text + "\n";
+        return std::count(told.begin(), told.end(), '\n') >= 2;
+    }));
+    EXPECT_EQ(told, "テキストを変換できませんでした: 項目が見つかりません\n"
+                    "クリップボードへ送れませんでした: 項目が見つかりません\n")
+        << "the deletion of what is gone is done already";
+    EXPECT_EQ(test::raw_text(owner.get()), L"前からある内容");
+    app::close_actions_channel(*app);
+}
+
+TEST_F(ListActionsTest, AlwaysOnTopIsSwitchedLiveThenSaved) {
+    HWND viewer = make_viewer();
+    ASSERT_TRUE(viewer);
+    const auto topmost = [&] {
+        return (::GetMenuState(::GetMenu(viewer), viewer::IDM_ALWAYS_ON_TOP, MF_BYCOMMAND) & MF_CHECKED) != 0 &&
+               viewer::find_viewer_state(viewer)->always_on_top;
+    };
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        app->run_menu_command(viewer, viewer::ViewerMenuCommand::ToggleAlwaysOnTop);
+        EXPECT_EQ(config->snapshot().general.viewer_always_on_top, on);
+        EXPECT_EQ(topmost(), on);
+        auto written = config::read_config_file(app->config_path);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->general.viewer_always_on_top, on);
+    }
+}
+
+}  // namespace
