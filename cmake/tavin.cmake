@@ -15,15 +15,17 @@ add_library(tavin_options INTERFACE)
 target_compile_options(tavin_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_include_directories(tavin_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
-# {fmt}, header-only in both builds. The cross compiler must not see the
-# host's /usr/include, so only the fmt folder is exposed.
+# {fmt} from Debian's headers in both builds, its compiled part built once
+# here (cmake/fmt_library.cpp). The cross compiler must not see the host's
+# /usr/include, so only the fmt folder is exposed.
 set(TAVIN_FMT_INCLUDE ${CMAKE_BINARY_DIR}/fmt-include)
 file(MAKE_DIRECTORY ${TAVIN_FMT_INCLUDE})
 if(NOT EXISTS ${TAVIN_FMT_INCLUDE}/fmt)
   file(CREATE_LINK /usr/include/fmt ${TAVIN_FMT_INCLUDE}/fmt SYMBOLIC)
 endif()
-target_include_directories(tavin_options SYSTEM INTERFACE ${TAVIN_FMT_INCLUDE})
-target_compile_definitions(tavin_options INTERFACE FMT_HEADER_ONLY)
+add_library(tavin_fmt STATIC ${CMAKE_SOURCE_DIR}/cmake/fmt_library.cpp)
+target_include_directories(tavin_fmt SYSTEM PUBLIC ${TAVIN_FMT_INCLUDE})
+target_link_libraries(tavin_options INTERFACE tavin_fmt)
 
 if(WIN32)
   target_compile_definitions(tavin_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
@@ -50,8 +52,9 @@ else()
   add_library(tavin_webp INTERFACE)
   target_link_libraries(tavin_webp INTERFACE webp)
   if(TAVIN_SANITIZE)
-    target_compile_options(tavin_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                           -fno-sanitize-recover=undefined)
+    set(tavin_sanitize -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_compile_options(tavin_options INTERFACE ${tavin_sanitize})
+    target_compile_options(tavin_fmt PRIVATE ${tavin_sanitize})
     target_link_options(tavin_options INTERFACE -fsanitize=address,undefined)
   endif()
 endif()
@@ -59,6 +62,22 @@ endif()
 if(WIN32)
   set(TAVIN_TEST_RC ${CMAKE_SOURCE_DIR}/resources/test.rc)
 endif()
+
+# Unity build: the files of each library and test executable are compiled
+# several to a unit, so the heavy headers (the standard library, windows.h,
+# GoogleTest) are read once per unit instead of once per file; on a two-core
+# machine this halves the build. The files of one target then share a unit, so
+# two of them may not define the same name in an anonymous namespace (or as
+# a static function): give such helpers names of their own, or share them
+# through a header.
+option(TAVIN_UNITY "Compile the files of each library and test together, several to a unit" ON)
+set(TAVIN_UNITY_BATCH 8 CACHE STRING "Files per unit of a unity build")
+
+function(tavin_fast_build target)
+  if(TAVIN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVIN_UNITY_BATCH})
+  endif()
+endfunction()
 
 # A module library may depend on libraries of its own folder declared before
 # it and on libraries of folders lower on the ladder (src/ladder.txt); a pure
@@ -87,6 +106,7 @@ function(tavin_library name)
     endif()
   endforeach()
   add_library(tavin_${name} STATIC ${ARG_SOURCES})
+  tavin_fast_build(tavin_${name})
   set_target_properties(tavin_${name} PROPERTIES TAVIN_FOLDER ${folder})
   target_link_libraries(tavin_${name} PUBLIC tavin_options ${ARG_DEPS})
 endfunction()
@@ -101,6 +121,7 @@ function(tavin_test name)
     set(extra ${TAVIN_TEST_RC})
   endif()
   add_executable(${name} ${ARG_SOURCES} ${extra})
+  tavin_fast_build(${name})
   target_link_libraries(${name} PRIVATE tavin_options tavin_test_support GTest::gtest_main ${ARG_DEPS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TAVIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -16,6 +16,7 @@ App::~App() {
     search_text.clear();
     search_channels.reset();
     pending_search.reset();
+    viewer_workers.reset();
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;

@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/send_op.hpp"
 #include "app/settings_handoff.hpp"
+#include "app/viewer_workers.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/window_thread.hpp"
 #include "store/store_open.hpp"
@@ -68,7 +69,9 @@ void finish_shutdown(App& app, HWND viewer) {
         if (threads->tray) stop_tray_thread(*threads->tray);
         stop_clipboard_watcher(threads->watcher);
     }
+    stop_search_worker(app);
     viewer::destroy_viewer(viewer);
+    join_image_loader(app);
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/send_op.hpp"
 #include "app/single_instance.hpp"
 #include "app/tray_threads.hpp"
+#include "app/viewer_workers.hpp"
 #include "config/config_file.hpp"
 #include "folder_security/folder_check_thread.hpp"
 #include "folder_security/warning_task_dialog.hpp"
@@ -66,10 +67,10 @@ void wire_callbacks(App& app) {
     app.show_viewer = [](HWND viewer) { viewer::show_viewer(viewer); };
 }
 
-// The threads in their start-up order. Those of the image loader, the search
-// worker, the tray and the hot key are started here as they come. False when
-// the start must end.
+// The threads in their start-up order. Those of the tray and the hot key are
+// started here as they come. False when the start must end.
 bool start_threads(App& app, HWND viewer) {
+    start_viewer_workers(app, viewer);
     NoticeSink sink = make_notice_sink(wake_callback(viewer));
     set_notice_sink(app, sink);
     auto watcher = start_clipboard_threads(app.config, app.store, sink, wake_callback(viewer));

@@ -5,6 +5,7 @@
 #include "tools/case_mapping.hpp"
 #include "utf/chars.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace app {
@@ -23,8 +24,8 @@ void App::search_changed(HWND viewer, std::string text) {
     else refresh_pending = true;
 }
 
-void App::refresh_preview(HWND, const std::optional<viewer::EntryId>&) {
-    // The text and image preview fills itself from here once it exists.
+void App::refresh_preview(HWND viewer, const std::optional<viewer::EntryId>& id) {
+    viewer::refresh_preview(viewer, *store, preview_row, id);
 }
 
 void App::dpi_changed(HWND viewer) {

@@ -16,9 +16,6 @@ constexpr std::uint32_t kRedMask = 0x00FF0000;
 constexpr std::uint32_t kGreenMask = 0x0000FF00;
 constexpr std::uint32_t kBlueMask = 0x000000FF;
 
-std::unexpected<ImageError> corrupt(const char* reason) { return std::unexpected(ImageError::corrupt(reason)); }
-std::unexpected<ImageError> unsupported(const char* reason) { return std::unexpected(ImageError::unsupported(reason)); }
-
 // Bytes the pixels need from the start of the data, or nothing on overflow.
 std::optional<std::uint64_t> needed_length(const DibInfo& info) {
     const auto rows = checked_product(info.stride, info.height);

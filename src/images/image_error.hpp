@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <string>
 
 namespace dib {
@@ -16,6 +17,12 @@ struct ImageError {
 
     friend bool operator==(const ImageError&, const ImageError&) = default;
 };
+
+// The failures as results: `return corrupt("...");`.
+inline std::unexpected<ImageError> corrupt(const char* reason) { return std::unexpected(ImageError::corrupt(reason)); }
+inline std::unexpected<ImageError> unsupported(const char* reason) {
+    return std::unexpected(ImageError::unsupported(reason));
+}
 
 // The text shown to the user.
 std::string fmt_image_error(ImageError error);

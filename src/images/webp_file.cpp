@@ -15,9 +15,6 @@ bool tag_at(std::span<const std::uint8_t> bytes, std::size_t offset, const char 
     return std::memcmp(bytes.data() + offset, tag, 4) == 0;
 }
 
-std::unexpected<ImageError> corrupt(const char* reason) { return std::unexpected(ImageError::corrupt(reason)); }
-std::unexpected<ImageError> unsupported(const char* reason) { return std::unexpected(ImageError::unsupported(reason)); }
-
 }  // namespace
 
 std::expected<PictureSize, ImageError> check_webp_header(std::span<const std::uint8_t> head, std::uint64_t total) {

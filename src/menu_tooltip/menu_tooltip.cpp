@@ -1,6 +1,7 @@
 #include "menu_tooltip/menu_tooltip.hpp"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -25,7 +26,10 @@ struct MenuTooltipState {
     std::optional<Clock::time_point> hover_start;
 };
 
-thread_local std::optional<MenuTooltipState> current;
+// A pointer, not the state itself: under MinGW a thread-local object's
+// destructor runs after the thread's storage has been freed. The state lives
+// only while a menu is open (begin_menu_tooltip to end_menu_tooltip).
+thread_local MenuTooltipState* current = nullptr;
 
 // The item's place in the menu and its rectangle on the screen. Asked
 // without the owner: given a window, the item is placed relative to that
@@ -66,7 +70,7 @@ void show_now(MenuTooltipState& state) {
 void begin_menu_tooltip(HWND owner, std::vector<TooltipItem> items, const TooltipSettings& settings,
                         std::shared_ptr<store::Store> store) {
     end_menu_tooltip();
-    current.emplace();
+    current = new MenuTooltipState{};
     current->owner = owner;
     current->items = std::move(items);
     current->settings = settings;
@@ -75,7 +79,7 @@ void begin_menu_tooltip(HWND owner, std::vector<TooltipItem> items, const Toolti
 
 void end_menu_tooltip() {
     if (!current) return;
-    auto state = std::exchange(current, std::nullopt);
+    const std::unique_ptr<MenuTooltipState> state(std::exchange(current, nullptr));
     ::KillTimer(state->owner, TIMER_MENU_TOOLTIP);
     if (state->window) ::ShowWindow(state->window.get(), SW_HIDE);
 }

@@ -71,7 +71,7 @@ INT_PTR on_command(HWND page, int id, UINT code) {
     return FALSE;
 }
 
-INT_PTR handle_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR handle_page_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_INITDIALOG:
         ::SetWindowLongPtrW(page, DWLP_USER, lparam);
@@ -90,7 +90,7 @@ INT_PTR handle_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
 
 INT_PTR CALLBACK page_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     INT_PTR result = FALSE;
-    if (!app::run_guarded([&] { result = handle_message(page, message, wparam, lparam); })) return FALSE;
+    if (!app::run_guarded([&] { result = handle_page_message(page, message, wparam, lparam); })) return FALSE;
     return result;
 }
 

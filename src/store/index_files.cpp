@@ -1,5 +1,7 @@
 #include "store/index_files.hpp"
 
+#include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include "store/data_files.hpp"
@@ -28,6 +30,23 @@ std::expected<void, StoreError> save_index(const std::filesystem::path& data_dir
     return {};
 }
 
+// A long history's text runs to megabytes. Fresh memory that large comes
+// from the system as pages that fault in one by one on every save (slowly
+// under Windows), so one buffer serves every save. Saves hold the writers'
+// lock, so its own lock is not waited for. Not a thread-local buffer: under
+// MinGW a thread-local object's destructor runs after the thread's storage
+// has been freed, on memory another thread may own by then. Never destroyed:
+// a save may still run while the program exits.
+struct KeptText {
+    std::mutex mutex;
+    std::string text;
+};
+
+KeptText& kept_history_text() {
+    static KeptText* const kept = new KeptText;
+    return *kept;
+}
+
 }  // namespace
 
 std::expected<std::vector<EntryMeta>, StoreError> load_history_index(const std::filesystem::path& data_dir) {
@@ -36,13 +55,11 @@ std::expected<std::vector<EntryMeta>, StoreError> load_history_index(const std::
 
 std::expected<void, StoreError> save_history_index(const std::filesystem::path& data_dir,
                                                    const std::vector<EntryMeta>& entries) {
-    // A long history's text runs to megabytes. Fresh memory that large comes
-    // from the system as pages that fault in one by one on every save (slowly
-    // under Windows), so each saving thread keeps its buffer.
-    thread_local std::string text;
-    text.clear();
-    append_history_index_text(text, entries);
-    return save_index(data_dir, kHistoryIndexFile, text);
+    auto& kept = kept_history_text();
+    std::lock_guard lock(kept.mutex);
+    kept.text.clear();
+    append_history_index_text(kept.text, entries);
+    return save_index(data_dir, kHistoryIndexFile, kept.text);
 }
 
 std::expected<void, StoreError> remove_from_history_index(const std::filesystem::path& data_dir,

@@ -15,7 +15,7 @@ namespace {
 
 // Control characters as the string forms count them: tab and line feed are
 // not among them.
-constexpr bool is_control(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
+constexpr bool is_string_control(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
 
 bool is_bare_key(std::string_view key) {
     return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
@@ -37,7 +37,7 @@ enum ByteTrait : unsigned char {
 constexpr std::array<unsigned char, 256> kByteTraits = [] {
     std::array<unsigned char, 256> traits{};
     for (unsigned c = 0; c < traits.size(); ++c) {
-        traits[c] = static_cast<unsigned char>((is_control(static_cast<unsigned char>(c)) ? kControl : 0) |
+        traits[c] = static_cast<unsigned char>((is_string_control(static_cast<unsigned char>(c)) ? kControl : 0) |
                                                (c == '"' ? kDoubleQuote : 0) | (c == '\'' ? kSingleQuote : 0) |
                                                (c == '\\' ? kBackslash : 0) | (c == '\n' ? kLineFeed : 0) |
                                                (c == '\t' ? kTab : 0));
@@ -124,7 +124,7 @@ void append_escaped(std::string& out, std::string_view s, bool multiline) {
                 continue;
             default: break;
         }
-        if (is_control(c)) {
+        if (is_string_control(c)) {
             out += fmt::format("\\u{:04X}", static_cast<unsigned>(c));
         } else {
             out += ch;

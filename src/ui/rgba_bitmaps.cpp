@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "images/byte_order.hpp"
@@ -9,10 +10,13 @@
 
 namespace ui {
 
-std::optional<MenuBitmap> rgba_to_menu_bitmap(std::uint32_t width, std::uint32_t height,
-                                              std::span<const std::uint8_t> rgba) {
+namespace {
+
+// The section with the pixels copied in, and its bits to finish them in place.
+std::optional<std::pair<MenuBitmap, std::span<std::uint8_t>>> section_of(std::uint32_t width, std::uint32_t height,
+                                                                         std::span<const std::uint8_t> pixels) {
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return std::nullopt;
-    if (dib::checked_product(width, height, 4) != rgba.size()) return std::nullopt;
+    if (dib::checked_product(width, height, 4) != pixels.size()) return std::nullopt;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = static_cast<LONG>(width);
@@ -23,10 +27,26 @@ std::optional<MenuBitmap> rgba_to_menu_bitmap(std::uint32_t width, std::uint32_t
     void* bits = nullptr;
     win::UniqueBitmap section(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section || !bits) return std::nullopt;
-    std::span<std::uint8_t> pixels(static_cast<std::uint8_t*>(bits), rgba.size());
-    std::copy(rgba.begin(), rgba.end(), pixels.begin());
-    dib::premultiply_to_bgra(pixels);
-    return MenuBitmap{std::move(section), width, height};
+    std::span<std::uint8_t> copied(static_cast<std::uint8_t*>(bits), pixels.size());
+    std::copy(pixels.begin(), pixels.end(), copied.begin());
+    return std::pair{MenuBitmap{std::move(section), width, height}, copied};
+}
+
+}  // namespace
+
+std::optional<MenuBitmap> rgba_to_menu_bitmap(std::uint32_t width, std::uint32_t height,
+                                              std::span<const std::uint8_t> rgba) {
+    auto made = section_of(width, height, rgba);
+    if (!made) return std::nullopt;
+    dib::premultiply_to_bgra(made->second);
+    return std::move(made->first);
+}
+
+std::optional<MenuBitmap> bgra_to_bitmap(std::uint32_t width, std::uint32_t height,
+                                         std::span<const std::uint8_t> bgra) {
+    auto made = section_of(width, height, bgra);
+    if (!made) return std::nullopt;
+    return std::move(made->first);
 }
 
 std::expected<win::UniqueIcon, win::SystemError> icon_from_rgba(IconPixels rgba) {

@@ -28,6 +28,11 @@ struct MenuBitmap {
 std::optional<MenuBitmap> rgba_to_menu_bitmap(std::uint32_t width, std::uint32_t height,
                                               std::span<const std::uint8_t> rgba);
 
+// The same from pixels already in that form (blue, green, red, alpha,
+// premultiplied), as the image loader hands them over.
+std::optional<MenuBitmap> bgra_to_bitmap(std::uint32_t width, std::uint32_t height,
+                                         std::span<const std::uint8_t> bgra);
+
 // A 32 × 32 icon with the picture's own alpha.
 std::expected<win::UniqueIcon, win::SystemError> icon_from_rgba(IconPixels rgba);
 

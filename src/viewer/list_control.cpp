@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "utf/wide.hpp"
+#include "viewer/image_results.hpp"
 #include "viewer/list_selection.hpp"
 #include "viewer/row_info.hpp"
 
@@ -23,16 +24,19 @@ std::optional<ListRow> row_at(ViewerState& state, int index) {
     return model->rows[static_cast<size_t>(index)];
 }
 
-// Drops the thumbnails of rows that are gone and puts the new rows in place.
+// Drops the thumbnails of rows that are gone, and tells the image loader that
+// nobody wants them any more; then puts the new rows in place.
 void replace_rows(ViewerState& state, std::vector<ListRow> rows) {
-    auto model = state.model.use();
-    if (!model->thumbnails.empty()) {
-        std::unordered_set<EntryId> ids;
-        ids.reserve(rows.size());
-        for (const auto& row : rows) ids.insert(row.id);
+    std::unordered_set<EntryId> ids;
+    ids.reserve(rows.size());
+    for (const auto& row : rows) ids.insert(row.id);
+    {
+        auto model = state.model.use();
         std::erase_if(model->thumbnails, [&](const auto& entry) { return !ids.contains(entry.first); });
+        model->rows = std::move(rows);
     }
-    model->rows = std::move(rows);
+    auto link = state.image_loader.use();
+    if (link->requests) link->wanted->keep_if([&](const EntryId& id) { return ids.contains(id); });
 }
 
 HICON row_icon(const ViewerState& state, const ListRow& row) {
@@ -47,22 +51,48 @@ HICON row_icon(const ViewerState& state, const ListRow& row) {
     return state.row_icons[3].get();
 }
 
-// A loaded thumbnail, blended centred into the square at (x, y).
-bool draw_thumbnail(ViewerState& state, const ListRow& row, HDC dc, int x, int y, int side) {
-    if (!row.thumbnail) return false;
+// What the row's picture square shows: its loaded thumbnail, or its icon
+// (with a thumbnail to ask for when the row has one that was never asked).
+struct RowPicture {
+    HBITMAP thumbnail = nullptr;
+    int width = 0;
+    int height = 0;
+    bool request = false;
+};
+
+RowPicture row_picture(ViewerState& state, const ListRow& row) {
+    if (!row.thumbnail) return {};
     const auto model = state.model.use();
     const auto found = model->thumbnails.find(row.id);
-    if (found == model->thumbnails.end() || found->second.state != Thumbnail::State::Loaded) return false;
+    if (found == model->thumbnails.end()) return {nullptr, 0, 0, true};
     const Thumbnail& thumb = found->second;
+    if (thumb.state != Thumbnail::State::Loaded) return {};
+    return {thumb.bitmap.get(), static_cast<int>(thumb.width), static_cast<int>(thumb.height), false};
+}
+
+// A loaded thumbnail, blended centred into the square at (x, y).
+bool draw_thumbnail(const RowPicture& picture, HDC dc, int x, int y, int side) {
+    if (!picture.thumbnail) return false;
     HDC memory = ::CreateCompatibleDC(dc);
     if (!memory) return false;
-    HGDIOBJ old = ::SelectObject(memory, thumb.bitmap.get());
+    HGDIOBJ old = ::SelectObject(memory, picture.thumbnail);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    const int w = static_cast<int>(thumb.width), h = static_cast<int>(thumb.height);
+    const int w = picture.width, h = picture.height;
     ::AlphaBlend(dc, x + (side - w) / 2, y + (side - h) / 2, w, h, memory, 0, 0, w, h, blend);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
     return true;
+}
+
+// Each row asks once for its thumbnail, the first time it is painted; it is
+// asked again only after its row left the list or the pictures were released.
+void request_thumbnail(ViewerState& state, const ListRow& row, uint32_t side) {
+    state.model.use()->thumbnails[row.id] = Thumbnail{};
+    {
+        auto link = state.image_loader.use();
+        if (link->requests) link->wanted->add(row.id);
+    }
+    request_image(state, row.id, false, images::ThumbnailFile{*row.thumbnail}, side, side);
 }
 
 }  // namespace
@@ -132,7 +162,8 @@ void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item) {
 
     ::FillRect(dc, &r, ::GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const int x = r.left + margin, y = r.top + (r.bottom - r.top - side) / 2;
-    if (!draw_thumbnail(state, *row, dc, x, y, side)) {
+    const auto picture = row_picture(state, *row);
+    if (!draw_thumbnail(picture, dc, x, y, side)) {
         if (HICON icon = row_icon(state, *row)) ::DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL);
     }
 
@@ -147,6 +178,7 @@ void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item) {
     ::SetTextColor(dc, old_color);
     ::SelectObject(dc, old_font);
     ::SetBkMode(dc, old_mode);
+    if (picture.request) request_thumbnail(state, *row, state.dpi.metrics.icon_size);
 }
 
 void list_display_text(ViewerState& state, NMLVDISPINFOW& info) {

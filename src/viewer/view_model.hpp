@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include <windows.h>
 
+#include "images/fit_size.hpp"
+#include "viewer/image_request.hpp"
 #include "viewer/view_rows.hpp"
 #include "win/unique.hpp"
 
@@ -20,6 +23,13 @@ struct Thumbnail {
     uint32_t height = 0;
 };
 
+// The picture in the preview, at the size the loader fitted it to.
+struct PreviewBitmap {
+    win::UniqueBitmap bitmap;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 // What the tree and the list show, owned by the viewer window.
 struct ViewModel {
     std::vector<ListRow> rows;
@@ -27,6 +37,15 @@ struct ViewModel {
     std::vector<NodeKey> node_keys;
     std::unordered_map<EntryId, Thumbnail> thumbnails;
     uint64_t thumbnail_epoch = 0;
+
+    // The preview's picture: awaited for `preview_id` while pending, shown
+    // once placed; its source is kept to ask again when the area grows.
+    std::optional<PreviewBitmap> preview_bitmap;
+    std::optional<images::ImageSource> preview_source;
+    bool preview_shown = false;
+    dib::PictureSize preview_full_size;  // the whole picture
+    bool preview_pending = false;
+    EntryId preview_id;
 };
 
 }  // namespace viewer

@@ -7,6 +7,7 @@
 #include "viewer/list_control.hpp"
 #include "viewer/subclasses.hpp"
 #include "viewer/tree_control.hpp"
+#include "viewer/viewer_menus.hpp"
 #include "viewer/viewer_window.hpp"
 
 namespace viewer {
@@ -68,8 +69,7 @@ std::expected<HWND, win::SystemError> create_viewer(std::shared_ptr<AppHost> hos
     app::register_window_class<ImagePreviewWindow>();
 
     const auto client = client_size_96(settings.viewer_width, settings.viewer_height);
-    // The menu bar joins with the viewer's menus; the frame is sized for it then.
-    const bool with_menu = false;
+    const bool with_menu = true;
     const uint32_t system_dpi = ::GetDpiForSystem();
     const SIZE frame = frame_size_for_client(scale(client.width, system_dpi), scale(client.height, system_dpi),
                                              system_dpi, with_menu);
@@ -104,6 +104,12 @@ std::expected<HWND, win::SystemError> create_viewer(std::shared_ptr<AppHost> hos
     ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state->dpi.large_icon.get()));
 
     const uint32_t dpi = ::GetDpiForWindow(window);
+    // Given after creation rather than to CreateWindowExW: a window that
+    // fails to be created destroys the menu it was given.
+    if (auto bar = rebuild_menu_bar(window, *state, dpi); !bar) {
+        destroy_viewer(window);
+        return std::unexpected(bar.error());
+    }
     const SIZE sized = frame_size_for_client(scale(client.width, dpi), scale(client.height, dpi), dpi, with_menu);
     ::SetWindowPos(window, nullptr, 0, 0, sized.cx, sized.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (placed_from_settings) place_on_monitor(window);
@@ -114,7 +120,7 @@ std::expected<HWND, win::SystemError> create_viewer(std::shared_ptr<AppHost> hos
 }
 
 void destroy_viewer(HWND window) {
-    if (HMENU bar = ::GetMenu(window); bar && ::SetMenu(window, nullptr)) ::DestroyMenu(bar);
+    if (auto* state = find_viewer_state(window)) release_menu_bar(*state);
     ::DestroyWindow(window);
 }
 

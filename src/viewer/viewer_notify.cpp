@@ -4,6 +4,7 @@
 
 #include "viewer/confirm.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
 #include "viewer/viewer_window.hpp"
@@ -154,6 +155,7 @@ void on_viewer_timer(HWND window, ViewerState& state, UINT_PTR id) {
         break;
     case TIMER_PREVIEW_LAYOUT:
         (void)kill_timer(window, TIMER_PREVIEW_LAYOUT);
+        relayout_preview_image(window, state);
         break;
     default:
         break;

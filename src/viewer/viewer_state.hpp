@@ -8,10 +8,13 @@
 #include <windows.h>
 
 #include "config/config.hpp"
+#include "ui/owner_draw_menu.hpp"
 #include "viewer/app_host.hpp"
 #include "viewer/dpi_resources.hpp"
+#include "viewer/image_loader_link.hpp"
 #include "viewer/in_use.hpp"
 #include "viewer/layout.hpp"
+#include "viewer/menu_plan.hpp"
 #include "viewer/view_model.hpp"
 #include "win/unique.hpp"
 
@@ -23,17 +26,6 @@ inline constexpr int IDC_VIEWER_LIST = 101;
 inline constexpr int IDC_VIEWER_TEXT_PREVIEW = 102;
 inline constexpr int IDC_VIEWER_SEARCH = 103;
 inline constexpr int IDC_VIEWER_IMAGE_PREVIEW = 104;
-
-// Menu and accelerator commands of the viewer.
-inline constexpr int IDM_SETTINGS = 200;
-inline constexpr int IDM_CLEAR_HISTORY = 201;
-inline constexpr int IDM_CLEAR_CLIPBOARD = 202;
-inline constexpr int IDM_ALWAYS_ON_TOP = 203;
-inline constexpr int IDM_ABOUT = 204;
-inline constexpr int IDM_FOCUS_SEARCH = 205;
-inline constexpr int IDM_DATA_CHECK = 206;
-inline constexpr int IDM_MOVE_UP = 207;
-inline constexpr int IDM_MOVE_DOWN = 208;
 
 // The tree and selection a label edit keeps waiting until it ends.
 struct DeferredTree {
@@ -48,12 +40,15 @@ struct ViewerState {
     std::shared_ptr<AppHost> host;
 
     InUse<ViewModel> model;
+    InUse<images::ImageLoaderLink> image_loader;  // without a request sender while no loader runs
     uint64_t history_count = 0;            // the number in the history root's label
     HTREEITEM history_root_item = nullptr;  // null when the tree has no history root
 
     ViewerDpiResources dpi;
     RowIcons row_icons;
     win::UniqueAccelerators accelerators;  // empty when it could not be made
+    InUse<std::optional<ui::MenuRecord>> menu_bar;
+    bool menu_bar_stale = false;  // rebuilt at the next WM_APP_WAKE
 
     // Client size at 96 DPI as last restored, and the window's top-left corner
     // as last seen neither minimised nor maximised.

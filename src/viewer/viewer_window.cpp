@@ -5,9 +5,12 @@
 
 #include "runtime/messages.hpp"
 #include "ui/menu_messages.hpp"
+#include "viewer/image_results.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
+#include "viewer/viewer_menus.hpp"
 #include "viewer/viewer_notify.hpp"
 
 namespace viewer {
@@ -146,12 +149,16 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
         (void)post_refresh(window);
         return 0;
     case app::WM_APP_WAKE: {
+        rebuild_stale_menu_bar(window, state);
         auto host = state.host;
         host->process_pending(window);
         return 0;
     }
     case app::WM_APP_SHOW_VIEWER:
         show_viewer(window);
+        return 0;
+    case app::WM_APP_IMAGE_READY:
+        on_image_result(window, state);
         return 0;
     case app::WM_APP_REFRESH_PREVIEW:
         on_refresh_preview(window, state);
@@ -202,6 +209,7 @@ void ViewerWindow::on_dpi_changed_message(HWND window, WPARAM wparam, LPARAM lpa
         ::ReleaseCapture();
     }
     on_dpi_changed(window, state, LOWORD(wparam));
+    (void)rebuild_menu_bar(window, state, LOWORD(wparam));
     if (const auto* suggested = reinterpret_cast<const RECT*>(lparam))
         (void)set_window_rect(window, suggested->left, suggested->top, suggested->right - suggested->left,
                               suggested->bottom - suggested->top);
@@ -228,6 +236,7 @@ void ViewerWindow::on_show_window(HWND window, WPARAM wparam) {
         host->viewer_shown(window);
     } else {
         (void)kill_timer(window, TIMER_LIST_REDRAW);
+        release_preview(state);
         host->viewer_hidden(window);
     }
 }
@@ -282,13 +291,16 @@ std::optional<LRESULT> ViewerWindow::on_notify(HWND window, LPARAM lparam) {
 
 bool ViewerWindow::on_context_menu(HWND window, WPARAM wparam, LPARAM lparam) {
     const auto from = reinterpret_cast<HWND>(wparam);
-    if (from == ::GetDlgItem(window, IDC_VIEWER_LIST)) {
+    if (from && from == ::GetDlgItem(window, IDC_VIEWER_LIST)) {
         // A right press that the tree took and that ended over the list is
-        // let go; the list's own menu joins with the viewer's menus.
-        if (lparam != -1) state.tree_right_press.reset();
+        // only let go.
+        if (lparam != -1 && std::exchange(state.tree_right_press, std::nullopt)) return true;
+        show_list_menu(window, state, from, lparam);
         return true;
     }
-    return from == ::GetDlgItem(window, IDC_VIEWER_TREE);
+    if (!from || from != ::GetDlgItem(window, IDC_VIEWER_TREE)) return false;
+    show_tree_menu(window, state, from, lparam);
+    return true;
 }
 
 LRESULT ViewerWindow::on_ctl_color_static(HWND window, WPARAM wparam, LPARAM lparam) {
@@ -335,6 +347,9 @@ void layout_children(HWND window) {
         RECT r{};
         if (::GetClientRect(list, &r)) ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(r.right, 0));
     }
+    // A picture shown in the preview is looked at again for the new size.
+    if (auto* state = find_viewer_state(window); state && state->model.use()->preview_source)
+        ::SetTimer(window, TIMER_PREVIEW_LAYOUT, kPreviewLayoutMs, nullptr);
 }
 
 void drag_splitter(HWND window, ViewerState& state, int32_t grab, SplitterKind kind, int32_t x, int32_t y) {
@@ -408,6 +423,7 @@ void on_dpi_changed(HWND window, ViewerState& state, uint32_t dpi) {
     set_window_icons(window, state.dpi);
     old = {};
     set_list_row_height(window);
+    release_preview(state);
     layout_children(window);
     ::InvalidateRect(window, nullptr, TRUE);
 }

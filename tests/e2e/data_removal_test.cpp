@@ -15,7 +15,8 @@
 #include "support/dialog_reading.hpp"
 #include "support/temp_dir.hpp"
 
-namespace {
+// Named, as the tests of one folder may be built as one unit.
+namespace data_removal_test {
 
 using e2e::DataFolder;
 using e2e::TavinProcess;
@@ -136,4 +137,4 @@ TEST(DataRemoval, TheDataCheckFindsAStrayFileAndRepairsOnYes) {
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
 }
 
-}  // namespace
+}  // namespace data_removal_test

@@ -177,21 +177,30 @@ std::string message_box_text(HWND box) {
 
 void dismiss_message_box(HWND box) { ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
 
-bool write_clipboard_text(const std::wstring& text) {
+namespace {
+
+bool write_clipboard(UINT format, const void* data, size_t bytes) {
     if (!wait_until([] { return ::OpenClipboard(nullptr) != FALSE; }, 10s)) return false;
     ::EmptyClipboard();
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
     bool ok = false;
     if (block) {
-        std::memcpy(::GlobalLock(block), text.c_str(), bytes);
+        std::memcpy(::GlobalLock(block), data, bytes);
         ::GlobalUnlock(block);
-        ok = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        ok = ::SetClipboardData(format, block) != nullptr;
         if (!ok) ::GlobalFree(block);
     }
     ::CloseClipboard();
     return ok;
 }
+
+}  // namespace
+
+bool write_clipboard_text(const std::wstring& text) {
+    return write_clipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
+bool write_clipboard_dib(std::span<const uint8_t> dib) { return write_clipboard(CF_DIB, dib.data(), dib.size()); }
 
 std::optional<std::wstring> read_clipboard_text() {
     if (!wait_until([] { return ::OpenClipboard(nullptr) != FALSE; }, 10s)) return std::nullopt;

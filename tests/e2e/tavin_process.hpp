@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,9 @@ void dismiss_message_box(HWND box);
 
 // Puts Unicode text on the clipboard, as another program's copy.
 bool write_clipboard_text(const std::wstring& text);
+// Puts a device-independent bitmap on the clipboard, as a picture copied
+// in another program.
+bool write_clipboard_dib(std::span<const uint8_t> dib);
 
 // The text on the clipboard, nothing when it holds none.
 std::optional<std::wstring> read_clipboard_text();

@@ -8,6 +8,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "path_visit.hpp"
 #include "support/temp_dir.hpp"
 #include "win/unique.hpp"
 #include "utf/wide.hpp"
@@ -25,13 +26,7 @@ namespace {
 using namespace folder_security;
 namespace fs = std::filesystem;
 
-struct Visit {
-    std::string path;
-    PathRole role;
-    bool operator==(const Visit&) const = default;
-};
-
-void PrintTo(const Visit& v, std::ostream* os) { *os << v.path << " role " << static_cast<int>(v.role); }
+using folder_security_test::Visit;
 
 // Gives the path an access list in the SDDL form (the owner's SID filled in
 // for "{me}").

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "folder_security/path_probe.hpp"
+#include "path_visit.hpp"
 #include "support/temp_dir.hpp"
 #include "utf/wide.hpp"
 
@@ -15,15 +16,7 @@ namespace {
 using namespace folder_security;
 namespace fs = std::filesystem;
 
-constexpr const char* kRoleNames[] = {"Ancestor", "VolumeRoot", "DataFile", "Executable", "DataFolder"};
-
-struct Visit {
-    std::string path;  // relative to the data folder, or absolute for parents
-    PathRole role;
-    bool operator==(const Visit&) const = default;
-};
-
-void PrintTo(const Visit& v, std::ostream* os) { *os << v.path << " " << kRoleNames[static_cast<int>(v.role)]; }
+using folder_security_test::Visit;
 
 // Records the walk; refuses to descend into the paths named in `closed`.
 struct Recorder {

@@ -8,6 +8,7 @@ namespace {
 using namespace store;
 using store_test::folder;
 using store_test::id;
+using store_test::order_of;
 using store_test::item;
 
 NodeMeta node(uint8_t n, std::optional<uint8_t> parent, uint32_t order, std::string kind,
@@ -21,13 +22,7 @@ NodeMeta node(uint8_t n, std::optional<uint8_t> parent, uint32_t order, std::str
     return meta;
 }
 
-std::vector<uint8_t> order_of(const PinnedList& list) {
-    std::vector<uint8_t> out;
-    for (const auto& n : list) out.push_back(n.id().bytes[15]);
-    return out;
-}
-
-PinnedList sample_tree() {
+PinnedList tree_with_a_stored_item() {
     EntryMeta text_item = store_test::item_meta(3, "メモ");
     text_item.modified = 1700000000.25;
     text_item.formats = {{"CF_UNICODETEXT", 13, "a_0.bin", 8, std::nullopt},
@@ -41,7 +36,7 @@ PinnedList sample_tree() {
 
 TEST(PinnedNodes, FlattenWritesEachNodeBeforeItsChildren) {
     std::vector<NodeMeta> nodes;
-    flatten_pinned_tree(sample_tree(), std::nullopt, nodes);
+    flatten_pinned_tree(tree_with_a_stored_item(), std::nullopt, nodes);
     ASSERT_EQ(nodes.size(), 6u);
     EXPECT_EQ(nodes[0], node(1, std::nullopt, 0, "folder", "A"));
     EXPECT_EQ(nodes[1], node(2, 1, 0, "folder", ""));
@@ -57,7 +52,7 @@ TEST(PinnedNodes, FlattenWritesEachNodeBeforeItsChildren) {
 }
 
 TEST(PinnedNodes, FlattenThenBuildGivesTheSameTree) {
-    const auto tree = sample_tree();
+    const auto tree = tree_with_a_stored_item();
     std::vector<NodeMeta> nodes;
     flatten_pinned_tree(tree, std::nullopt, nodes);
     // The file's order of nodes does not matter: reverse it.
@@ -143,7 +138,7 @@ TEST(PinnedNodes, DepthIsBoundedWithAClearError) {
 
 TEST(PinnedNodes, DepthOfTrees) {
     EXPECT_EQ(pinned_tree_depth({}), 0u);
-    EXPECT_EQ(pinned_tree_depth(sample_tree()), 3u);
+    EXPECT_EQ(pinned_tree_depth(tree_with_a_stored_item()), 3u);
     EXPECT_EQ(pinned_tree_depth({folder(1, "empty")}), 1u);
 }
 

@@ -9,6 +9,7 @@ using namespace store;
 using store_test::folder;
 using store_test::id;
 using store_test::item;
+using store_test::order_of;
 
 // A (1) holding A1 (2: holding item 3) and A2 (4), item 5, B (6) holding items 7 and 8.
 PinnedList sample_tree() {
@@ -17,12 +18,6 @@ PinnedList sample_tree() {
     top.push_back(item(5, "five"));
     top.push_back(folder(6, "B", {item(7), item(8)}));
     return top;
-}
-
-std::vector<uint8_t> order_of(const PinnedList& list) {
-    std::vector<uint8_t> out;
-    for (const auto& node : list) out.push_back(node.id().bytes[15]);
-    return out;
 }
 
 TEST(PinnedTree, SearchesFindFoldersItemsAndParents) {

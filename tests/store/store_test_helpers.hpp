@@ -49,4 +49,11 @@ inline store::PinnedNode folder(uint8_t n, std::string title, store::PinnedList 
     return {store::PinnedFolder{id(n), std::move(title), std::move(children)}};
 }
 
+// The last byte of each node's id, in list order.
+inline std::vector<uint8_t> order_of(const store::PinnedList& list) {
+    std::vector<uint8_t> out;
+    for (const auto& node : list) out.push_back(node.id().bytes[15]);
+    return out;
+}
+
 }  // namespace store_test

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "table_keys.hpp"
 #include "toml/parse.hpp"
 
 namespace {
@@ -16,11 +17,7 @@ toml::Table parsed(std::string_view text) {
 
 std::string_view slice(std::string_view text, toml::Span s) { return text.substr(s.begin, s.end - s.begin); }
 
-std::vector<std::string> keys(const toml::Table& t) {
-    std::vector<std::string> out;
-    for (const auto& e : t) out.push_back(e.key);
-    return out;
-}
+using toml_test::keys;
 
 TEST(TomlParse, EveryValueAndKeyCarriesItsByteRange) {
     const std::string_view doc_text =

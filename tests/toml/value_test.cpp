@@ -3,16 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "table_keys.hpp"
 #include "toml/parse.hpp"
 #include "toml/value.hpp"
 
 namespace {
 
-std::vector<std::string> keys(const toml::Table& t) {
-    std::vector<std::string> out;
-    for (const auto& e : t) out.push_back(e.key);
-    return out;
-}
+using toml_test::keys;
 
 TEST(TomlValue, TablesBuiltByCodeKeepInsertionOrderAndReplaceInPlace) {
     toml::Table t;

@@ -7,14 +7,14 @@
 
 namespace {
 
-struct Case {
+struct MappingCase {
     const char* name;
     std::string in;
     std::string out;
 };
 
 TEST(CaseMapping, LowerCaseIsFullAndKeepsWhatHasNoCase) {
-    const Case cases[] = {
+    const MappingCase cases[] = {
         {"ASCII", "Hello WORLD 123", "hello world 123"},
         {"dotted capital I becomes i and a combining dot", "İSTANBUL", "i̇stanbul"},
         {"plain I stays a dotted i", "I", "i"},
@@ -34,7 +34,7 @@ TEST(CaseMapping, LowerCaseIsFullAndKeepsWhatHasNoCase) {
 }
 
 TEST(CaseMapping, CapitalSigmaEndingAWordBecomesFinal) {
-    const Case cases[] = {
+    const MappingCase cases[] = {
         {"end of text", "ΟΔΟΣ", "οδος"},
         {"before a space", "ΟΔΟΣ ΣΑΣ", "οδος σας"},
         {"inside a word", "ΑΣΑ", "ασα"},
@@ -55,7 +55,7 @@ TEST(CaseMapping, CapitalSigmaEndingAWordBecomesFinal) {
 }
 
 TEST(CaseMapping, UpperCaseExpandsToSeveralCodePoints) {
-    const Case cases[] = {
+    const MappingCase cases[] = {
         {"sharp s", "straße", "STRASSE"},
         {"ligatures", "ﬁ ﬀ ﬃ ﬆ", "FI FF FFI ST"},
         {"n preceded by apostrophe", "ŉ", "ʼN"},

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Case {
+struct LineCase {
     const char* name;
     std::string_view setting;
     std::string_view in;
@@ -12,7 +12,7 @@ struct Case {
 };
 
 TEST(Quote, PutsTheQuoteBeforeEveryLine) {
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"empty lines get it too, not the end", ">", "a\n\nb\n", ">a\n>\n>b\n"},
         {"empty text", ">", "", ""},
         {"last line without line feed", ">", "a\nb", ">a\n>b"},
@@ -30,7 +30,7 @@ TEST(Quote, PutsTheQuoteBeforeEveryLine) {
 }
 
 TEST(Unquote, TakesOneQuoteOffEveryLineThatHasIt) {
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"one level per line", ">", ">>a\n>b\nc", ">a\nb\nc"},
         {"empty text", ">", "", ""},
         {"quote not at the start", ">", "a>\n a", "a>\n a"},
@@ -77,7 +77,7 @@ TEST(DeleteCrlf, JoinsLinesAndTrimsTheirIndentationWhenAsked) {
 }
 
 TEST(ToHalfWidth, ConvertsFullWidthAsciiFormsOnly) {
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"letters, space, digits, yen; tilde stays", "", "ＡＢＣ\u3000１２３￥～", "ABC 123¥～"},
         {"range ends", "", "！｝", "!}"},
         {"punctuation and brackets", "", "（ａ）［＠］＼＿", "(a)[@]\\_"},

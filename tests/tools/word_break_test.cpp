@@ -13,14 +13,14 @@ std::string repeat(std::string_view piece, int times) {
     return out;
 }
 
-struct Case {
+struct BreakCase {
     const char* name;
     uint32_t width;
     std::string in;
     std::string out;
 };
 
-void expect_cases(std::span<const Case> cases) {
+void expect_cases(std::span<const BreakCase> cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(text::word_break(c.in, c.width), c.out);
@@ -28,7 +28,7 @@ void expect_cases(std::span<const Case> cases) {
 }
 
 TEST(WordBreak, WrapsAtHalfWidthColumns) {
-    const Case cases[] = {
+    const BreakCase cases[] = {
         {"full-width characters count two", 4, "あいうえ", "あい\nうえ"},
         {"ASCII counts one; a long word is cut", 4, "abcdefghij", "abcd\nefgh\nij"},
         {"half-width katakana counts one", 2, "ｱｲｳ", "ｱｲ\nｳ"},
@@ -48,7 +48,7 @@ TEST(WordBreak, WrapsAtHalfWidthColumns) {
 }
 
 TEST(WordBreak, KeepsTheTextsOwnLineEndsAndAddsBareLineFeeds) {
-    const Case cases[] = {
+    const BreakCase cases[] = {
         {"CR LF lines", 4, "abcdef\r\nghijkl\r\n", "abcd\nef\r\nghij\nkl\r\n"},
         {"mixed line ends", 3, "abcde\nab\r\nabcde", "abc\nde\nab\r\nabc\nde"},
         {"lone CR at the end of a line is its ending", 2, "abc\r", "ab\nc\r"},
@@ -61,7 +61,7 @@ TEST(WordBreak, KeepsTheTextsOwnLineEndsAndAddsBareLineFeeds) {
 }
 
 TEST(WordBreak, AppliesTheJapaneseLineBreakingRules) {
-    const Case cases[] = {
+    const BreakCase cases[] = {
         {"full stop hangs beyond the width", 2, "ab。", "ab。"},
         {"ASCII closing punctuation hangs", 3, "abc).x", "abc).\nx"},
         {"several forbidden starts all hang", 2, "ab。」、c", "ab。」、\nc"},

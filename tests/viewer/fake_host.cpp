@@ -23,6 +23,8 @@ std::string describe(const viewer::RowKey& key) {
 std::string describe(const viewer::ListAction& action) {
     if (const auto* move = std::get_if<viewer::list_action::MoveUpDown>(&action))
         return move->direction ? "down" : "up";
+    if (const auto* convert = std::get_if<viewer::list_action::ConvertText>(&action))
+        return fmt::format("convert {}", static_cast<int>(convert->tool));
     return fmt::format("action {}", action.index());
 }
 

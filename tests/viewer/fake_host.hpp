@@ -18,6 +18,7 @@ std::string describe(const viewer::ListAction& action);
 struct FakeHost : viewer::AppHost {
     std::vector<std::string> calls;
     std::optional<viewer::NodeMenuInfo> node_info;
+    std::optional<viewer::RowMenuInfo> row_info;
     std::function<void(HWND)> on_wake;
 
     void process_pending(HWND viewer) override {
@@ -36,7 +37,10 @@ struct FakeHost : viewer::AppHost {
     void session_ending(HWND) override { calls.push_back("session_ending"); }
     void activate_row(HWND, const viewer::RowKey& row) override { calls.push_back("activate_row " + describe(row)); }
     void delete_rows(HWND, const viewer::RowKey& row) override { calls.push_back("delete_rows " + describe(row)); }
-    std::optional<viewer::RowMenuInfo> describe_row_for_menu(const viewer::RowKey&) override { return std::nullopt; }
+    std::optional<viewer::RowMenuInfo> describe_row_for_menu(const viewer::RowKey& row) override {
+        calls.push_back("describe_row_for_menu " + describe(row));
+        return row_info;
+    }
     void run_list_action(HWND, const viewer::RowKey& row, const viewer::ListAction& action) override {
         calls.push_back("run_list_action " + describe(row) + " " + describe(action));
     }

@@ -20,7 +20,8 @@
 #include "viewer/viewer_state.hpp"
 #include "viewer/viewer_window.hpp"
 
-namespace {
+// Named, as the tests of one folder may be built as one unit.
+namespace viewer_dialogs_test {
 
 // What the open dialog showed: its title and its controls' texts, without
 // the common controls' own labels (the buttons they name, the expander).
@@ -224,4 +225,4 @@ TEST_F(ViewerDialogsTest, ADialogDismissedBeforeItExistsClosesWhenCreated) {
     expect_closed_and_woken();
 }
 
-}  // namespace
+}  // namespace viewer_dialogs_test

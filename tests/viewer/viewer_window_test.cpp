@@ -89,7 +89,7 @@ TEST_F(ViewerWindowTest, ItsChildrenSizeAndStateAtStart) {
     EXPECT_EQ(state->client_height_96, 300u);
     MINMAXINFO limits{};
     ::SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    const SIZE smallest = viewer::frame_size_for_client(viewer::scale(400, dpi), viewer::scale(300, dpi), dpi, false);
+    const SIZE smallest = viewer::frame_size_for_client(viewer::scale(400, dpi), viewer::scale(300, dpi), dpi, true);
     EXPECT_EQ(limits.ptMinTrackSize.x, smallest.cx);
     EXPECT_EQ(limits.ptMinTrackSize.y, smallest.cy);
     for (const auto& icon : state->row_icons) EXPECT_TRUE(icon);

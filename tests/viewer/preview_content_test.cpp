@@ -1,0 +1,209 @@
+// What the preview shows for an entry: the choice of source, the texts with
+// their cut notices, and the picture's place and re-request rule.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "images/box_image.hpp"
+#include "store/store_test_helpers.hpp"
+#include "tools/unicode_text.hpp"
+#include "viewer/entry_ids.hpp"
+#include "viewer/image_fixture.hpp"
+#include "viewer/preview_content.hpp"
+
+namespace {
+
+using store_test::format;
+using store_test::utf16;
+using viewer::PreviewPicture;
+using viewer::PreviewText;
+
+// A CF_HDROP block: the DROPFILES header, the wide paths each ended by a NUL,
+// and the closing NUL.
+std::vector<uint8_t> hdrop(const std::vector<std::u16string>& paths) {
+    std::vector<uint8_t> bytes(20, 0);
+    bytes[0] = 20;  // pFiles
+    bytes[16] = 1;  // fWide
+    for (const auto& path : paths) {
+        auto wide = utf16(path);
+        bytes.insert(bytes.end(), wide.begin(), wide.end());
+        bytes.insert(bytes.end(), {0, 0});
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+store::FormatMeta saved(std::string name, std::string blob, uint64_t size = 10) {
+    return {std::move(name), 0, std::move(blob), size, std::nullopt};
+}
+
+// The blob files a test has; every read is recorded with its limit.
+struct Blobs {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::vector<std::string> reads;
+    viewer::ReadBlobStart reader() {
+        return [this](std::string_view name, uint64_t limit) -> std::optional<std::vector<uint8_t>> {
+            reads.push_back(std::string(name) + " " + std::to_string(limit));
+            const auto found = files.find(std::string(name));
+            if (found == files.end()) return std::nullopt;
+            auto bytes = found->second;
+            if (bytes.size() > limit) bytes.resize(limit);
+            return bytes;
+        };
+    }
+};
+
+// What the choice came to, as one line: "text ...", "placeholder",
+// "memory picture" or "blob picture NAME".
+std::string outcome(const viewer::PreviewContent& content) {
+    if (const auto* text = std::get_if<PreviewText>(&content))
+        return text->placeholder ? "placeholder " + text->text : "text " + text->text;
+    const auto& source = std::get<PreviewPicture>(content).source;
+    if (std::holds_alternative<images::InMemory>(source)) return "memory picture";
+    if (const auto* blob = std::get_if<images::BlobFile>(&source)) return "blob picture " + blob->name;
+    return "thumbnail picture";
+}
+
+TEST(PreviewChoice, TextBeforePictureBeforeFilesAndMemoryBeforeBlobs) {
+    const auto dib = viewer_test::dib_of(2, 2);
+    const auto files = hdrop({u"C:\\a.txt", u"C:\\b.txt"});
+    struct Case {
+        const char* name;
+        std::vector<store::StoredFormat> memory;
+        std::vector<store::FormatMeta> formats;
+        std::string expected;
+        std::vector<std::string> reads;
+    };
+    const Case cases[] = {
+        {"in-memory text first", {format("CF_DIB", dib), format("CF_UNICODETEXT", utf16(u"メモ"))},
+         {saved("CF_UNICODETEXT", "t.bin")}, "text メモ", {}},
+        {"only memory: picture before files", {format("CF_HDROP", files), format("CF_DIB", dib)}, {}, "memory picture", {}},
+        {"only memory: files", {format("CF_HDROP", files)}, {}, "text C:\\a.txt\r\nC:\\b.txt", {}},
+        {"nothing to show", {format("CF_LOCALE", {1, 2, 3, 4})}, {}, "placeholder （プレビューなし）", {}},
+        {"saved text before a saved picture", {}, {saved("CF_DIB", "p.webp"), saved("CF_UNICODETEXT", "t.bin")},
+         "text 保存", {"t.bin 131072"}},
+        {"a missing text blob lets the picture show", {}, {saved("CF_UNICODETEXT", "gone.bin"), saved("CF_DIB", "p.webp")},
+         "blob picture p.webp", {"gone.bin 131072"}},
+        {"saved text before an in-memory picture", {format("CF_DIB", dib)}, {saved("CF_UNICODETEXT", "t.bin")},
+         "text 保存", {"t.bin 131072"}},
+        {"an in-memory picture before a saved one", {format("CF_DIB", dib)}, {saved("CF_DIB", "p.webp")},
+         "memory picture", {}},
+        {"a saved picture before in-memory files", {format("CF_HDROP", files)}, {saved("CF_DIB", "p.webp")},
+         "blob picture p.webp", {}},
+        {"saved files", {}, {saved("CF_HDROP", "f.bin")}, "text C:\\a.txt\r\nC:\\b.txt", {"f.bin 65536"}},
+        {"saved files unreadable", {}, {saved("CF_HDROP", "gone.bin")}, "placeholder （プレビューなし）",
+         {"gone.bin 65536"}},
+        {"saved files empty", {}, {saved("CF_HDROP", "empty.bin")}, "placeholder （プレビューなし）", {"empty.bin 65536"}},
+        {"saved data of no kind shown", {}, {saved("CF_LOCALE", "l.bin")}, "placeholder （プレビューなし）", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blobs blobs;
+        blobs.files["t.bin"] = utf16(u"保存");
+        blobs.files["f.bin"] = files;
+        blobs.files["empty.bin"] = {};
+        viewer::PreviewEntry entry;
+        entry.meta.id = viewer_test::id(1);
+        entry.meta.formats = c.formats;
+        entry.in_memory = std::make_shared<const std::vector<store::StoredFormat>>(c.memory);
+        EXPECT_EQ(outcome(viewer::choose_preview(entry, blobs.reader())), c.expected);
+        EXPECT_EQ(blobs.reads, c.reads);
+    }
+}
+
+TEST(PreviewChoice, APinnedItemHasNoMemoryAndTheFullSizeComesFromTheRecord) {
+    Blobs blobs;
+    blobs.files["t.bin"] = std::vector<uint8_t>(200000, 'a');  // 'a' 'a' = U+6161
+    viewer::PreviewEntry item;
+    item.meta.formats = {saved("CF_UNICODETEXT", "t.bin", 300000)};
+    const auto content = viewer::choose_preview(item, blobs.reader());
+    const auto& text = std::get<PreviewText>(content).text;
+    EXPECT_TRUE(text.ends_with("（先頭の 65536 文字だけを表示しています。全体は約 149999 文字）")) << text.substr(text.size() - 120);
+}
+
+TEST(TextPreview, LineBreaksBecomeCrLfAndTheTextEndsAtNul) {
+    struct Case {
+        std::u16string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {u"a\rb\rc", "a\r\nb\r\nc"},
+        {u"a\nb\r\nc\n\rd", "a\r\nb\r\nc\r\n\r\nd"},
+        {u"\r\r\n", "\r\n\r\n"},
+        {std::u16string(u"before\0after", 12), "before"},
+        {u"\xD800x", "\xEF\xBF\xBDx"},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = utf16(c.text);
+        EXPECT_EQ(viewer::text_preview(bytes, bytes.size()), c.shown);
+    }
+}
+
+TEST(TextPreview, TheCutNoticeCountsTheWholeText) {
+    const std::vector<uint8_t> read(131072, 'b');  // 65536 units of U+6262
+    const std::string first = text::unicodetext_to_string(read);
+    const std::string notice = "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 149999 文字）";
+    EXPECT_EQ(viewer::text_preview(read, 300000), first + notice);
+    EXPECT_EQ(viewer::text_preview(read, 131072), first) << "exactly the limit is not cut";
+    EXPECT_EQ(viewer::text_preview(read, 131073), first + "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 65535 文字）");
+}
+
+TEST(FileListPreview, ACutListLeavesOutItsLastPathAndSaysHowManyAreShown) {
+    const std::u16string name = u"C:\\フォルダ\\file" + std::u16string(20, u'x') + u".txt";
+    auto whole = hdrop(std::vector<std::u16string>(1200, name));
+    ASSERT_GT(whole.size(), 70000u);
+    const std::vector<uint8_t> read(whole.begin(), whole.begin() + 65536);
+    const std::string shown = viewer::file_list_preview(read, 70000);
+
+    const std::string path = "C:\\フォルダ\\file" + std::string(20, 'x') + ".txt";
+    // 885 whole paths, then the start of one more, which is left out.
+    const size_t expected = (65536 - 20) / ((name.size() + 1) * 2);
+    std::string lines;
+    for (size_t i = 0; i < expected; ++i) lines += (i ? "\r\n" : "") + path;
+    EXPECT_EQ(shown, lines + "\r\n\r\n（一覧が大きいため、先頭の " + std::to_string(expected) + " 件だけを表示しています）");
+    EXPECT_EQ(viewer::file_list_preview(hdrop({u"C:\\a"}), 30), "C:\\a") << "a whole list has no notice";
+}
+
+TEST(PreviewPicture, DrawnScaledDownAndCentredNeverEnlarged) {
+    struct Case {
+        dib::PictureSize bitmap, area;
+        viewer::PreviewPlacement place;
+    };
+    const Case cases[] = {
+        {{800, 600}, {400, 400}, {0, 50, {400, 300}}},
+        {{100, 50}, {400, 400}, {150, 175, {100, 50}}},
+        {{3000, 10}, {300, 200}, {0, 99, {300, 1}}},
+        {{10, 10}, {0, 0}, {0, 0, {1, 1}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(viewer::place_preview(c.bitmap, c.area), c.place);
+}
+
+// The loader's answer for an area never asks for itself again, whatever the
+// rounding; a larger area asks, a smaller one does not.
+TEST(PreviewPicture, OnlyAGrownAreaAsksAgain) {
+    const std::pair<int32_t, int32_t> pictures[] = {{801, 601}, {333, 77}, {7, 999}, {120, 120}};
+    const dib::PictureSize areas[] = {{400, 400}, {1, 1}, {333, 76}, {799, 1000}, {97, 13}};
+    for (const auto& [w, h] : pictures) {
+        const auto dib = viewer_test::dib_of(w, h);
+        const dib::PictureSize full{static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+        for (const auto& area : areas) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " in " + std::to_string(area.width) + "x" +
+                         std::to_string(area.height));
+            const auto fitted = std::get<dib::BoxImage>(dib::dib_to_box_rgba(dib, area.width, area.height));
+            const dib::PictureSize bitmap{fitted.width, fitted.height};
+            EXPECT_FALSE(viewer::preview_needs_larger(bitmap, full, area));
+            EXPECT_FALSE(viewer::preview_needs_larger(bitmap, full, {area.width / 2, area.height / 2}));
+            const bool can_grow = bitmap.width < full.width && bitmap.height < full.height;
+            EXPECT_EQ(viewer::preview_needs_larger(bitmap, full, {area.width * 2, area.height * 2}), can_grow);
+        }
+    }
+}
+
+TEST(PreviewTexts, TooLargeNotice) {
+    EXPECT_EQ(viewer::too_large_preview(10000, 8000),
+              "（画像が大きいため、プレビューを省略しました。10000 × 8000 ピクセルの画像です）");
+}
+
+}  // namespace
