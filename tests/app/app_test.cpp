@@ -125,7 +125,9 @@ TEST_F(AppTest, TheFolderWarningAndWhatItsAnswerAsksFor) {
             else EXPECT_TRUE(shown[i].starts_with("保存先のフォルダの権限を見直してください\n\n")) << shown[i];
         }
         EXPECT_EQ(app->display_queue.size(), c.waiting);
-        if (c.waiting) EXPECT_TRUE(std::holds_alternative<app::FolderCheckReport>(app->display_queue.front()));
+        if (c.waiting) {
+            EXPECT_TRUE(std::holds_alternative<app::FolderCheckReport>(app->display_queue.front()));
+        }
     }
 
     // "今後は確かめない": written to config.toml first, then the live setting.
