@@ -2,6 +2,7 @@
 #include "viewer/drag_drop.hpp"
 #include "viewer/drag_image.hpp"
 
+#include <cstring>
 #include <fmt/format.h>
 
 #include "edit_fixture.hpp"
@@ -76,7 +77,8 @@ public:  // the cases' lambdas name places through it
     }
     POINT on_tree_item(const NodeKey& key) {
         RECT r{};
-        *reinterpret_cast<HTREEITEM*>(&r) = tree_item(key);
+        const HTREEITEM item = tree_item(key);
+        std::memcpy(&r, &item, sizeof item);  // the message reads the item from the rectangle
         EXPECT_TRUE(::SendMessageW(this->tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
         POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ::MapWindowPoints(this->tree, this->window, &p, 1);
