@@ -15,4 +15,6 @@ for font in Tahoma "Microsoft Sans Serif" "Segoe UI" "MS Shell Dlg" "MS Shell Dl
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$font" \
         /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
 done
+# The dialogs ask for Windows' Japanese interface font, which Wine lacks.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Yu Gothic UI" /t REG_SZ /d 'Noto Sans CJK JP' /f >/dev/null 2>&1 || true
 with_display wine "$root/build/windows/bin/TAVIN.exe"

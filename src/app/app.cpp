@@ -21,6 +21,8 @@ App::~App() {
     notice_sink.reset();
     display_queue.clear();
     show_message = nullptr;
+    show_data_check_result = nullptr;
+    show_data_delete_result = nullptr;
     show_folder_warning = nullptr;
     show_viewer = nullptr;
     settings_window.reset();

@@ -70,6 +70,9 @@ public:
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown
     std::function<void(HWND viewer, const std::string& text)> show_message;
+    // True when the user chose to delete what the data check found.
+    std::function<bool(HWND viewer, const store::DataCheckReport& report)> show_data_check_result;
+    std::function<void(HWND viewer, const store::RepairReport& report)> show_data_delete_result;
     std::function<folder_security::FolderWarningChoice(HWND viewer, const folder_security::FolderCheckReport& report)>
         show_folder_warning;
     std::function<void(HWND viewer)> show_viewer;

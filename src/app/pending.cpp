@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/hotkey_threads.hpp"
+#include "app/send_op.hpp"
 #include "app/tray_threads.hpp"
 #include "folder_security/stop_checking.hpp"
 #include "folder_security/warning_text.hpp"
@@ -133,6 +134,13 @@ bool show_folder_report(App& app, HWND viewer, FolderCheckReport notice) {
     return true;
 }
 
+// The data check's findings; when the user agrees, the repair is asked for
+// with what was shown, unless shut-down began while the dialog was open.
+void show_data_check(App& app, HWND viewer, store::DataCheckReport report) {
+    auto show = app.show_data_check_result;
+    if (show && show(viewer, report) && !app.closing) send_op(app, ops::RepairData{std::move(report)});
+}
+
 // One step of showing: false when nothing more is to be shown now.
 bool show_next(App& app, HWND viewer) {
     if (app.closing) {
@@ -155,8 +163,15 @@ bool show_next(App& app, HWND viewer) {
         Notice front = std::move(app.display_queue.front());
         app.display_queue.pop_front();
         if (auto* folder = std::get_if<FolderCheckReport>(&front)) return show_folder_report(app, viewer, std::move(*folder));
-        // The data-check results have dialogs of their own in the viewer's
-        // later parts; until then their text is shown.
+        if (auto* check = std::get_if<DataCheckResult>(&front)) {
+            show_data_check(app, viewer, std::move(check->report));
+            return true;
+        }
+        if (auto* repair = std::get_if<DataDeleteResult>(&front)) {
+            auto show = app.show_data_delete_result;
+            if (show) show(viewer, repair->report);
+            return true;
+        }
         text = notice_text(front);
     }
     show_text(app, viewer, text);

@@ -21,6 +21,7 @@
 #include "runtime/panic_log.hpp"
 #include "runtime/wake.hpp"
 #include "store/store_open.hpp"
+#include "viewer/result_dialogs.hpp"
 #include "viewer/task_dialog.hpp"
 #include "viewer/viewer_create.hpp"
 #include "viewer/viewer_window.hpp"
@@ -53,6 +54,12 @@ std::shared_ptr<store::Store> open_history(const std::filesystem::path& data_dir
 
 void wire_callbacks(App& app) {
     app.show_message = [](HWND viewer, const std::string& text) { show_message_box(viewer, text); };
+    app.show_data_check_result = [](HWND viewer, const store::DataCheckReport& report) {
+        return viewer::show_data_check_result(viewer, report);
+    };
+    app.show_data_delete_result = [](HWND viewer, const store::RepairReport& report) {
+        viewer::show_data_delete_result(viewer, report);
+    };
     app.show_folder_warning = [](HWND viewer, const folder_security::FolderCheckReport& report) {
         return folder_security::show_folder_warning(
             viewer, viewer::modal_ui_open(viewer), report,

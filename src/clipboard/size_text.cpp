@@ -7,12 +7,12 @@
 
 namespace clipboard {
 
-std::string size_text(uint64_t bytes) {
+std::string size_text(uint64_t bytes, LargestUnit largest) {
     if (bytes < 1024) return fmt::format("{} バイト", bytes);
     constexpr std::array<std::string_view, 4> units = {"KB", "MB", "GB", "TB"};
     double x = static_cast<double>(bytes) * (1.0 / 1024.0);
     size_t unit = 0;
-    while (x >= 1024.0 && unit + 1 < units.size()) {
+    while (x >= 1024.0 && unit < static_cast<size_t>(largest)) {
         x /= 1024.0;
         ++unit;
     }

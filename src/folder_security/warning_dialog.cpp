@@ -8,7 +8,7 @@
 
 namespace folder_security {
 
-WarningDialog folder_warning_dialog(const FolderCheckReport& report) {
+ui::TaskDialogText folder_warning_dialog(const FolderCheckReport& report) {
     FolderWarningText text = folder_warning_text(report);
     return {
         .window_title = "保存先のフォルダの権限",
@@ -16,6 +16,7 @@ WarningDialog folder_warning_dialog(const FolderCheckReport& report) {
         .content = std::move(text.main),
         .expanded = std::move(text.details),
         .footer = "拒否の設定を含めた実際のアクセスまでは確かめていません。この確認は「設定」の「全般」で止められます。",
+        .icon = ui::DialogIcon::Warning,
         .buttons = {{kKeepUsingButton, "このまま使う"}, {kStopCheckingButton, "今後は確かめない"}},
         .default_button = kKeepUsingButton,
     };

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "config/config_error.hpp"
 #include "runtime/folder_check_report.hpp"
+#include "ui/task_dialog_text.hpp"
 
 // What the folder warning shows and what the user's answer means, apart from
 // the task dialog that shows it.
@@ -21,24 +21,8 @@ enum class FolderWarningChoice : uint8_t {
 inline constexpr int kKeepUsingButton = 1001;
 inline constexpr int kStopCheckingButton = 1002;
 
-struct DialogButton {
-    int id;
-    std::string text;
-    bool operator==(const DialogButton&) const = default;
-};
-
-// A warning task dialog over the viewer, its texts in UTF-8.
-struct WarningDialog {
-    std::string window_title;
-    std::string main_instruction;
-    std::string content;
-    std::string expanded;  // empty: no expandable part
-    std::string footer;
-    std::vector<DialogButton> buttons;
-    int default_button = 0;
-};
-
-WarningDialog folder_warning_dialog(const FolderCheckReport& report);
+// The warning as a task dialog over the viewer.
+ui::TaskDialogText folder_warning_dialog(const FolderCheckReport& report);
 
 // The choice a pressed button stands for; anything but "今後は確かめない"
 // (Esc and the close box included) keeps using the folder.

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "folder_security/detail_list.hpp"
 #include "folder_security/path_rules.hpp"
+#include "ui/detail_list.hpp"
 
 namespace folder_security {
 
@@ -159,12 +159,12 @@ FolderWarningText folder_warning_text(const FolderCheckReport& report) {
         for (const AccessFinding& f : report.findings) {
             lines.push_back(fmt::format("{}: {}", f.path, finding_text(f, report.account_names)));
         }
-        sections.push_back(format_detail_list("見つかったこと", lines));
+        sections.push_back(ui::format_detail_list("見つかったこと", lines));
     }
     if (!report.unchecked.empty()) {
         std::vector<std::string> lines;
         for (const UncheckedPath& u : report.unchecked) lines.push_back(unchecked_text(u));
-        sections.push_back(format_detail_list("確かめられなかったこと", lines));
+        sections.push_back(ui::format_detail_list("確かめられなかったこと", lines));
     }
     for (size_t i = 0; i < sections.size(); ++i) {
         if (i > 0) out.details += "\n";

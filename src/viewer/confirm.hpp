@@ -17,10 +17,6 @@ bool confirm(HWND window, ViewerState& state, std::string_view title, std::strin
 // the deletion to the application.
 void confirm_folder_delete(HWND window, ViewerState& state, const EntryId& folder);
 
-// The folder confirmation's text for a folder with that many items and
-// folders anywhere inside it.
-std::string folder_delete_text(std::string_view name, uint64_t items, uint64_t folders);
-
 void show_about(HWND window, ViewerState& state);
 
 }  // namespace viewer

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "utf/wide.hpp"
+#include "viewer/drag_drop.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/list_selection.hpp"
 #include "viewer/row_info.hpp"
@@ -97,6 +98,14 @@ void request_thumbnail(ViewerState& state, const ListRow& row, uint32_t side) {
 
 }  // namespace
 
+bool draw_row_picture(ViewerState& state, const ListRow& row, HDC dc, int x, int y) {
+    const int side = static_cast<int>(state.dpi.metrics.icon_size);
+    const auto picture = row_picture(state, row);
+    if (draw_thumbnail(picture, dc, x, y, side)) return false;
+    if (HICON icon = row_icon(state, row)) ::DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL);
+    return picture.request;
+}
+
 std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool reset) {
     auto* state = find_viewer_state(window);
     HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
@@ -158,14 +167,10 @@ void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item) {
     const RECT& r = item.rcItem;
     const int side = static_cast<int>(state.dpi.metrics.icon_size);
     const int margin = static_cast<int>(state.dpi.metrics.margin);
-    const bool highlighted = (item.itemState & ODS_SELECTED) != 0;
+    const bool highlighted = (item.itemState & ODS_SELECTED) != 0 || drop_into_row(state, row->id);
 
     ::FillRect(dc, &r, ::GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int x = r.left + margin, y = r.top + (r.bottom - r.top - side) / 2;
-    const auto picture = row_picture(state, *row);
-    if (!draw_thumbnail(picture, dc, x, y, side)) {
-        if (HICON icon = row_icon(state, *row)) ::DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL);
-    }
+    const bool ask = draw_row_picture(state, *row, dc, r.left + margin, r.top + (r.bottom - r.top - side) / 2);
 
     const int text_left = r.left + side + 2 * margin, middle = (r.top + r.bottom) / 2;
     const int old_mode = ::SetBkMode(dc, TRANSPARENT);
@@ -178,7 +183,9 @@ void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item) {
     ::SetTextColor(dc, old_color);
     ::SelectObject(dc, old_font);
     ::SetBkMode(dc, old_mode);
-    if (picture.request) request_thumbnail(state, *row, state.dpi.metrics.icon_size);
+    const auto last = static_cast<UINT>(state.model.use()->rows.size()) - 1;
+    draw_insertion_mark(state, dc, r, row->id, item.itemID == last);
+    if (ask) request_thumbnail(state, *row, state.dpi.metrics.icon_size);
 }
 
 void list_display_text(ViewerState& state, NMLVDISPINFOW& info) {

@@ -21,6 +21,11 @@ std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool
 // WM_DRAWITEM for a row: icon or thumbnail, bold title, grey information line.
 void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item);
 
+// The row's loaded thumbnail blended centred into the icon square at (x, y),
+// else the icon of its kind (folder rows: the folder icon). Whether the row
+// has a thumbnail that was never asked for.
+bool draw_row_picture(ViewerState& state, const ListRow& row, HDC dc, int x, int y);
+
 // LVN_GETDISPINFOW: "{title}、{information}", cut to the caller's buffer.
 void list_display_text(ViewerState& state, NMLVDISPINFOW& info);
 

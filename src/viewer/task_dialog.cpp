@@ -1,6 +1,7 @@
 #include "viewer/task_dialog.hpp"
 
 #include "runtime/messages.hpp"
+#include "ui/task_dialog_config.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace viewer {
@@ -42,6 +43,11 @@ std::expected<int, int32_t> show_task_dialog(HWND viewer, TASKDIALOGCONFIG& conf
     ::PostMessageW(viewer, app::WM_APP_WAKE, 0, 0);
     if (FAILED(result)) return std::unexpected(static_cast<int32_t>(result));
     return button;
+}
+
+std::expected<int, int32_t> show_task_dialog(HWND viewer, const ui::TaskDialogText& text) {
+    ui::TaskDialogConfig dialog(text, viewer);
+    return show_task_dialog(viewer, dialog.config());
 }
 
 }  // namespace viewer

@@ -108,6 +108,17 @@ std::optional<HTREEITEM> find_tree_item_from_root(ViewerState& state, HWND tree,
     return find_tree_item(state, tree, next_item(tree, nullptr, TVGN_ROOT), key);
 }
 
+std::string tree_item_text(HWND tree, HTREEITEM item) {
+    wchar_t text[512] = {};
+    TVITEMW read{};
+    read.mask = TVIF_TEXT | TVIF_HANDLE;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 512;
+    if (!::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read))) return {};
+    return utf::narrow(text);
+}
+
 NodeKey selected_tree_key(ViewerState& state, HWND tree) {
     HTREEITEM caret = next_item(tree, nullptr, TVGN_CARET);
     return caret ? tree_item_key(state, tree, caret) : NodeKey::none();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -31,6 +32,9 @@ std::optional<HTREEITEM> find_tree_item_from_root(ViewerState& state, HWND tree,
 // The item's key; kind None when it cannot be read or has no key.
 NodeKey tree_item_key(ViewerState& state, HWND tree, HTREEITEM item);
 NodeKey key_at_param(ViewerState& state, LPARAM param);
+
+// The item's label, at most 511 characters; empty when it cannot be read.
+std::string tree_item_text(HWND tree, HTREEITEM item);
 
 // The key of the caret item; kind None when there is none.
 NodeKey selected_tree_key(ViewerState& state, HWND tree);

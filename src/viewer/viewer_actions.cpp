@@ -5,6 +5,7 @@
 #include "runtime/messages.hpp"
 #include "utf/wide.hpp"
 #include "viewer/confirm.hpp"
+#include "viewer/drag_drop.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/tree_control.hpp"
 
@@ -50,7 +51,7 @@ bool busy_with_modal(const ViewerState& state) {
 }
 
 void activate_row(HWND window, ViewerState& state, const RowKey& key) {
-    if (state.right_button_swallow) return;
+    if (dragging(state) || state.right_button_swallow) return;
     if (key.folder) {
         state.open_folder_pending = true;
         state.open_folder_id = key.id;
@@ -62,7 +63,7 @@ void activate_row(HWND window, ViewerState& state, const RowKey& key) {
 }
 
 void delete_rows(HWND window, ViewerState& state, const RowKey& key) {
-    if (state.right_button_swallow) return;
+    if (dragging(state) || state.right_button_swallow) return;
     if (key.folder) {
         confirm_folder_delete(window, state, key.id);
         return;
@@ -72,7 +73,7 @@ void delete_rows(HWND window, ViewerState& state, const RowKey& key) {
 }
 
 void move_selected_row(HWND window, ViewerState& state, bool down) {
-    if (!list_has_focus(window) || state.label_edit_state != 0 || state.right_button_swallow) return;
+    if (!list_has_focus(window) || state.label_edit_state != 0 || dragging(state) || state.right_button_swallow) return;
     const auto row = selected_row_key(window, state);
     if (!row || row->kind != RowKind::Pinned) return;
     auto host = state.host;
@@ -81,7 +82,7 @@ void move_selected_row(HWND window, ViewerState& state, bool down) {
 }
 
 void open_folder_row(HWND window, ViewerState& state, const EntryId& id) {
-    if (busy_with_modal(state) || state.right_button_swallow) return;
+    if (busy_with_modal(state) || dragging(state) || state.right_button_swallow) return;
     HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE);
     if (!tree) return;
     const auto item = find_tree_item_from_root(state, tree, NodeKey::pinned_folder(id));

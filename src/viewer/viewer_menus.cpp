@@ -8,7 +8,9 @@
 #include "ui/monitor_dpi.hpp"
 #include "utf/wide.hpp"
 #include "viewer/confirm.hpp"
+#include "viewer/folder_label_edit.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/rename_dialog.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
 
@@ -64,10 +66,20 @@ std::optional<POINT> list_menu_place(HWND list, const ViewerState& state, LPARAM
     return at;
 }
 
-// Renaming is the rename dialog's and the tree's label edit's; the menus
-// hand their commands on here.
-void rename_from_menu(HWND, ViewerState&, const RowKey&) {}
-void edit_folder_from_menu(HWND, ViewerState&, const NodeKey&, TreeMenuCommand) {}
+void rename_from_menu(HWND window, ViewerState& state, const RowKey& row) { rename_row(window, state, row); }
+
+// A new folder is named under the node the menu was for; a folder is
+// renamed in place.
+void edit_folder_from_menu(HWND window, ViewerState& state, const NodeKey& node, TreeMenuCommand command) {
+    using Tag = FolderLabelEdit::Tag;
+    if (command == TreeMenuCommand::RenameFolder) {
+        if (node.is_pinned_folder()) begin_folder_label_edit(window, state, {Tag::Rename, node.id});
+        return;
+    }
+    if (node.kind != NodeKey::Kind::Pinned) return;
+    begin_folder_label_edit(window, state,
+                            node.folder ? FolderLabelEdit{Tag::CreateInFolder, node.id} : FolderLabelEdit{Tag::CreateTopLevel, {}});
+}
 
 void run_list_choice(HWND window, ViewerState& state, const RowKey& row, const RowMenuInfo& info, UINT chosen) {
     const auto action = list_menu_action(chosen, info);

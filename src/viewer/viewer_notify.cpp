@@ -2,9 +2,13 @@
 
 #include <commctrl.h>
 
+#include "utf/wide.hpp"
 #include "viewer/confirm.hpp"
+#include "viewer/drag_drop.hpp"
+#include "viewer/folder_label_edit.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/preview_pane.hpp"
+#include "viewer/rename_dialog.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
 #include "viewer/viewer_window.hpp"
@@ -33,16 +37,39 @@ void activate_selected_row(HWND window, ViewerState& state) {
 
 size_t row_count(ViewerState& state) { return state.model.use()->rows.size(); }
 
+std::optional<std::string> edited_text(const NMTVDISPINFOW& info) {
+    if (!info.item.pszText) return std::nullopt;  // cancelled
+    return utf::narrow(info.item.pszText);
+}
+
+void rename_selected_folder(HWND window, ViewerState& state) {
+    if (dragging(state) || state.right_button_swallow) return;
+    HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE);
+    const NodeKey key = tree ? selected_tree_key(state, tree) : NodeKey::none();
+    if (key.is_pinned_folder()) begin_folder_label_edit(window, state, {FolderLabelEdit::Tag::Rename, key.id});
+}
+
 }  // namespace
 
 std::optional<LRESULT> on_tree_notify(HWND window, ViewerState& state, const NMHDR& header) {
     switch (header.code) {
     case TVN_BEGINLABELEDITW: {
         // Only the edits the viewer itself asked for may begin.
-        const bool allowed = state.label_edit_state == 1 && !state.refuse_label_edit;
-        if (allowed) state.label_edit_state = 2;
-        return allowed ? FALSE : TRUE;
+        const auto next = next_label_edit_state(state.label_edit_state, LabelEditEvent::TreeOpens);
+        if (!next || state.refuse_label_edit) return TRUE;
+        state.label_edit_state = *next;
+        return FALSE;
     }
+    case TVN_ENDLABELEDITW:
+        // The label stays as it was: the tree is rebuilt from the model.
+        end_folder_label_edit(window, state, edited_text(reinterpret_cast<const NMTVDISPINFOW&>(header)));
+        return 0;
+    case TVN_BEGINDRAGW:
+        begin_tree_drag(window, state, reinterpret_cast<const NMTREEVIEWW&>(header).itemNew.hItem);
+        return 0;
+    case TVN_KEYDOWN:
+        if (reinterpret_cast<const NMTVKEYDOWN&>(header).wVKey == VK_F2) rename_selected_folder(window, state);
+        return 0;
     case TVN_SELCHANGEDW:
         on_tree_selection(window, state, reinterpret_cast<const NMTREEVIEWW&>(header));
         return 0;
@@ -56,9 +83,17 @@ std::optional<LRESULT> on_list_notify(HWND window, ViewerState& state, const NMH
     case LVN_GETDISPINFOW:
         list_display_text(state, const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)));
         return 0;
-    case LVN_KEYDOWN:
-        if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE)
-            if (const auto row = selected_row_key(window, state)) delete_rows(window, state, *row);
+    case LVN_KEYDOWN: {
+        const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
+        if (key == VK_DELETE || key == VK_F2)
+            if (const auto row = selected_row_key(window, state)) {
+                if (key == VK_DELETE) delete_rows(window, state, *row);
+                else rename_row(window, state, *row);
+            }
+        return 0;
+    }
+    case LVN_BEGINDRAG:
+        begin_list_drag(window, state, reinterpret_cast<const NMLISTVIEW&>(header).iItem);
         return 0;
     case LVN_ITEMCHANGED: {
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
@@ -121,6 +156,10 @@ std::optional<LRESULT> on_viewer_command(HWND window, ViewerState& state, WPARAM
     }
     if (code == EN_CHANGE && id == IDC_VIEWER_SEARCH) {
         ::SetTimer(window, TIMER_SEARCH_DELAY, kSearchDelayMs, nullptr);
+        return 0;
+    }
+    if (id == IDCANCEL && code == 0 && lparam == 0 && dragging(state)) {
+        cancel_drag(window, state);
         return 0;
     }
     if ((id == IDOK || id == IDCANCEL) && code == 0 && lparam == 0) {

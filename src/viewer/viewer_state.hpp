@@ -11,8 +11,10 @@
 #include "ui/owner_draw_menu.hpp"
 #include "viewer/app_host.hpp"
 #include "viewer/dpi_resources.hpp"
+#include "viewer/drop_target.hpp"
 #include "viewer/image_loader_link.hpp"
 #include "viewer/in_use.hpp"
+#include "viewer/label_edit.hpp"
 #include "viewer/layout.hpp"
 #include "viewer/menu_plan.hpp"
 #include "viewer/view_model.hpp"
@@ -76,9 +78,17 @@ struct ViewerState {
     bool cancel_when_created = false;
     bool menu_open = false;
     uint8_t label_edit_state = 0;  // 0 idle, 1 requested, 2 editing, 3 ended
+    FolderLabelEdit label_edit_request;
+    NodeKey selected_before_edit = NodeKey::none();
     NodeKey selected_during_edit = NodeKey::none();
+    HTREEITEM new_folder_item = nullptr;  // the "新しいフォルダ" item while it is named
+    InUse<std::optional<LabelEditResult>> label_edit_result;
     InUse<std::optional<DeferredTree>> deferred_tree;
     bool refuse_label_edit = false;  // the next label edit that begins fails
+
+    // A drag of rows or folders with the viewer's own mouse capture.
+    DragState drag;
+    win::OwnedWindow drag_image_window;
 
     bool filling_tree = false;  // tree selection changes are the program's own
     bool preview_refresh_suppressed = false;

@@ -5,6 +5,8 @@
 
 #include "runtime/messages.hpp"
 #include "ui/menu_messages.hpp"
+#include "viewer/drag_drop.hpp"
+#include "viewer/folder_label_edit.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/preview_pane.hpp"
@@ -102,6 +104,10 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
             on_mouse_move(window, lparam);
             return 0;
         }
+        if (dragging(state)) {
+            drag_move(window, state, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+            return 0;
+        }
         break;
     case WM_LBUTTONUP:
         if (state.splitter_drag != SplitterKind::None) {
@@ -109,9 +115,24 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
             ::ReleaseCapture();
             return 0;
         }
+        if (dragging(state)) {
+            end_drag(window, state, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+            return 0;
+        }
+        break;
+    case WM_RBUTTONDOWN:
+        if (right_press_cancels_drag(window, state)) return 0;
+        break;
+    case WM_RBUTTONUP:
+        if (state.right_button_swallow) {
+            cancel_drag(window, state);
+            return 0;
+        }
         break;
     case WM_CAPTURECHANGED:
         state.splitter_drag = SplitterKind::None;
+        // Capture taken again by the viewer itself is no loss.
+        if (reinterpret_cast<HWND>(lparam) != window) cancel_drag(window, state);
         break;
     case WM_DRAWITEM:
         if (on_draw_item(lparam)) return TRUE;
@@ -162,6 +183,9 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
         return 0;
     case app::WM_APP_REFRESH_PREVIEW:
         on_refresh_preview(window, state);
+        return 0;
+    case app::WM_APP_LABEL_EDIT_DONE:
+        rebuild_tree(window, state);
         return 0;
     case app::WM_APP_OPEN_FOLDER_ROW:
         if (state.open_folder_pending) {
@@ -435,6 +459,7 @@ void dismiss_modal_ui(HWND window) {
     if (state->label_edit_state == 2) {
         if (HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE)) ::SendMessageW(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
     }
+    cancel_drag(window, *state);
     if (state->splitter_drag != SplitterKind::None) {
         state->splitter_drag = SplitterKind::None;
         ::ReleaseCapture();

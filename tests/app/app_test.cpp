@@ -40,6 +40,10 @@ protected:
 };
 
 TEST_F(AppTest, FailedActionsInARowShareOneBoxAndOtherNoticesFollow) {
+    app->show_data_check_result = [this](HWND, const store::DataCheckReport&) {
+        shown.push_back("<data check>");
+        return false;
+    };
     post(app::ActionFailed{app::ActionKind::Move, "a"});
     post(app::ActionFailed{app::ActionKind::Delete, "b"});
     post(app::ActionFailed{app::ActionKind::CaptureClipboard, "c"});
@@ -48,7 +52,7 @@ TEST_F(AppTest, FailedActionsInARowShareOneBoxAndOtherNoticesFollow) {
     app->process_pending(nullptr);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], "移動できませんでした: a\n削除できませんでした: b\nクリップボードの内容を履歴に取り込めませんでした: c");
-    EXPECT_TRUE(shown[1].starts_with("データのチェックの結果: ")) << shown[1];
+    EXPECT_EQ(shown[1], "<data check>");
     EXPECT_EQ(shown[2], "名前を変更できませんでした: d");
     EXPECT_TRUE(app->display_queue.empty());
 }
@@ -121,7 +125,9 @@ TEST_F(AppTest, TheFolderWarningAndWhatItsAnswerAsksFor) {
             else EXPECT_TRUE(shown[i].starts_with("保存先のフォルダの権限を見直してください\n\n")) << shown[i];
         }
         EXPECT_EQ(app->display_queue.size(), c.waiting);
-        if (c.waiting) EXPECT_TRUE(std::holds_alternative<app::FolderCheckReport>(app->display_queue.front()));
+        if (c.waiting) {
+            EXPECT_TRUE(std::holds_alternative<app::FolderCheckReport>(app->display_queue.front()));
+        }
     }
 
     // "今後は確かめない": written to config.toml first, then the live setting.
@@ -165,6 +171,48 @@ TEST_F(AppTest, ASessionEndThatTimedOutStillSavesAtTheEnd) {
     }
     app::finish_shutdown(*app, nullptr);
     EXPECT_NE(history_file().find("captured before the session end"), std::string::npos);
+}
+
+// The data check's findings are asked about; agreeing sends the repair of
+// exactly what was shown, and its result is shown in turn.
+TEST_F(AppTest, TheDataCheckAsksAndTheRepairFollowsOnlyOnYes) {
+    auto requests = connect_actions();
+    store::DataCheckReport report;
+    report.unreferenced_files = {{"a-0.bin", 7}};
+    std::vector<store::DataCheckReport> asked;
+    bool answer = false, close_while_asking = false;
+    app->show_data_check_result = [&](HWND, const store::DataCheckReport& r) {
+        asked.push_back(r);
+        if (close_while_asking) app->closing = true;  // as a shut-down during the dialog does
+        return answer;
+    };
+    std::vector<store::RepairReport> results;
+    app->show_data_delete_result = [&](HWND, const store::RepairReport& r) { results.push_back(r); };
+
+    post(app::DataCheckResult{report});
+    app->process_pending(nullptr);
+    EXPECT_EQ(asked, std::vector<store::DataCheckReport>{report});
+    EXPECT_FALSE(requests.try_recv()) << "no repair without a yes";
+
+    answer = true;
+    post(app::DataCheckResult{report});
+    app->process_pending(nullptr);
+    auto repair = requests.try_recv();
+    ASSERT_TRUE(repair);
+    ASSERT_TRUE(std::holds_alternative<ops::RepairData>(*repair));
+    EXPECT_EQ(std::get<ops::RepairData>(*repair).report, report);
+
+    post(app::DataDeleteResult{{.files_deleted = 1, .bytes_deleted = 7}});
+    app->process_pending(nullptr);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].bytes_deleted, 7u);
+
+    close_while_asking = true;
+    post(app::DataCheckResult{report});
+    app->process_pending(nullptr);
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_FALSE(requests.try_recv()) << "nothing is sent once shut-down has begun";
+    EXPECT_TRUE(shown.empty());
 }
 
 }  // namespace

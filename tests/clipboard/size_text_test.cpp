@@ -26,6 +26,12 @@ TEST(SizeText, UnitsAndRounding) {
     for (const auto& c : cases) EXPECT_EQ(clipboard::size_text(c.bytes), c.text) << c.bytes;
 }
 
+TEST(SizeText, StopsAtTheLargestUnitAskedFor) {
+    EXPECT_EQ(clipboard::size_text(uint64_t{3} << 30, clipboard::LargestUnit::MB), "3072.0 MB");
+    EXPECT_EQ(clipboard::size_text(uint64_t{1} << 20, clipboard::LargestUnit::KB), "1024.0 KB");
+    EXPECT_EQ(clipboard::size_text(1023, clipboard::LargestUnit::KB), "1023 バイト");
+}
+
 TEST(SizeText, OverLimitDetail) {
     EXPECT_EQ(clipboard::over_limit_detail(1025, 1024),
               "コピーした内容の大きさの合計（1.0 KB、1025 バイト）が上限（1.0 KB）を超えたため、取り込みませんでした。\n"

@@ -266,17 +266,21 @@ std::string remote_text(const RemoteBlock& block, size_t offset) {
     return utf::narrow(text);
 }
 
+std::string tree_item_text(HWND tree, const RemoteBlock& block, HTREEITEM item) {
+    TVITEMW read{};
+    read.mask = TVIF_TEXT | TVIF_HANDLE;
+    read.hItem = item;
+    read.pszText = reinterpret_cast<wchar_t*>(block.at(sizeof read));
+    read.cchTextMax = kTextChars;
+    block.write(0, &read, sizeof read);
+    ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.at(0)));
+    return remote_text(block, sizeof read);
+}
+
 void collect_tree_items(HWND tree, const RemoteBlock& block, HTREEITEM item, std::vector<std::string>& out) {
     for (; item; item = reinterpret_cast<HTREEITEM>(
                      ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-        TVITEMW read{};
-        read.mask = TVIF_TEXT | TVIF_HANDLE;
-        read.hItem = item;
-        read.pszText = reinterpret_cast<wchar_t*>(block.at(sizeof read));
-        read.cchTextMax = kTextChars;
-        block.write(0, &read, sizeof read);
-        ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.at(0)));
-        out.push_back(remote_text(block, sizeof read));
+        out.push_back(tree_item_text(tree, block, item));
         collect_tree_items(tree, block,
                            reinterpret_cast<HTREEITEM>(
                                ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
@@ -335,6 +339,50 @@ std::vector<std::string> tree_items(HWND viewer) {
     collect_tree_items(tree, block,
                        reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), items);
     return items;
+}
+
+namespace {
+
+std::optional<RECT> in_viewer(HWND viewer, HWND control, const RemoteBlock& block) {
+    RECT r{};
+    if (!block.read(0, &r, sizeof r)) return std::nullopt;
+    ::MapWindowPoints(control, viewer, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::optional<HTREEITEM> find_tree_label(HWND tree, const RemoteBlock& block, HTREEITEM item, const std::string& text) {
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        if (tree_item_text(tree, block, item) == text) return item;
+        const auto child = reinterpret_cast<HTREEITEM>(
+            ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        if (auto found = find_tree_label(tree, block, child, text)) return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RECT> list_row_place(HWND viewer, int row) {
+    HWND list = ::GetDlgItem(viewer, 101);
+    RemoteBlock block(list, sizeof(RECT));
+    RECT bounds{LVIR_BOUNDS};
+    if (!list || !block || !block.write(0, &bounds, sizeof bounds) ||
+        !::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.at(0))))
+        return std::nullopt;
+    return in_viewer(viewer, list, block);
+}
+
+std::optional<RECT> tree_label_place(HWND viewer, const std::string& text) {
+    HWND tree = ::GetDlgItem(viewer, 100);
+    RemoteBlock block(tree, sizeof(TVITEMW) + kTextChars * sizeof(wchar_t));
+    if (!tree || !block) return std::nullopt;
+    const auto item = find_tree_label(
+        tree, block, reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), text);
+    if (!item || !block.write(0, &*item, sizeof *item) ||
+        !::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.at(0))))
+        return std::nullopt;
+    return in_viewer(viewer, tree, block);
 }
 
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

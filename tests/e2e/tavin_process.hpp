@@ -117,6 +117,11 @@ bool select_tree_root(HWND viewer, int index);
 // The tree's items in pre-order, one text each.
 std::vector<std::string> tree_items(HWND viewer);
 
+// Where the row (0 is the first) and the label of the first tree item with
+// the text are, in the viewer's client coordinates.
+std::optional<RECT> list_row_place(HWND viewer, int row);
+std::optional<RECT> tree_label_place(HWND viewer, const std::string& text);
+
 // Waits until the condition holds, serving this thread's messages meanwhile.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);
 

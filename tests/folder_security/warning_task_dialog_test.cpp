@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "folder_security/warning_text.hpp"
-#include "utf/wide.hpp"
+#include "support/dialog_reading.hpp"
 
 namespace {
 
@@ -39,30 +39,6 @@ bool wait_until_gone(HWND dialog) {
     return false;
 }
 
-std::string text_of(HWND w) {
-    std::wstring text(::GetWindowTextLengthW(w) + 1, L'\0');
-    text.resize(::GetWindowTextW(w, text.data(), static_cast<int>(text.size())));
-    return utf::narrow(text);
-}
-
-// The texts of the dialog's controls in their order; buttons as "[id] text".
-std::vector<std::string> control_texts(HWND dialog) {
-    std::vector<std::string> texts;
-    for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        const int id = ::GetDlgCtrlID(c);
-        std::string text = text_of(c);
-        if (!text.empty()) texts.push_back(id ? "[" + std::to_string(id) + "] " + text : text);
-    }
-    return texts;
-}
-
-HWND button_with_id(HWND dialog, int id) {
-    for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        if (::GetDlgCtrlID(c) == id) return c;
-    }
-    return nullptr;
-}
-
 const FolderCheckReport kReport{R"(C:\T)",
                                 {{R"(C:\T\history.toml)", {"S-1-5-32-545"}, false, AccessKind::Read}},
                                 {{UncheckedPath::Kind::TooDeep, R"(C:\T\blobs\deep)", ""}},
@@ -77,9 +53,9 @@ TEST(ShowFolderWarning, ShowsTheTextsAndAnswersByButton) {
         FolderWarningChoice choice;
     };
     const Case cases[] = {
-        {"このまま使う", [](HWND d) { ::PostMessageW(button_with_id(d, 1001), BM_CLICK, 0, 0); },
+        {"このまま使う", [](HWND d) { ::PostMessageW(test::child_with_id(d, 1001), BM_CLICK, 0, 0); },
          FolderWarningChoice::KeepUsing},
-        {"今後は確かめない", [](HWND d) { ::PostMessageW(button_with_id(d, 1002), BM_CLICK, 0, 0); },
+        {"今後は確かめない", [](HWND d) { ::PostMessageW(test::child_with_id(d, 1002), BM_CLICK, 0, 0); },
          FolderWarningChoice::StopChecking},
         {"close box", [](HWND d) { ::PostMessageW(d, WM_CLOSE, 0, 0); }, FolderWarningChoice::KeepUsing},
     };
@@ -90,12 +66,12 @@ TEST(ShowFolderWarning, ShowsTheTextsAndAnswersByButton) {
         std::thread user([&] {
             HWND dialog = wait_for_dialog();
             if (!dialog) return;
-            seen = control_texts(dialog);
+            seen = test::control_texts(dialog);
             c.answer(dialog);
             // A dialog that ignored the answer is closed by its button, so the test ends.
             if (!wait_until_gone(dialog)) {
                 ADD_FAILURE() << "the dialog stayed open";
-                ::PostMessageW(button_with_id(dialog, 1001), BM_CLICK, 0, 0);
+                ::PostMessageW(test::child_with_id(dialog, 1001), BM_CLICK, 0, 0);
             }
         });
         const FolderWarningChoice choice = show_folder_warning(nullptr, false, kReport, show_directly);
@@ -126,26 +102,6 @@ TEST(ShowFolderWarning, BusyOrFailingShowsNothing) {
         return std::unexpected(static_cast<int32_t>(E_OUTOFMEMORY));
     };
     EXPECT_EQ(show_folder_warning(nullptr, false, kReport, fail), FolderWarningChoice::Failed);
-}
-
-TEST(WarningTaskDialog, Configuration) {
-    HWND owner = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    WarningDialog description = folder_warning_dialog(kReport);
-    description.expanded.clear();
-    WarningTaskDialog dialog(description, owner);
-    const TASKDIALOGCONFIG& c = dialog.config();
-    EXPECT_EQ(c.cbSize, 160u);
-    EXPECT_EQ(c.hwndParent, owner);
-    EXPECT_EQ(c.dwFlags, 0x1008);
-    EXPECT_EQ(c.dwCommonButtons, 0);
-    EXPECT_EQ(c.pszMainIcon, TD_WARNING_ICON);
-    EXPECT_EQ(c.nDefaultButton, 1001);
-    ASSERT_EQ(c.cButtons, 2u);
-    EXPECT_EQ(c.pButtons[1].nButtonID, 1002);
-    EXPECT_EQ(c.pszExpandedInformation, nullptr);  // no expander without details
-    EXPECT_EQ(c.pfCallback, nullptr);
-    EXPECT_EQ(c.cxWidth, 0u);
-    ::DestroyWindow(owner);
 }
 
 }  // namespace

@@ -161,14 +161,16 @@ TEST(CheckSummary, CountsFindingsAndUnchecked) {
 
 TEST(FolderWarningDialog, TextsButtonsAndChoices) {
     const FolderCheckReport report{kFolder, {}, {{Kind::NoAcls, "", ""}}, {}};
-    const WarningDialog dialog = folder_warning_dialog(report);
+    const ui::TaskDialogText dialog = folder_warning_dialog(report);
     EXPECT_EQ(dialog.window_title, "保存先のフォルダの権限");
     EXPECT_EQ(dialog.main_instruction, "保存先のフォルダの権限を見直してください");
     EXPECT_EQ(dialog.content, folder_warning_text(report).main);
     EXPECT_EQ(dialog.expanded, folder_warning_text(report).details);
     EXPECT_EQ(dialog.footer,
               "拒否の設定を含めた実際のアクセスまでは確かめていません。この確認は「設定」の「全般」で止められます。");
-    EXPECT_EQ(dialog.buttons, (std::vector<DialogButton>{{1001, "このまま使う"}, {1002, "今後は確かめない"}}));
+    EXPECT_EQ(dialog.icon, ui::DialogIcon::Warning);
+    EXPECT_EQ(dialog.buttons, (std::vector<ui::DialogButton>{{1001, "このまま使う"}, {1002, "今後は確かめない"}}));
+    EXPECT_EQ(dialog.common_buttons, ui::CommonButtons::None);
     EXPECT_EQ(dialog.default_button, 1001);
 
     EXPECT_EQ(choice_of_button(1001), FolderWarningChoice::KeepUsing);

@@ -367,7 +367,6 @@ TEST_F(ViewerControlsTest, AFolderRowOpensItsFolderAfterThisMessage) {
     ::SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
     EXPECT_EQ(host->calls, (std::vector<std::string>{"describe_node_for_menu " + describe(NodeKey::pinned_folder(id(1))),
                                                      "submit_folder_edit delete " + id(1).text()}));
-    EXPECT_EQ(viewer::folder_delete_text("仕事", 2, 0), "フォルダ「仕事」を削除します。中にある項目 2 件も削除されます。よろしいですか？");
 }
 
 TEST_F(ViewerControlsTest, TheSearchWaitsForThePauseAndEscClearsIt) {

@@ -1,10 +1,10 @@
-#include "folder_security/detail_list.hpp"
+#include "ui/detail_list.hpp"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-namespace folder_security {
+namespace ui {
 
 std::string format_detail_list(std::string_view title, const std::vector<std::string>& items) {
     constexpr size_t kShown = 20;
@@ -15,4 +15,4 @@ std::string format_detail_list(std::string_view title, const std::vector<std::st
     return out;
 }
 
-}  // namespace folder_security
+}  // namespace ui

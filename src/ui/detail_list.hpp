@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-namespace folder_security {
+namespace ui {
 
 // "{title}:\n", then "  {item}\n" for each of the first 20 items, then
 // "  ほか {n} 件\n" with the number of items left out.
 std::string format_detail_list(std::string_view title, const std::vector<std::string>& items);
 
-}  // namespace folder_security
+}  // namespace ui

@@ -1,0 +1,126 @@
+#include "viewer/drag_image.hpp"
+
+#include <algorithm>
+
+#include "runtime/window_class.hpp"
+#include "utf/wide.hpp"
+#include "viewer/list_control.hpp"
+
+namespace viewer {
+
+namespace {
+
+constexpr BYTE kImageAlpha = 192;
+
+struct WindowDc {
+    HWND window;
+    HDC dc;
+    ~WindowDc() {
+        if (dc) ::ReleaseDC(window, dc);
+    }
+};
+
+int32_t label_width(HDC dc, HFONT bold, const std::wstring& label) {
+    if (label.empty()) return 0;
+    HGDIOBJ old = ::SelectObject(dc, bold);
+    RECT r{0, 0, 0, 0};
+    ::DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    return r.right - r.left;
+}
+
+// The picture square, then the title to the right of it.
+win::UniqueBitmap draw_image(HWND viewer, ViewerState& state, const ListRow& row, SIZE& size) {
+    WindowDc screen{viewer, ::GetDC(viewer)};
+    if (!screen.dc) return {};
+    win::UniqueDc memory(::CreateCompatibleDC(screen.dc));
+    if (!memory) return {};
+    const auto& metrics = state.dpi.metrics;
+    const int32_t margin = static_cast<int32_t>(metrics.margin), icon = static_cast<int32_t>(metrics.icon_size);
+    const std::wstring label = utf::widen(row.label);
+    const int32_t lw = std::min(scale(240, state.dpi.dpi), label_width(memory.get(), state.dpi.bold_font.get(), label));
+    const int32_t h = icon + 2 * margin;
+    size = {h + (lw >= 1 ? margin + lw : 0), h};
+
+    win::UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.dc, size.cx, size.cy));
+    if (!bitmap) return {};
+    HGDIOBJ old_bitmap = ::SelectObject(memory.get(), bitmap.get());
+    const RECT all{0, 0, size.cx, size.cy};
+    ::FillRect(memory.get(), &all, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    draw_row_picture(state, row, memory.get(), margin, margin);
+    const int old_mode = ::SetBkMode(memory.get(), TRANSPARENT);
+    HGDIOBJ old_font = ::SelectObject(memory.get(), state.dpi.bold_font.get());
+    ::SetTextColor(memory.get(), ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    draw_text(memory.get(), row.label, {h, 0, size.cx - margin, h});
+    ::SelectObject(memory.get(), old_font);
+    ::SetBkMode(memory.get(), old_mode);
+    ::SelectObject(memory.get(), old_bitmap);
+    return bitmap;
+}
+
+}  // namespace
+
+void DragImageWindow::describe_class(WNDCLASSEXW& wc) {
+    wc.style = 0;
+    wc.hCursor = nullptr;
+    wc.hbrBackground = nullptr;
+}
+
+LRESULT DragImageWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_PAINT:
+        paint(window);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    default:
+        return ::DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+void DragImageWindow::paint(HWND window) {
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(window, &paint);
+    if (!dc) return;
+    if (HDC memory = ::CreateCompatibleDC(dc)) {
+        HGDIOBJ old = ::SelectObject(memory, image_.bitmap.get());
+        ::BitBlt(dc, 0, 0, image_.width, image_.height, memory, 0, 0, SRCCOPY);
+        ::SelectObject(memory, old);
+        ::DeleteDC(memory);
+    }
+    ::EndPaint(window, &paint);
+}
+
+POINT drag_image_position(const ViewerState& state, POINT cursor) {
+    const auto& metrics = state.dpi.metrics;
+    return {cursor.x + scale(16, state.dpi.dpi),
+            cursor.y + static_cast<LONG>(metrics.row_height / 2 + metrics.margin)};
+}
+
+win::OwnedWindow show_drag_image(HWND viewer, ViewerState& state, const ListRow& row, POINT cursor) {
+    SIZE size{};
+    auto bitmap = draw_image(viewer, state, row, size);
+    if (!bitmap) return {};
+    const POINT at = drag_image_position(state, cursor);
+    app::WindowPlace place;
+    place.ex_style = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
+    place.style = WS_POPUP;
+    place.x = at.x;
+    place.y = at.y;
+    place.width = size.cx;
+    place.height = size.cy;
+    place.parent = viewer;  // a pop-up's parent is its owner
+    auto made = app::create_window<DragImageWindow>(place, {std::move(bitmap), size.cx, size.cy});
+    if (!made) return {};
+    win::OwnedWindow image(*made);
+    ::SetLayeredWindowAttributes(image.get(), 0, kImageAlpha, LWA_ALPHA);
+    ::ShowWindow(image.get(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(image.get());
+    return image;
+}
+
+}  // namespace viewer
