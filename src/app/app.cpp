@@ -10,6 +10,7 @@ App::~App() {
     config_path.clear();
     store.reset();
     tray_commands.reset();
+    hotkey_events.reset();
     background.reset();
     ops_sender.reset();
     last_tree.reset();

@@ -16,6 +16,7 @@
 #include "app/viewer_workers.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
+#include "hotkey/thread_events.hpp"
 #include "ops/op_request.hpp"
 #include "runtime/channel.hpp"
 #include "runtime/notice.hpp"
@@ -58,6 +59,7 @@ public:
     std::filesystem::path config_path;
     std::shared_ptr<store::Store> store;
     Receiver<TrayCommand> tray_commands;          // from the tray thread
+    Receiver<hotkey::HotkeyThreadEvent> hotkey_events;  // from the hot-key thread, once it started
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
@@ -90,6 +92,7 @@ public:
     bool applying = false;         // a settings apply is running
     bool ops_gone_told = false;    // the user was told once that the actions worker has ended
     std::optional<viewer::EntryId> preview_row;  // the entry whose preview is shown
+    uint64_t hotkey_apply_generation = 0;  // the hot-key settings last handed over; other reports are stale
 
     // --- the viewer's operations ---
     void process_pending(HWND viewer) override;

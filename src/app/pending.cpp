@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "app/hotkey_threads.hpp"
 #include "app/send_op.hpp"
 #include "app/tray_threads.hpp"
 #include "folder_security/stop_checking.hpp"
@@ -191,7 +192,7 @@ void show_notices(App& app, HWND viewer) {
 }  // namespace
 
 void App::process_pending(HWND viewer) {
-    // The hot-key events come before the tray commands, as that part arrives.
+    take_hotkey_events(*this, viewer);
     handle_tray_commands(*this, viewer);
     take_search_results(*this, viewer);
     take_store_changes(*this, viewer);

@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/clipboard_threads.hpp"
+#include "app/hotkey_threads.hpp"
 #include "app/message_loop.hpp"
 #include "app/send_op.hpp"
 #include "app/single_instance.hpp"
@@ -121,6 +122,7 @@ int run_program() {
     const HWND viewer = *created;
     if (!start_threads(*app, viewer)) return 1;
     start_tray_at_startup(*app, TrayRestart{tray_commands, viewer, nullptr});
+    start_hotkeys_at_startup(*app, viewer);
     show_or_stay_hidden(*app, viewer);
 
     run_message_loop(viewer);

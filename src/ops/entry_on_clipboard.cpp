@@ -32,16 +32,27 @@ std::expected<EntryInOp, store::OpOutcome> load_entry_in_op(OpsContext& context,
     return EntryInOp{std::move(*op), std::move(loaded->formats)};
 }
 
+SendSettings read_send_settings(const config::SharedConfig& config) {
+    return config.read([](const config::Config& c) { return SendSettings{c.history.delete_on_send, c.tools.text}; });
+}
+
+std::expected<void, clipboard::ClipboardWriteError> write_entry_formats(clipboard::ClipboardWindow& window,
+                                                                        std::vector<store::StoredFormat> formats,
+                                                                        bool pinned, const SendSettings& settings) {
+    if (pinned) formats = text::expand_date_time(std::move(formats), settings.tools);
+    return clipboard::write_formats(window, formats, settings.delete_on_send);
+}
+
 OpResult send_entry(OpsContext& context, EntrySource source, const store::EntryId& id, bool text_only) {
     auto entry = load_entry_in_op(context, source, id);
     if (!entry) return entry.error();
     auto formats = std::move(entry->formats);
     if (text_only && !store::keep_text_formats_only(formats)) return std::nullopt;
 
-    const auto [record, tools] = context.config->read(
-        [](const config::Config& c) { return std::pair{c.history.delete_on_send, c.tools.text}; });
-    if (source == EntrySource::Pinned) formats = text::expand_date_time(std::move(formats), tools);
-    return write_to_clipboard(context, formats, record);
+    const auto written = write_entry_formats(*context.clipboard_window, std::move(formats),
+                                             source == EntrySource::Pinned, read_send_settings(*context.config));
+    if (!written) return failed(clipboard::clipboard_write_error_text(written.error()));
+    return std::nullopt;
 }
 
 OpResult convert_entry_text(OpsContext& context, EntrySource source, text::TextTool tool, const store::EntryId& id) {

@@ -3,6 +3,9 @@
 #include <expected>
 #include <vector>
 
+#include "clipboard/clipboard_window.hpp"
+#include "clipboard/write_error.hpp"
+#include "config/shared_config.hpp"
 #include "ops/op_request.hpp"
 #include "ops/op_results.hpp"
 #include "ops/ops_context.hpp"
@@ -24,6 +27,20 @@ struct EntryInOp {
 // Nothing to report for a store that is closing; the store's text otherwise.
 std::expected<EntryInOp, store::OpOutcome> load_entry_in_op(OpsContext& context, EntrySource source,
                                                             const store::EntryId& id);
+
+// What sending reads of the settings, copied under their read lock.
+struct SendSettings {
+    bool delete_on_send = false;
+    text::TextToolsConfig tools;
+};
+SendSettings read_send_settings(const config::SharedConfig& config);
+
+// Writes an entry's formats as every send does (the viewer's and the pop-up
+// menu's): a pinned item's "%d" and "%t" expanded when the settings ask for
+// it, the write counted as the program's own while delete_on_send is on.
+std::expected<void, clipboard::ClipboardWriteError> write_entry_formats(clipboard::ClipboardWindow& window,
+                                                                        std::vector<store::StoredFormat> formats,
+                                                                        bool pinned, const SendSettings& settings);
 
 // Every format (only the Unicode text ones with `text_only`); a pinned item's
 // "%d" and "%t" expanded when the settings ask for it. The write counts as

@@ -146,6 +146,10 @@ std::optional<HWND> TavinProcess::wait_for_shown_window(const wchar_t* class_nam
     return find_top_level(id(), class_name, Kind::Shown, deadline);
 }
 
+std::optional<HWND> wait_for_top_level(DWORD process, const wchar_t* class_name, std::chrono::milliseconds deadline) {
+    return find_top_level(process, class_name, Kind::Any, deadline);
+}
+
 std::optional<HWND> TavinProcess::wait_for_message_box(std::chrono::milliseconds deadline) {
     return find_top_level(id(), L"#32770", Kind::MessageBox, deadline);
 }

@@ -86,6 +86,10 @@ private:
     std::thread reader_;
 };
 
+// A top-level window of the process with the class, once it exists.
+std::optional<HWND> wait_for_top_level(DWORD process, const wchar_t* class_name,
+                                       std::chrono::milliseconds deadline = kDeadline);
+
 // The box's text, as the user reads it.
 std::string message_box_text(HWND box);
 // Presses the box's OK button.

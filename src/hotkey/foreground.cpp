@@ -1,0 +1,52 @@
+#include "hotkey/foreground.hpp"
+
+namespace hotkey {
+
+std::optional<uint32_t> SystemForegroundLockTimeout::read() {
+    DWORD ms = 0;
+    if (!::SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &ms, 0)) return std::nullopt;
+    return ms;
+}
+
+void SystemForegroundLockTimeout::write(uint32_t ms) {
+    ::SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(ms)), 0);
+}
+
+bool force_foreground(HWND target, ForegroundLockTimeout& timeout) {
+    const DWORD front_thread = ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr);
+    const DWORD target_thread = ::GetWindowThreadProcessId(target, nullptr);
+    const bool attached =
+        front_thread != 0 && front_thread != target_thread && ::AttachThreadInput(target_thread, front_thread, TRUE);
+    const auto take = [&] { return with_foreground_lock_off(timeout, [&] { return ::SetForegroundWindow(target) != 0; }); };
+    bool ok = take();
+    if (attached) {
+        ::AttachThreadInput(target_thread, front_thread, FALSE);
+        // Wine leaves the foreground with the input the two threads shared, so
+        // the target's thread is no longer in front once they part: ask again,
+        // which Windows, with the target already in front, takes as a no-op.
+        if (ok && ::GetForegroundWindow() != target) ok = take();
+    }
+    return ok;
+}
+
+bool force_foreground(HWND target) {
+    SystemForegroundLockTimeout timeout;
+    return force_foreground(target, timeout);
+}
+
+bool restore_focus(HWND previous_window, HWND previous_focus) {
+    if (!previous_window) return false;
+    const bool ok = force_foreground(previous_window);
+    DWORD_PTR result = 0;
+    // With a time-out: a hung window must not hold the hot-key thread.
+    ::SendMessageTimeoutW(previous_window, WM_NCACTIVATE, TRUE, 0, SMTO_ABORTIFHUNG, 200, &result);
+    const DWORD own = ::GetCurrentThreadId();
+    const DWORD theirs = ::GetWindowThreadProcessId(previous_window, nullptr);
+    if (theirs != own && ::AttachThreadInput(own, theirs, TRUE)) {
+        ::SetFocus(previous_focus);
+        ::AttachThreadInput(own, theirs, FALSE);
+    }
+    return ok;
+}
+
+}  // namespace hotkey

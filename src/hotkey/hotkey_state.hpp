@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <windows.h>
+
+#include "clipboard/clipboard_window.hpp"
+#include "config/shared_config.hpp"
+#include "hotkey/caret_worker.hpp"
+#include "hotkey/double_press.hpp"
+#include "hotkey/keyboard_hook.hpp"
+#include "hotkey/menu_content.hpp"
+#include "hotkey/thread_events.hpp"
+#include "runtime/channel.hpp"
+#include "runtime/notice_queue.hpp"
+#include "store/store.hpp"
+
+namespace hotkey {
+
+inline constexpr UINT_PTR TIMER_DOUBLE_PRESS = 1;
+
+struct HotkeyState;
+
+// Shows one pop-up menu and carries out the choice; returns when all is done.
+using MenuRunner = std::function<void(HWND window, HotkeyState& state, bool from_key, MenuKind kind)>;
+
+// What the hot-key window holds; touched by the hot-key thread alone.
+struct HotkeyState {
+    app::Sender<HotkeyThreadEvent> app_events;
+    std::shared_ptr<config::SharedConfig> config;
+    std::shared_ptr<store::Store> store;
+    std::shared_ptr<clipboard::ClipboardWindow> clipboard;
+    app::WakeCallback wake;
+    std::optional<KeyHookThread> key_hook;  // while some double press has an action
+    uint64_t pending_generation = 0;        // a settings apply that waits for the menu to close; 0 none
+    CaretWorker caret_worker;
+    uint32_t hook_generation = 0;  // key events of other hooks are dropped
+    DoublePressState double_press;
+    bool menu_showing = false;
+    bool close_pending = false;  // a close request came while the menu showed
+    MenuRunner run_menu;
+};
+
+// Sends an event to the application and wakes it; an application that has
+// gone drops the event, and the wake is called all the same.
+void tell_app(HotkeyState& state, HotkeyThreadEvent event);
+
+}  // namespace hotkey

@@ -1,0 +1,187 @@
+#include "hotkey/hotkey_window.hpp"
+
+#include "hotkey/binding.hpp"
+#include "hotkey/hotkey_settings.hpp"
+#include "menu_tooltip/menu_tooltip.hpp"
+#include "runtime/messages.hpp"
+#include "runtime/window_class.hpp"
+#include "ui/menu_messages.hpp"
+
+namespace hotkey {
+
+namespace {
+
+class HotkeyWindow {
+public:
+    // What the state is made from; the reply stays with the thread body.
+    using Args = HotkeyStart;
+    static constexpr const wchar_t* class_name = hotkey_class_name;
+
+    HotkeyWindow(HWND, HotkeyStart&& start)
+        : state_{.app_events = std::move(start.events),
+                 .config = std::move(start.config),
+                 .store = std::move(start.store),
+                 .clipboard = std::move(start.clipboard),
+                 .wake = std::move(start.wake),
+                 .run_menu = std::move(start.run_menu)} {}
+
+    HotkeyState& state() { return state_; }
+
+    LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        switch (message) {
+        case WM_HOTKEY:
+            if (wparam == HOTKEY_ID_POPUP_MENU) open_menu(window, true, MenuKind::Full);
+            return deferred_work(window);
+        case app::WM_HOTKEY_WND_APPLY_SETTINGS:
+            apply_settings(window, static_cast<uint64_t>(wparam));
+            return 0;
+        case app::WM_HOTKEY_WND_CLOSE:
+        case WM_CLOSE:
+            return close(window);
+        case app::WM_HOTKEY_WND_KEY_EVENT:
+            on_key_event(window, unpack_key_event(wparam, static_cast<uint64_t>(lparam)));
+            return 0;
+        case app::WM_HOTKEY_WND_SHOW_MENU:
+            open_menu(window, false, MenuKind::Full);
+            return deferred_work(window);
+        case WM_TIMER:
+            if (wparam == menu_tooltip::TIMER_MENU_TOOLTIP) {
+                menu_tooltip::on_tooltip_timer();
+                return 0;
+            }
+            if (wparam != TIMER_DOUBLE_PRESS) break;
+            on_double_press_timer(window);
+            return deferred_work(window);
+        case WM_MENUSELECT:
+            menu_tooltip::on_menu_select(wparam, lparam);
+            return 0;
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM:
+        case WM_MENUCHAR:
+            if (auto handled = ui::handle_menu_message(window, message, wparam, lparam)) return *handled;
+            break;
+        case WM_DESTROY:
+            on_destroy(window);
+            return 0;
+        default:
+            break;
+        }
+        return ::DefWindowProcW(window, message, wparam, lparam);
+    }
+
+private:
+    // One menu at a time: a hot key, tray request or double press that comes
+    // while it shows opens nothing and queues nothing.
+    void open_menu(HWND window, bool from_key, MenuKind kind) {
+        if (state_.menu_showing || !state_.run_menu) return;
+        struct Showing {
+            bool& flag;
+            explicit Showing(bool& f) : flag(f) { flag = true; }
+            ~Showing() { flag = false; }
+        } showing(state_.menu_showing);
+        state_.run_menu(window, state_, from_key, kind);
+    }
+
+    // After every place that may have shown the menu: what came meanwhile.
+    // Nothing of the window may be touched after it was destroyed here.
+    LRESULT deferred_work(HWND window) {
+        if (state_.menu_showing) return 0;
+        if (state_.close_pending) {
+            ::DestroyWindow(window);
+            return 0;
+        }
+        if (const uint64_t generation = std::exchange(state_.pending_generation, 0)) {
+            reapply_settings(window, state_, generation);
+        }
+        return 0;
+    }
+
+    void apply_settings(HWND window, uint64_t generation) {
+        if (state_.menu_showing) {
+            state_.pending_generation = generation;  // a later one replaces an earlier one
+            return;
+        }
+        reapply_settings(window, state_, generation);
+    }
+
+    LRESULT close(HWND window) {
+        if (state_.menu_showing) {
+            // The menu ends; the deferred work destroys the window after it.
+            state_.close_pending = true;
+            ::EndMenu();
+            return 0;
+        }
+        ::DestroyWindow(window);
+        return 0;
+    }
+
+    void on_key_event(HWND window, const KeyEvent& event) {
+        if (!state_.key_hook || event.generation != state_.hook_generation) return;
+        if (auto delay = count_key_event(state_.double_press, event.virtual_key, event.released, event.time,
+                                         ::GetDoubleClickTime())) {
+            ::SetTimer(window, TIMER_DOUBLE_PRESS, *delay, nullptr);
+        }
+    }
+
+    void on_double_press_timer(HWND window) {
+        ::KillTimer(window, TIMER_DOUBLE_PRESS);
+        const auto key = take_double_press(state_.double_press);
+        if (!key) return;
+        using config::DoublePressAction;
+        const auto action =
+            state_.config->read([&](const config::Config& c) { return double_press_action(*key, c.hotkey); });
+        switch (action) {
+        case DoublePressAction::None:
+            break;
+        case DoublePressAction::Menu:
+            open_menu(window, true, MenuKind::Full);
+            break;
+        case DoublePressAction::MenuPinned:
+            open_menu(window, true, MenuKind::PinnedOnly);
+            break;
+        case DoublePressAction::MenuHistory:
+            open_menu(window, true, MenuKind::HistoryOnly);
+            break;
+        case DoublePressAction::Viewer:
+            tell_app(state_, ShowViewer{});
+            break;
+        }
+    }
+
+    void on_destroy(HWND window) {
+        ::UnregisterHotKey(window, HOTKEY_ID_POPUP_MENU);
+        stop_key_hook(window, state_);
+        state_.caret_worker.stop();
+        ::PostQuitMessage(0);
+    }
+
+    HotkeyState state_;
+};
+
+}  // namespace
+
+void run_hotkey_thread(HotkeyStart start) {
+    if (!::GetModuleHandleW(nullptr)) {
+        start.reply.send(std::unexpected(win::SystemError::last()));
+        return;
+    }
+    auto reply = std::move(start.reply);
+    // A top-level window that is never shown: hot keys and menus need one.
+    auto window = app::create_window<HotkeyWindow>({.title = hotkey_class_name}, std::move(start));
+    if (!window) {
+        reply.send(std::unexpected(window.error()));
+        return;
+    }
+    auto* created = reinterpret_cast<HotkeyWindow*>(::GetWindowLongPtrW(*window, GWLP_USERDATA));
+    auto failed = apply_hotkey_settings(*window, created->state());
+    reply.send(HotkeyStarted{*window, std::move(failed)});
+    reply.reset();
+
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+}  // namespace hotkey

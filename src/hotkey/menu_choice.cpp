@@ -1,0 +1,51 @@
+#include "hotkey/menu_choice.hpp"
+
+#include <fmt/format.h>
+
+#include "clipboard/write_error.hpp"
+#include "ops/entry_on_clipboard.hpp"
+#include "store/entry_rules.hpp"
+#include "store/store_open.hpp"
+#include "utf/stderr_line.hpp"
+
+namespace hotkey {
+
+namespace {
+
+std::expected<std::vector<store::StoredFormat>, store::StoreOpError> load_chosen(const ChoiceContext& context,
+                                                                                 const ChosenEntry& chosen) {
+    auto guard = store::begin_op(context.store);
+    if (!guard) return std::unexpected(guard.error());
+    auto loaded = store::get_entry(*context.store, *guard, chosen.id, chosen.pinned);
+    if (!loaded) return std::unexpected(loaded.error());
+    return std::move(loaded->formats);
+}
+
+}  // namespace
+
+void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps) {
+    auto formats = load_chosen(context, chosen);
+    if (!formats) {
+        utf::write_stderr_line(fmt::format("メニュー選択エントリの読み込みに失敗: {}", store::display(formats.error())));
+        steps.restore_focus();
+        return;
+    }
+    const auto send_settings = ops::read_send_settings(*context.config);
+    const bool auto_paste = context.config->read([](const config::Config& c) { return c.hotkey.auto_paste; });
+    if (chosen.ctrl) store::keep_text_formats_only(*formats);
+
+    const bool focus_ok = steps.restore_focus();
+    {
+        auto guard = store::begin_op(context.store);
+        if (!guard) return;
+        auto written = ops::write_entry_formats(*context.clipboard, std::move(*formats), chosen.pinned, send_settings);
+        if (!written) {
+            utf::write_stderr_line(fmt::format("クリップボードへの書き込みに失敗: {}", written.error()));
+            return;
+        }
+    }
+    if (!chosen.shift && focus_ok && auto_paste) steps.auto_paste();
+    steps.wake();
+}
+
+}  // namespace hotkey

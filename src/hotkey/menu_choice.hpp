@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "clipboard/clipboard_window.hpp"
+#include "config/shared_config.hpp"
+#include "store/entry_id.hpp"
+#include "store/store.hpp"
+
+// Carrying out the entry chosen in the pop-up menu: loaded through the
+// store, cut to its text while Ctrl was held, written to the clipboard as the
+// viewer's send writes it (a pinned item's "%d" and "%t" expanded) after the
+// keyboard went back to the window the menu was opened over, and pasted there.
+namespace hotkey {
+
+struct ChoiceContext {
+    std::shared_ptr<store::Store> store;
+    std::shared_ptr<config::SharedConfig> config;
+    std::shared_ptr<clipboard::ClipboardWindow> clipboard;
+};
+
+struct ChosenEntry {
+    store::EntryId id;
+    bool pinned = false;
+    bool ctrl = false;   // held when the menu closed: text only
+    bool shift = false;  // held when the menu closed: no paste
+};
+
+// The steps around the write that touch windows.
+struct ChoiceSteps {
+    std::function<bool()> restore_focus;  // whether the window came back to the front
+    std::function<void()> auto_paste;
+    std::function<void()> wake;
+};
+
+// Failures go to standard error only; a closed store writes nothing.
+void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps);
+
+}  // namespace hotkey

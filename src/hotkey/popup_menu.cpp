@@ -1,0 +1,105 @@
+#include <cstdio>
+#include "hotkey/popup_menu.hpp"
+
+#include "hotkey/foreground.hpp"
+#include "hotkey/keyboard_owner.hpp"
+#include "hotkey/menu_choice.hpp"
+#include "hotkey/popup_menu_build.hpp"
+#include "hotkey/menu_thumbnails.hpp"
+#include "hotkey/send_keys.hpp"
+#include "menu_tooltip/menu_tooltip.hpp"
+#include "ui/monitor_dpi.hpp"
+
+namespace hotkey {
+
+namespace {
+
+ScreenPoint mouse_point() {
+    POINT point{};
+    if (!::GetCursorPos(&point)) return {};
+    return {point.x, point.y};
+}
+
+ScreenPoint menu_point(HotkeyState& state, const KeyboardOwner& owner, bool from_key, config::MenuPosition position) {
+    switch (choose_placement(from_key, position, owner.caret.has_value())) {
+    case Placement::Caret:
+        return *owner.caret;
+    case Placement::AskCaretWorker: {
+        const auto found = state.caret_worker.ask();
+        if (auto caret = accept_worker_caret(found, ::GetForegroundWindow() == owner.foreground)) return *caret;
+        break;
+    }
+    case Placement::Mouse:
+        break;
+    }
+    return mouse_point();
+}
+
+// One tooltip item per menu id, so that the highlighted id finds its entry.
+void begin_tooltip(HWND window, HotkeyState& state, const PopupMenuContent& content,
+                   const config::MenuTooltipConfig& tooltip) {
+    std::vector<menu_tooltip::TooltipItem> items;
+    items.reserve(content.entries.size());
+    for (const auto& entry : content.entries) items.push_back({entry.source, entry.id});
+    menu_tooltip::begin_menu_tooltip(window, std::move(items),
+                                     {tooltip.delay_ms, tooltip.max_chars, tooltip.max_lines}, state.store);
+}
+
+}  // namespace
+
+void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind kind) {
+    const KeyboardOwner owner = remember_keyboard();
+    const config::Config settings = state.config->snapshot();
+
+    PopupMenuContent content;
+    {
+        auto data = state.store->lock_data();
+        if (!data) return;  // a halted store has nothing to show
+        content = collect_menu_content(**data, settings, kind);
+    }
+    read_menu_thumbnails(content, state.store->data_dir());
+
+    const ScreenPoint point = menu_point(state, owner, from_key, settings.hotkey.menu_position);
+    const uint32_t dpi = ui::dpi_at_point(POINT{point.x, point.y});
+
+    UINT choice = 0;
+    bool ctrl = false, shift = false;
+    {
+        auto record = build_popup_menu(content, dpi);
+        if (!record) return;
+        force_foreground(window);
+        if (settings.hotkey.tooltip.enabled) begin_tooltip(window, state, content, settings.hotkey.tooltip);
+        if (!state.close_pending) {
+            // Opened from the keyboard, the newest entry is highlighted at once,
+            // so that Enter alone pastes it; the menu's own loop takes the key.
+            if (from_key) ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+            choice = static_cast<UINT>(
+                ::TrackPopupMenu(record->handle(), TPM_RETURNCMD, point.x, point.y, 0, window, nullptr));
+        }
+        ctrl = ::GetAsyncKeyState(VK_CONTROL) < 0;
+        shift = ::GetAsyncKeyState(VK_SHIFT) < 0;
+        menu_tooltip::end_menu_tooltip();
+        // Lets the menu's own clean-up run in the loop before anything else.
+        ::PostMessageW(window, WM_NULL, 0, 0);
+    }  // the menu goes here: the Windows menu first, its item records after
+
+    if (state.close_pending) return;  // closing: nothing written, focus left alone
+    if (choice == 0 || choice - 1 >= content.entries.size()) {
+        restore_focus(owner.foreground, owner.focus);
+        return;
+    }
+    const MenuEntry& entry = content.entries[choice - 1];
+    const ChoiceContext context{state.store, state.config, state.clipboard};
+    carry_out_choice(context, {entry.id, entry.source == kSourcePinned, ctrl, shift},
+                     {[&] { return restore_focus(owner.foreground, owner.focus); },
+                      [&] {
+                          SystemPasteKeyboard keyboard(owner.foreground);
+                          auto_paste(window, keyboard, *state.config,
+                                     [&](std::string text) { tell_app(state, HotkeyLost{std::move(text)}); });
+                      },
+                      [&] {
+                          if (state.wake) state.wake();
+                      }});
+}
+
+}  // namespace hotkey

@@ -1,0 +1,88 @@
+#include "e2e/desktop_programs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "e2e/tavin_process.hpp"
+#include "utf/wide.hpp"
+
+namespace e2e {
+
+Notepad::Notepad() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = L"notepad.exe";
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) {
+        ADD_FAILURE() << "cannot start notepad: " << ::GetLastError();
+        return;
+    }
+    window_ = wait_for_top_level(info_.dwProcessId, L"Notepad").value_or(nullptr);
+    EXPECT_TRUE(window_) << "notepad has no window";
+    // Its text box may come a moment after the frame.
+    EXPECT_TRUE(window_ && wait_until([&] { return (edit_ = ::FindWindowExW(window_, nullptr, L"Edit", nullptr)); }))
+        << "notepad has no text box";
+}
+
+Notepad::~Notepad() {
+    if (!info_.hProcess) return;
+    ::TerminateProcess(info_.hProcess, 0);
+    ::WaitForSingleObject(info_.hProcess, 10000);
+    ::CloseHandle(info_.hThread);
+    ::CloseHandle(info_.hProcess);
+}
+
+std::wstring Notepad::text() const {
+    wchar_t buffer[1024] = {};
+    DWORD_PTR length = 0;
+    ::SendMessageTimeoutW(edit_, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &length);
+    return std::wstring(buffer, length);
+}
+
+void Notepad::clear() {
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
+bool Notepad::bring_to_front() const {
+    return wait_until([&] {
+        if (::GetForegroundWindow() == window_) return true;
+        ::SetForegroundWindow(window_);
+        return false;
+    });
+}
+
+bool type_keys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto it = keys.end(); it != keys.begin();) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *--it;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+bool press_keys(std::string_view keys) {
+    // Wine runs a program that is not a Windows executable as a Unix process;
+    // it has no handle to wait on, so callers wait for what the keys do.
+    std::wstring command = L"/usr/bin/xdotool key " + utf::widen(keys);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(L"Z:\\usr\\bin\\xdotool", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &info))
+        return false;
+    if (info.hThread) ::CloseHandle(info.hThread);
+    if (info.hProcess) ::CloseHandle(info.hProcess);
+    return true;
+}
+
+}  // namespace e2e

@@ -1,0 +1,44 @@
+#pragma once
+
+// The other side of the desktop in end-to-end tests: Wine's own notepad as
+// the program the user types into, and keys pressed on the X display as a
+// person presses them (through xdotool, which reaches the Wine window that
+// has the X focus and so fires registered hot keys).
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace e2e {
+
+class Notepad {
+public:
+    Notepad();  // started, its window found and brought to the front
+    ~Notepad();  // ended without asking to save
+    Notepad(const Notepad&) = delete;
+    Notepad& operator=(const Notepad&) = delete;
+
+    HWND window() const { return window_; }
+    HWND edit() const { return edit_; }
+    std::wstring text() const;
+    void clear();
+    // Whether it is the foreground window, asking for it while it is not.
+    bool bring_to_front() const;
+
+private:
+    PROCESS_INFORMATION info_{};
+    HWND window_ = nullptr;
+    HWND edit_ = nullptr;
+};
+
+// Presses the virtual keys in order and releases them in reverse order, as
+// Windows input that the Wine server routes to the foreground window.
+bool type_keys(std::initializer_list<WORD> keys);
+
+// `xdotool key` with the keys (as xdotool names them, "alt+c", "Return"),
+// started as a Unix program; true when it could be started.
+bool press_keys(std::string_view keys);
+
+}  // namespace e2e

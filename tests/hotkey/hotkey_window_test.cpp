@@ -1,0 +1,184 @@
+#include "hotkey/hotkey_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include "hotkey/binding.hpp"
+#include "hotkey/double_press.hpp"
+#include "hotkey/hotkey_thread_fixture.hpp"
+#include "hotkey/recording_window.hpp"
+#include "hotkey/register_hotkey.hpp"
+#include "runtime/messages.hpp"
+
+namespace {
+
+using namespace hotkey;
+using namespace std::chrono_literals;
+using test::MenuCall;
+
+const config::Hotkey kCombination{true, {"ctrl", "alt", "shift"}, "6"};
+
+config::Config with_binding(config::Hotkey binding) {
+    config::Config settings;
+    settings.hotkey.popup_menu = std::move(binding);
+    return settings;
+}
+
+// Whether another window could take the combination now.
+bool combination_free() {
+    test::RecordingWindow other;
+    const bool free = !register_binding(other.get(), kCombination);
+    ::UnregisterHotKey(other.get(), HOTKEY_ID_POPUP_MENU);
+    return free;
+}
+
+std::optional<HotkeyApplyReport> next_report(test::HotkeyThread& thread) {
+    auto event = thread.next_event();
+    if (!event || !std::holds_alternative<HotkeyApplyReport>(*event)) return std::nullopt;
+    return std::get<HotkeyApplyReport>(*event);
+}
+
+TEST(HotkeyThread, RegistersAtStartAndFollowsLiveApplies) {
+    test::HotkeyThread thread(with_binding(kCombination));
+    ASSERT_TRUE(thread.reply());
+    EXPECT_TRUE(thread.reply()->failed_hotkeys.empty());
+    EXPECT_FALSE(combination_free());
+    wchar_t name[64] = {};
+    ::GetClassNameW(thread.window(), name, 64);
+    EXPECT_STREQ(name, L"TAVIN_Hotkey");
+
+    // A binding made invalid leaves no hot key, and says why.
+    thread.config().replace(with_binding({true, {"ctrl", "super"}, "6"}));
+    thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 5);
+    auto report = next_report(thread);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->generation, 5u);
+    ASSERT_EQ(report->texts.size(), 1u);
+    EXPECT_TRUE(report->texts[0].find("「super」") != std::string::npos) << report->texts[0];
+    EXPECT_TRUE(combination_free());
+
+    // An apply that works still reports, with no texts.
+    thread.config().replace(with_binding(kCombination));
+    thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 6);
+    EXPECT_EQ(next_report(thread), (HotkeyApplyReport{{}, 6}));
+    EXPECT_FALSE(combination_free());
+
+    thread.stop();
+    EXPECT_TRUE(combination_free());
+}
+
+TEST(HotkeyThread, TheStartReplyListsBindingsThatFailed) {
+    test::HotkeyThread thread(with_binding({true, {"alt", "Meta"}, "6"}));
+    ASSERT_TRUE(thread.reply());
+    EXPECT_EQ(thread.reply()->failed_hotkeys,
+              (std::vector<std::string>{
+                  "ホットキー Alt+Meta+6 を登録できません（修飾キー「Meta」は alt・ctrl・shift・win のどれでもありません）"}));
+}
+
+TEST(HotkeyThread, OneMenuAtATimeWithSettingsDeferredUntilItCloses) {
+    test::HotkeyThread thread(with_binding(kCombination));
+    thread.post(WM_HOTKEY, HOTKEY_ID_POPUP_MENU);
+    ASSERT_EQ(thread.wait_for_menus(1), (std::vector<MenuCall>{{true, MenuKind::Full}}));
+
+    thread.post(WM_HOTKEY, HOTKEY_ID_POPUP_MENU);
+    thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
+    thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 7);
+    thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 8);
+    thread.close_menu();
+    // Only the later generation, once, after the menu.
+    EXPECT_EQ(next_report(thread), (HotkeyApplyReport{{}, 8}));
+    EXPECT_EQ(thread.next_event(300ms), std::nullopt);
+
+    // The tray's request opens at the mouse; another hot-key id opens nothing.
+    thread.post(WM_HOTKEY, HOTKEY_ID_POPUP_MENU + 1);
+    thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
+    const auto calls = thread.wait_for_menus(2);
+    EXPECT_EQ(calls, (std::vector<MenuCall>{{true, MenuKind::Full}, {false, MenuKind::Full}}));
+    thread.close_menu();
+}
+
+TEST(HotkeyThread, ACloseWhileTheMenuShowsEndsItAndTheThread) {
+    test::HotkeyThread thread(with_binding(kCombination));
+    thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
+    ASSERT_EQ(thread.wait_for_menus(1).size(), 1u);
+    thread.stop();  // the close message only; the menu is never let go by the test
+    EXPECT_TRUE(thread.stopped());
+    EXPECT_TRUE(thread.saw_close_pending());
+    EXPECT_TRUE(combination_free());
+}
+
+// Releases of a modifier, posted as the keyboard hook posts them.
+void post_release(test::HotkeyThread& thread, uint32_t generation, uint32_t key, uint32_t time) {
+    const KeyEvent event{generation, key, true, time};
+    thread.post(app::WM_HOTKEY_WND_KEY_EVENT, static_cast<WPARAM>(key_event_wparam(event)),
+                static_cast<LPARAM>(key_event_lparam(event)));
+}
+
+TEST(HotkeyThread, DoublePressesRunTheirActions) {
+    auto settings = with_binding(kCombination);
+    settings.hotkey.double_press_ctrl = config::DoublePressAction::Viewer;
+    settings.hotkey.double_press_shift = config::DoublePressAction::MenuPinned;
+    test::HotkeyThread thread(settings);
+
+    // The first hook has generation 1; events of another are dropped.
+    post_release(thread, 2, kVkControl, 1000);
+    post_release(thread, 2, kVkControl, 1100);
+    EXPECT_EQ(thread.next_event(500ms), std::nullopt);
+
+    post_release(thread, 1, kVkControl, 2000);
+    post_release(thread, 1, kVkControl, 2100);
+    auto event = thread.next_event();
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(std::holds_alternative<ShowViewer>(*event));
+
+    post_release(thread, 1, kVkShift, 3000);
+    post_release(thread, 1, kVkShift, 3100);
+    EXPECT_EQ(thread.wait_for_menus(1), (std::vector<MenuCall>{{true, MenuKind::PinnedOnly}}));
+    // The viewer comes even while the menu shows.
+    post_release(thread, 1, kVkControl, 4000);
+    post_release(thread, 1, kVkControl, 4100);
+    event = thread.next_event();
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(std::holds_alternative<ShowViewer>(*event));
+    thread.close_menu();
+}
+
+TEST(HotkeyThread, TheHookFollowsTheSettings) {
+    auto settings = with_binding(kCombination);
+    settings.hotkey.double_press_ctrl = config::DoublePressAction::MenuHistory;
+    test::HotkeyThread thread(settings);
+
+    // Another action set while the hook runs keeps the hook and its generation.
+    settings.hotkey.double_press_alt = config::DoublePressAction::Menu;
+    thread.config().replace(settings);
+    thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 1);
+    ASSERT_TRUE(next_report(thread));
+    post_release(thread, 1, kVkMenu, 1000);
+    post_release(thread, 1, kVkMenu, 1100);
+    EXPECT_EQ(thread.wait_for_menus(1), (std::vector<MenuCall>{{true, MenuKind::Full}}));
+    thread.close_menu();
+
+    // No action left: the hook stops, and a half-counted press is forgotten.
+    // Back on, the new hook has generation 2 and the old one's events are
+    // dropped. Had either counted, the one release after would be a double
+    // press (the waits below only look for one that should not come).
+    post_release(thread, 1, kVkControl, 2000);
+    settings.hotkey.double_press_ctrl = settings.hotkey.double_press_alt = config::DoublePressAction::None;
+    thread.config().replace(settings);
+    thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 2);
+    ASSERT_TRUE(next_report(thread));
+    post_release(thread, 1, kVkControl, 2050);
+    settings.hotkey.double_press_ctrl = config::DoublePressAction::MenuHistory;
+    thread.config().replace(settings);
+    thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 3);
+    ASSERT_TRUE(next_report(thread));
+    post_release(thread, 1, kVkControl, 2100);
+    post_release(thread, 2, kVkControl, 2150);
+    EXPECT_EQ(thread.wait_for_menus(2, 1500ms).size(), 1u);
+
+    post_release(thread, 2, kVkControl, 5000);
+    post_release(thread, 2, kVkControl, 5100);
+    EXPECT_EQ(thread.wait_for_menus(2), (std::vector<MenuCall>{{true, MenuKind::Full}, {true, MenuKind::HistoryOnly}}));
+    thread.close_menu();
+}
+
+}  // namespace
