@@ -6,7 +6,7 @@
 #include "app/app.hpp"
 
 // The settings' live switch that belongs to the hot-key thread, called by the
-// apply step at its place; the part that starts that thread replaces it.
+// apply step at its place.
 namespace app {
 
 // A new generation of hot-key settings handed to the hot-key thread, which
