@@ -78,6 +78,13 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
                    !::SendMessageW(::GetDlgItem(*viewer, kTree), TVM_GETEDITCONTROL, 0, 0);
         })) << tavin.standard_error();
         ASSERT_TRUE(e2e::wait_until([&] { return newest_row_is(*viewer, copied); })) << "the history is shown again";
+        // Until the folder is written, the tree may still show the edit's own
+        // item, which the rebuild after the edit replaces: drag onto the
+        // folder that the tree shows once the store has it.
+        ASSERT_TRUE(e2e::wait_until([&] { return file_holds(folder / "pinned.toml", "新しいフォルダ"); }))
+            << tavin.standard_error();
+        ASSERT_TRUE(e2e::wait_until([&] { return e2e::tree_items(*viewer) == with_folder; }))
+            << tavin.standard_error();
 
         // The newest row dragged onto the new folder.
         const auto row = e2e::list_row_place(*viewer, 0);
