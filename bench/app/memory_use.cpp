@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folders.hpp"
 #include "app/find_viewer.hpp"
 #include "images/full_hd_dib.hpp"
 #include "images/webp_storage.hpp"
@@ -38,7 +39,7 @@ constexpr size_t kEntries = 1000;
 constexpr size_t kPictureEvery = 10;
 
 // Without the tray icon, closing the viewer ends the program.
-constexpr const char* kNoTray = "[general]\nshow_trayicon = false\n";
+using bench::kNoTray;
 
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
@@ -198,14 +199,7 @@ void measure_full(const fs::path& exe, bool text_on_clipboard, int hold_seconds)
 
 int main(int argc, char** argv) {
     const int hold_seconds = argc > 1 ? std::atoi(argv[1]) : 0;
-    const fs::path tavin = app::exe_folder() / ".." / ".." / "bin" / "TAVIN.exe";
-    const fs::path root = fs::temp_directory_path() / "tavin-memory-bench";
-    fs::remove_all(root);
-    const fs::path empty = root / "empty", full = root / "full";
-    for (const auto& folder : {empty, full}) {
-        fs::create_directories(folder);
-        fs::copy_file(tavin, folder / "TAVIN.exe");
-    }
+    const auto [root, empty, full] = bench::make_data_folders("tavin-memory-bench");
     fill_history(full);
     (void)win::write_file_atomic(empty / "config.toml", std::string(kNoTray));
 

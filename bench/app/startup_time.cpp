@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folders.hpp"
 #include "app/find_viewer.hpp"
 #include "runtime/data_folder.hpp"
 #include "store/blob_names.hpp"
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t kEntries = 10000;
 constexpr int kRuns = 7;
-constexpr const char* kNoTray = "[general]\nshow_trayicon = false\n";
+using bench::kNoTray;
 
 // Milliseconds until the viewer exists; the program is then closed.
 double time_start(const fs::path& exe) {
@@ -97,15 +98,8 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-    const fs::path tavin = app::exe_folder() / ".." / ".." / "bin" / "TAVIN.exe";
-    const fs::path root = fs::temp_directory_path() / "tavin-startup-bench";
-    fs::remove_all(root);
-    const fs::path empty = root / "empty", full = root / "full";
-    for (const auto& folder : {empty, full}) {
-        fs::create_directories(folder);
-        fs::copy_file(tavin, folder / "TAVIN.exe");
-        (void)win::write_file_atomic(folder / "config.toml", std::string(kNoTray));
-    }
+    const auto [root, empty, full] = bench::make_data_folders("tavin-startup-bench");
+    for (const auto& folder : {empty, full}) (void)win::write_file_atomic(folder / "config.toml", std::string(kNoTray));
     fill_history(full);
 
     std::vector<double> empty_ms, full_ms;
