@@ -67,6 +67,22 @@ bool rows_are(HWND viewer, const std::vector<std::string>& titles) {
     return true;
 }
 
+// Puts the mouse pointer back at its end: the other tests post their mouse
+// messages, and the controls that track a press read where the real pointer is.
+class PointerKept {
+public:
+    PointerKept() : known_(::GetCursorPos(&at_) != FALSE) {}
+    ~PointerKept() {
+        if (known_) ::SetCursorPos(at_.x, at_.y);
+    }
+    PointerKept(const PointerKept&) = delete;
+    PointerKept& operator=(const PointerKept&) = delete;
+
+private:
+    POINT at_{};
+    bool known_;
+};
+
 // A right click with the mouse at the point of the viewer's client area.
 bool right_click(HWND viewer, POINT in_viewer) {
     ::ClientToScreen(viewer, &in_viewer);
@@ -131,6 +147,7 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
 
     const auto row = e2e::list_row_place(viewer, 0);
     ASSERT_TRUE(row);
+    const PointerKept pointer;
     ASSERT_TRUE(right_click(viewer, {(row->left + row->right) / 2, (row->top + row->bottom) / 2}));
     const auto menu = tavin->wait_for_shown_window(L"#32768");
     ASSERT_TRUE(menu) << tavin->standard_error();
