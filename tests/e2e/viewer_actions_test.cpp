@@ -1,12 +1,14 @@
 // TAVIN.exe carrying out what the user asks in its viewer: a row sent back
-// to the clipboard, a pinned template sent with its date and time filled in,
-// the settings dialog's OK saved and switching the tray icon, and the
-// viewer's size kept for next time.
+// to the clipboard, a text tool chosen from a row's menu, a pinned template
+// sent with its date and time filled in, the settings dialog's OK saved and
+// switching the tray icon, and the viewer's size kept for next time.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/config_file.hpp"
 #include "e2e/tavin_process.hpp"
@@ -57,6 +59,41 @@ bool switch_tray_in_settings(TavinProcess& tavin, HWND viewer) {
     return e2e::wait_until([&] { return !::IsWindow(*dialog); });
 }
 
+bool rows_are(HWND viewer, const std::vector<std::string>& titles) {
+    const auto rows = e2e::list_rows(viewer);
+    if (rows.size() != titles.size()) return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].starts_with(titles[i] + "、")) return false;
+    return true;
+}
+
+// Puts the mouse pointer back at its end: the other tests post their mouse
+// messages, and the controls that track a press read where the real pointer is.
+class PointerKept {
+public:
+    PointerKept() : known_(::GetCursorPos(&at_) != FALSE) {}
+    ~PointerKept() {
+        if (known_) ::SetCursorPos(at_.x, at_.y);
+    }
+    PointerKept(const PointerKept&) = delete;
+    PointerKept& operator=(const PointerKept&) = delete;
+
+private:
+    POINT at_{};
+    bool known_;
+};
+
+// A right click with the mouse at the point of the viewer's client area.
+bool right_click(HWND viewer, POINT in_viewer) {
+    ::ClientToScreen(viewer, &in_viewer);
+    if (!::SetCursorPos(in_viewer.x, in_viewer.y)) return false;
+    INPUT clicks[2]{};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    return ::SendInput(2, clicks, sizeof(INPUT)) == 2;
+}
+
 // Enter on the selected row of the list, as the keyboard gives it.
 void press_enter_on_list(HWND viewer) { e2e::press_key(::GetDlgItem(viewer, 101), VK_RETURN); }
 
@@ -97,6 +134,46 @@ TEST_F(ViewerActions, EnterOnARowPutsItsEntryBackOnTheClipboard) {
     press_enter_on_list(viewer);
     EXPECT_TRUE(e2e::wait_until([] { return e2e::read_clipboard_text() == L"送り返すコピー"; }))
         << "the clipboard holds " << (e2e::read_clipboard_text() ? "other text" : "no text");
+
+    close();
+}
+
+TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoInTheHistory) {
+    test::write_file(folder / "config.toml", std::string(e2e::kNoTrayConfig) + "[history]\nsave_on_change = true\n");
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::wstring original = L"ＡＢＣ　１２３", converted = L"ABC 123";
+    ASSERT_TRUE(e2e::write_clipboard_text(original));
+    ASSERT_TRUE(e2e::wait_until([&] { return rows_are(viewer, {utf::narrow(original)}); })) << tavin->standard_error();
+
+    const auto row = e2e::list_row_place(viewer, 0);
+    ASSERT_TRUE(row);
+    const PointerKept pointer;
+    ASSERT_TRUE(right_click(viewer, {(row->left + row->right) / 2, (row->top + row->bottom) / 2}));
+    const auto menu = tavin->wait_for_shown_window(L"#32768");
+    ASSERT_TRUE(menu) << tavin->standard_error();
+    // A text row's menu ends with "テキスト変換" and "削除"; the last of the
+    // eight tools is "全角英数記号を半角に変換".
+    for (const UINT key : {VK_UP, VK_UP, VK_RIGHT}) e2e::press_key(*menu, key);
+    for (int i = 0; i < 7; ++i) e2e::press_key(*menu, VK_DOWN);
+    e2e::press_key(*menu, VK_RETURN);
+
+    EXPECT_TRUE(e2e::wait_until([&] { return e2e::read_clipboard_text() == converted; }))
+        << "the clipboard holds " << utf::narrow(e2e::read_clipboard_text().value_or(L"no text"));
+    // Taken in like any other copy, beside the untouched original.
+    EXPECT_TRUE(e2e::wait_until([&] { return rows_are(viewer, {utf::narrow(converted), utf::narrow(original)}); }))
+        << tavin->standard_error();
+    EXPECT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, converted); }));
+    EXPECT_TRUE(e2e::blobs_hold(folder, original));
+    std::string history;
+    EXPECT_TRUE(e2e::wait_until([&] {
+        try {  // read while the program may be replacing it
+            history = e2e::history_file(folder);
+        } catch (const std::exception&) {
+            return false;
+        }
+        const auto newest = history.find(utf::narrow(converted));
+        return newest != std::string::npos && newest < history.find(utf::narrow(original));
+    })) << history;
 
     close();
 }
