@@ -70,7 +70,7 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     ASSERT_TRUE(e2e::write_clipboard_text(L"消すコピー"));
     ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, "消すコピー"); }));
     ASSERT_TRUE(e2e::wait_until([&] { return blob_names(folder).size() == 2; }));
-    ASSERT_TRUE(e2e::wait_until([&] { return read_or_empty(folder / "history.toml").find("消すコピー") != std::string::npos; }));
+    ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", "消すコピー"));
 
     // The history file names the newest entry first.
     const std::string history = read_or_empty(folder / "history.toml");

@@ -35,15 +35,6 @@ bool newest_row_is(HWND viewer, const std::string& title) {
     return !rows.empty() && rows.front().starts_with(title + "、");
 }
 
-// Read while the program may be replacing the file.
-bool file_holds(const std::filesystem::path& path, const std::string& text) {
-    try {
-        return std::filesystem::exists(path) && test::read_file(path).find(text) != std::string::npos;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 constexpr int kTree = 100, kList = 101;
 
 TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
@@ -81,7 +72,7 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
         // Until the folder is written, the tree may still show the edit's own
         // item, which the rebuild after the edit replaces: drag onto the
         // folder that the tree shows once the store has it.
-        ASSERT_TRUE(e2e::wait_until([&] { return file_holds(folder / "pinned.toml", "新しいフォルダ"); }))
+        ASSERT_TRUE(e2e::wait_for_file_text(folder / "pinned.toml", "新しいフォルダ"))
             << tavin.standard_error();
         ASSERT_TRUE(e2e::wait_until([&] { return e2e::tree_items(*viewer) == with_folder; }))
             << tavin.standard_error();
@@ -98,9 +89,7 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
         ASSERT_TRUE(target);
         post_mouse(*viewer, 0, WM_MOUSEMOVE, MK_LBUTTON, centre(*target));
         post_mouse(*viewer, 0, WM_LBUTTONUP, 0, centre(*target));
-        ASSERT_TRUE(e2e::wait_until([&] {
-            return file_holds(folder / "pinned.toml", copied);
-        })) << tavin.standard_error();
+        ASSERT_TRUE(e2e::wait_for_file_text(folder / "pinned.toml", copied)) << tavin.standard_error();
 
         ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
         ASSERT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();

@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "runtime/data_folder.hpp"
@@ -387,6 +389,26 @@ std::optional<RECT> tree_label_place(HWND viewer, const std::string& text) {
 
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
     return test::pump_until(condition, deadline);
+}
+
+bool wait_for_file_text(const std::filesystem::path& path, const std::string& text, std::chrono::milliseconds deadline) {
+    std::optional<std::tuple<DWORD, DWORD, DWORD, DWORD>> read_at;
+    return wait_until(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA now{};
+            if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &now)) return false;
+            const auto stamp = std::tuple(now.nFileSizeLow, now.nFileSizeHigh, now.ftLastWriteTime.dwLowDateTime,
+                                          now.ftLastWriteTime.dwHighDateTime);
+            if (stamp == read_at) return false;
+            read_at = stamp;
+            try {
+                return test::read_file(path).find(text) != std::string::npos;
+            } catch (const std::exception&) {
+                read_at.reset();  // gone or replaced while it was read: look again
+                return false;
+            }
+        },
+        deadline);
 }
 
 }  // namespace e2e

@@ -125,4 +125,11 @@ std::optional<RECT> tree_label_place(HWND viewer, const std::string& text);
 // Waits until the condition holds, serving this thread's messages meanwhile.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);
 
+// Waits until the file holds the text. A file that is open cannot be replaced,
+// so a test that read the program's files over and over would now and then
+// make the program's own save fail: the file is read only after its size or
+// time of writing has changed.
+bool wait_for_file_text(const std::filesystem::path& path, const std::string& text,
+                        std::chrono::milliseconds deadline = kDeadline);
+
 }  // namespace e2e
