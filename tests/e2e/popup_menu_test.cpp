@@ -3,7 +3,9 @@
 // text is typed into notepad.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <string_view>
 
 #include "e2e/desktop_programs.hpp"
 #include "e2e/tavin_process.hpp"
@@ -14,11 +16,26 @@ namespace {
 using e2e::DataFolder;
 using e2e::TavinProcess;
 
-bool menu_on_screen(const TavinProcess& tavin) {
-    return e2e::wait_until([&] {
-        const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
-        return menu && ::IsWindowVisible(*menu);
-    });
+bool menu_on_screen(const TavinProcess& tavin, std::chrono::milliseconds deadline) {
+    return e2e::wait_until(
+        [&] {
+            const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
+            return menu && ::IsWindowVisible(*menu);
+        },
+        deadline);
+}
+
+// Wine moves the X focus to notepad a little after Windows has made it the
+// foreground window, and the X server gives keys to the window with the X
+// focus: keys sent in between are lost. They are pressed again, as a person
+// would, while no menu shows.
+bool menu_opened_by(const TavinProcess& tavin, const e2e::Notepad& notepad, std::string_view keys) {
+    using namespace std::chrono_literals;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!notepad.bring_to_front() || !e2e::press_keys(keys)) return false;
+        if (menu_on_screen(tavin, 15s)) return true;
+    }
+    return false;
 }
 
 TEST(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
@@ -41,9 +58,7 @@ TEST(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
     }
 
     e2e::Notepad notepad;
-    ASSERT_TRUE(notepad.bring_to_front());
-    ASSERT_TRUE(e2e::press_keys("ctrl+shift+v"));
-    ASSERT_TRUE(menu_on_screen(tavin)) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "ctrl+shift+v")) << tavin.standard_error();
     // The choice is typed as Windows input: the X server gives X keys to the
     // window with the X focus (notepad's), and Wine hands them to notepad's
     // thread, never to a menu owned by a hidden window of another program.
@@ -51,9 +66,7 @@ TEST(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 
     notepad.clear();
-    ASSERT_TRUE(notepad.bring_to_front());
-    ASSERT_TRUE(e2e::press_keys("ctrl ctrl"));
-    ASSERT_TRUE(menu_on_screen(tavin)) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "ctrl ctrl")) << tavin.standard_error();
     ASSERT_TRUE(e2e::type_keys({'2'}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
 
