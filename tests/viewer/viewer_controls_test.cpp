@@ -81,17 +81,6 @@ void read_tree(HWND tree, HTREEITEM item, int depth, std::vector<TreeItem>& out)
     }
 }
 
-std::string item_text(HWND tree, HTREEITEM item) {
-    wchar_t text[128] = {};
-    TVITEMW read{};
-    read.mask = TVIF_TEXT | TVIF_HANDLE;
-    read.hItem = item;
-    read.pszText = text;
-    read.cchTextMax = 128;
-    TreeView_GetItem(tree, &read);
-    return utf::narrow(text);
-}
-
 class ViewerControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,14 +171,14 @@ TEST_F(ViewerControlsTest, TheTreeShowsTheNodesExpandedAndOnlyTheUsersSelectionR
 TEST_F(ViewerControlsTest, TheHistoryCountChangesInPlace) {
     fill(sample_tree(0), NodeKey::history_root());
     const HTREEITEM root = TreeView_GetRoot(tree);
-    EXPECT_EQ(item_text(tree, root), "履歴 (0)");
+    EXPECT_EQ(viewer::tree_item_text(tree, root), "履歴 (0)");
     const auto group = viewer::find_tree_item_from_root(*state, tree, NodeKey::history_group(0));
     EXPECT_FALSE(group) << "no group folders for an empty history";
 
     state->history_count = 12;
     viewer::update_history_root_label(*state, tree);
     EXPECT_EQ(TreeView_GetRoot(tree), root) << "the same item: no rebuild";
-    EXPECT_EQ(item_text(tree, root), "履歴 (12)");
+    EXPECT_EQ(viewer::tree_item_text(tree, root), "履歴 (12)");
     EXPECT_EQ(viewer::selected_tree_key(*state, tree), NodeKey::history_root());
 }
 
