@@ -6,6 +6,7 @@
 #include "runtime/window_class.hpp"
 #include "ui/monitor_dpi.hpp"
 #include "utf/wide.hpp"
+#include "win/unique.hpp"
 
 namespace menu_tooltip {
 
@@ -79,9 +80,10 @@ private:
         text_.clear();
         text_width_ = text_height_ = 0;
         if (text.empty()) return;
-        HDC dc = ::GetDC(window);
-        if (!dc) return;
-        const HGDIOBJ old = ::SelectObject(dc, font_.font);
+        win::WindowDc window_dc(window);
+        if (!window_dc) return;
+        const HDC dc = window_dc.get();
+        win::SelectGuard font(dc, font_.font);
         const std::wstring wide = utf::widen(text);
         const auto broken = break_long_words(
             std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()),
@@ -97,8 +99,6 @@ private:
         ::DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &rect, DT_CALCRECT | kTextFormat);
         text_width_ = rect.right - rect.left;
         text_height_ = rect.bottom - rect.top;
-        ::SelectObject(dc, old);
-        ::ReleaseDC(window, dc);
     }
 
     void make_bitmap(const dib::RgbaImage& picture) {
@@ -111,38 +111,34 @@ private:
     }
 
     void paint(HWND window) {
-        PAINTSTRUCT ps{};
-        HDC dc = ::BeginPaint(window, &ps);
-        if (!dc) return;
+        win::PaintGuard paint(window);
+        if (!paint) return;
+        const HDC dc = paint.dc();
         RECT all{0, 0, box_.window_width, box_.window_height};
         ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_INFOBK));
         ::FrameRect(dc, &all, ::GetSysColorBrush(COLOR_WINDOWFRAME));
         const int32_t margin = metrics_.margin;
         if (bitmap_) {
-            if (HDC memory = ::CreateCompatibleDC(dc)) {
-                const HGDIOBJ old = ::SelectObject(memory, bitmap_.get());
+            if (win::UniqueDc memory(::CreateCompatibleDC(dc)); memory) {
+                win::SelectGuard picture(memory.get(), bitmap_.get());
                 if (bitmap_width_ == box_.image_width && bitmap_height_ == box_.image_height) {
-                    ::BitBlt(dc, margin, margin, box_.image_width, box_.image_height, memory, 0, 0, SRCCOPY);
+                    ::BitBlt(dc, margin, margin, box_.image_width, box_.image_height, memory.get(), 0, 0, SRCCOPY);
                 } else {
                     ::SetStretchBltMode(dc, HALFTONE);
                     ::SetBrushOrgEx(dc, 0, 0, nullptr);
-                    ::StretchBlt(dc, margin, margin, box_.image_width, box_.image_height, memory, 0, 0, bitmap_width_,
-                                 bitmap_height_, SRCCOPY);
+                    ::StretchBlt(dc, margin, margin, box_.image_width, box_.image_height, memory.get(), 0, 0,
+                                 bitmap_width_, bitmap_height_, SRCCOPY);
                 }
-                ::SelectObject(memory, old);
-                ::DeleteDC(memory);
             }
         }
         if (!text_.empty()) {
-            const HGDIOBJ old = ::SelectObject(dc, font_.font);
+            win::SelectGuard font(dc, font_.font);
             ::SetBkMode(dc, TRANSPARENT);
             ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
             const int32_t top = bitmap_ ? margin + box_.image_height + metrics_.gap : margin;
             RECT rect{margin, top, margin + text_width_, top + text_height_};
             ::DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &rect, kTextFormat);
-            ::SelectObject(dc, old);
         }
-        ::EndPaint(window, &ps);
     }
 
     uint32_t dpi_ = 96;

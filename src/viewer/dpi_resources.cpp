@@ -18,13 +18,11 @@ win::UniqueIcon picture_icon(ui::BuiltinIcon picture) {
 }
 
 uint32_t text_height(HWND window, HFONT font) {
-    HDC dc = ::GetDC(window);
+    win::WindowDc dc(window);
     if (!dc) return 0;
-    const HGDIOBJ old = ::SelectObject(dc, font);
+    win::SelectGuard selected(dc.get(), font);
     TEXTMETRICW metrics{};
-    const bool ok = ::GetTextMetricsW(dc, &metrics);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(window, dc);
+    const bool ok = ::GetTextMetricsW(dc.get(), &metrics);
     return ok && metrics.tmHeight > 0 ? static_cast<uint32_t>(metrics.tmHeight) : 0;
 }
 

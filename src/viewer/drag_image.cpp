@@ -12,28 +12,19 @@ namespace {
 
 constexpr BYTE kImageAlpha = 192;
 
-struct WindowDc {
-    HWND window;
-    HDC dc;
-    ~WindowDc() {
-        if (dc) ::ReleaseDC(window, dc);
-    }
-};
-
 int32_t label_width(HDC dc, HFONT bold, const std::wstring& label) {
     if (label.empty()) return 0;
-    HGDIOBJ old = ::SelectObject(dc, bold);
+    win::SelectGuard font(dc, bold);
     RECT r{0, 0, 0, 0};
     ::DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    ::SelectObject(dc, old);
     return r.right - r.left;
 }
 
 // The picture square, then the title to the right of it.
 win::UniqueBitmap draw_image(HWND viewer, ViewerState& state, const ListRow& row, SIZE& size) {
-    WindowDc screen{viewer, ::GetDC(viewer)};
-    if (!screen.dc) return {};
-    win::UniqueDc memory(::CreateCompatibleDC(screen.dc));
+    win::WindowDc screen(viewer);
+    if (!screen) return {};
+    win::UniqueDc memory(::CreateCompatibleDC(screen.get()));
     if (!memory) return {};
     const auto& metrics = state.dpi.metrics;
     const int32_t margin = static_cast<int32_t>(metrics.margin), icon = static_cast<int32_t>(metrics.icon_size);
@@ -42,7 +33,7 @@ win::UniqueBitmap draw_image(HWND viewer, ViewerState& state, const ListRow& row
     const int32_t h = icon + 2 * margin;
     size = {h + (lw >= 1 ? margin + lw : 0), h};
 
-    win::UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.dc, size.cx, size.cy));
+    win::UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
     if (!bitmap) return {};
     HGDIOBJ old_bitmap = ::SelectObject(memory.get(), bitmap.get());
     const RECT all{0, 0, size.cx, size.cy};
@@ -83,16 +74,12 @@ LRESULT DragImageWindow::on_message(HWND window, UINT message, WPARAM wparam, LP
 }
 
 void DragImageWindow::paint(HWND window) {
-    PAINTSTRUCT paint{};
-    HDC dc = ::BeginPaint(window, &paint);
-    if (!dc) return;
-    if (HDC memory = ::CreateCompatibleDC(dc)) {
-        HGDIOBJ old = ::SelectObject(memory, image_.bitmap.get());
-        ::BitBlt(dc, 0, 0, image_.width, image_.height, memory, 0, 0, SRCCOPY);
-        ::SelectObject(memory, old);
-        ::DeleteDC(memory);
-    }
-    ::EndPaint(window, &paint);
+    win::PaintGuard paint(window);
+    if (!paint) return;
+    win::UniqueDc memory(::CreateCompatibleDC(paint.dc()));
+    if (!memory) return;
+    win::SelectGuard picture(memory.get(), image_.bitmap.get());
+    ::BitBlt(paint.dc(), 0, 0, image_.width, image_.height, memory.get(), 0, 0, SRCCOPY);
 }
 
 POINT drag_image_position(const ViewerState& state, POINT cursor) {

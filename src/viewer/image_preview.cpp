@@ -4,6 +4,7 @@
 
 #include "viewer/preview_content.hpp"
 #include "viewer/viewer_state.hpp"
+#include "win/unique.hpp"
 
 namespace viewer {
 
@@ -27,14 +28,12 @@ void draw_bitmap(HDC dc, const BitmapToDraw& picture, const RECT& client) {
     const dib::PictureSize area{static_cast<uint32_t>(std::max<LONG>(client.right, 0)),
                                 static_cast<uint32_t>(std::max<LONG>(client.bottom, 0))};
     const auto place = place_preview(picture.size, area);
-    HDC memory = ::CreateCompatibleDC(dc);
+    win::UniqueDc memory(::CreateCompatibleDC(dc));
     if (!memory) return;
-    HGDIOBJ old = ::SelectObject(memory, picture.bitmap);
+    win::SelectGuard selected(memory.get(), picture.bitmap);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(dc, place.x, place.y, static_cast<int>(place.size.width), static_cast<int>(place.size.height), memory,
-                 0, 0, static_cast<int>(picture.size.width), static_cast<int>(picture.size.height), blend);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
+    ::AlphaBlend(dc, place.x, place.y, static_cast<int>(place.size.width), static_cast<int>(place.size.height),
+                 memory.get(), 0, 0, static_cast<int>(picture.size.width), static_cast<int>(picture.size.height), blend);
 }
 
 }  // namespace
@@ -57,14 +56,12 @@ LRESULT ImagePreviewWindow::on_message(HWND window, UINT message, WPARAM wparam,
 }
 
 void ImagePreviewWindow::on_paint(HWND window) {
-    PAINTSTRUCT paint{};
-    HDC dc = ::BeginPaint(window, &paint);
-    if (!dc) return;
+    win::PaintGuard paint(window);
+    if (!paint) return;
     RECT client{};
     ::GetClientRect(window, &client);
-    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
-    if (const auto picture = preview_bitmap(window)) draw_bitmap(dc, *picture, client);
-    ::EndPaint(window, &paint);
+    ::FillRect(paint.dc(), &client, ::GetSysColorBrush(COLOR_WINDOW));
+    if (const auto picture = preview_bitmap(window)) draw_bitmap(paint.dc(), *picture, client);
 }
 
 }  // namespace viewer

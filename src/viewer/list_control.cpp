@@ -8,6 +8,7 @@
 #include "viewer/image_results.hpp"
 #include "viewer/list_selection.hpp"
 #include "viewer/row_info.hpp"
+#include "win/unique.hpp"
 
 namespace viewer {
 
@@ -74,14 +75,12 @@ RowPicture row_picture(ViewerState& state, const ListRow& row) {
 // A loaded thumbnail, blended centred into the square at (x, y).
 bool draw_thumbnail(const RowPicture& picture, HDC dc, int x, int y, int side) {
     if (!picture.thumbnail) return false;
-    HDC memory = ::CreateCompatibleDC(dc);
+    win::UniqueDc memory(::CreateCompatibleDC(dc));
     if (!memory) return false;
-    HGDIOBJ old = ::SelectObject(memory, picture.thumbnail);
+    win::SelectGuard selected(memory.get(), picture.thumbnail);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     const int w = picture.width, h = picture.height;
-    ::AlphaBlend(dc, x + (side - w) / 2, y + (side - h) / 2, w, h, memory, 0, 0, w, h, blend);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
+    ::AlphaBlend(dc, x + (side - w) / 2, y + (side - h) / 2, w, h, memory.get(), 0, 0, w, h, blend);
     return true;
 }
 
