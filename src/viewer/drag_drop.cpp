@@ -4,14 +4,14 @@
 
 #include "viewer/drag_image.hpp"
 #include "viewer/tree_control.hpp"
+#include "viewer/viewer_actions.hpp"
 
 namespace viewer {
 
 namespace {
 
 bool drag_refused(const ViewerState& state) {
-    return state.menu_open || state.open_dialog || state.dialog_pending || state.label_edit_state != kLabelEditIdle ||
-           state.splitter_drag != SplitterKind::None || dragging(state);
+    return busy_with_modal(state) || state.splitter_drag != SplitterKind::None || dragging(state);
 }
 
 void set_cursor(const wchar_t* cursor) { ::SetCursor(::LoadCursorW(nullptr, cursor)); }
@@ -250,7 +250,7 @@ void draw_insertion_mark(const ViewerState& state, HDC dc, const RECT& row_rect,
     const bool at_top = target.before && target.id == row;
     const bool at_bottom = !target.before && last_row;
     if (!at_top && !at_bottom) return;
-    const int thickness = std::max<int>((2 * static_cast<int>(state.dpi.dpi) + 48) / 96, 1);
+    const int thickness = std::max(scale(2, state.dpi.dpi), 1);
     RECT bar = row_rect;
     if (at_top) bar.bottom = bar.top + thickness;
     else bar.top = bar.bottom - thickness;

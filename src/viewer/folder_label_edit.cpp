@@ -35,7 +35,7 @@ bool in_key_table(ViewerState& state, const NodeKey& key) {
 }  // namespace
 
 void begin_folder_label_edit(HWND window, ViewerState& state, const FolderLabelEdit& request) {
-    if (state.label_edit_state != kLabelEditIdle || state.menu_open || state.open_dialog || state.dialog_pending) return;
+    if (busy_with_modal(state)) return;
     HWND tree = ::GetDlgItem(window, IDC_VIEWER_TREE);
     if (!tree) return;
     state.selected_before_edit = selected_tree_key(state, tree);
