@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "runtime/panic.hpp"
+#include "runtime/window_thread.hpp"
 #include "runtime/wake.hpp"
 #include "viewer/image_loader_thread.hpp"
 #include "viewer/image_results.hpp"
@@ -16,7 +17,7 @@ namespace {
 // A fault in the worker was reported when it happened; waiting ends either way.
 void join(std::optional<Thread>& slot) {
     if (!slot) return;
-    (void)slot->join();
+    wait_for_thread(*slot);
     slot.reset();
 }
 

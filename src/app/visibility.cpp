@@ -7,7 +7,6 @@
 #include "runtime/messages.hpp"
 #include "utf/stderr_line.hpp"
 #include "viewer/placement.hpp"
-#include "viewer/preview_content.hpp"
 #include "viewer/preview_pane.hpp"
 #include "viewer/viewer_state.hpp"
 
@@ -24,8 +23,7 @@ void App::viewer_hidden(HWND viewer) {
     hidden = true;
     hide_settings_with_viewer(*this);
     save_viewer_placement(*this, viewer);
-    preview_row.reset();
-    viewer::set_preview_text(viewer, viewer::kNoPreview, true);
+    refresh_preview(viewer, std::nullopt);
     if (search_channels) (void)search_channels->requests.send(search::ClearTextCache{});
     refresh_pending = true;
 }
