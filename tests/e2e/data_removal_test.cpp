@@ -25,11 +25,6 @@ constexpr WPARAM kClearHistoryCommand = 201;
 constexpr WPARAM kDataCheckCommand = 206;
 constexpr int kDeleteButton = 1000;
 
-std::string read_or_empty(const std::filesystem::path& path) {
-    std::error_code e;
-    return std::filesystem::exists(path, e) ? test::read_file(path) : "";
-}
-
 std::vector<std::string> blob_names(const DataFolder& folder) {
     std::vector<std::string> names;
     std::error_code e;
@@ -73,7 +68,7 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", "消すコピー"));
 
     // The history file names the newest entry first.
-    const std::string history = read_or_empty(folder / "history.toml");
+    const std::string history = e2e::history_file(folder);
     auto names = blob_names(folder);
     if (history.find(id_of(names[1])) < history.find(id_of(names[0]))) std::swap(names[0], names[1]);
     const std::string newest = names[0], kept = names[1];
@@ -85,7 +80,7 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     EXPECT_TRUE(first_row_is(*viewer, "残すコピー"));
     EXPECT_TRUE(e2e::wait_until([&] { return blob_names(folder) == std::vector<std::string>{kept}; }))
         << tavin.standard_error();
-    const std::string after = read_or_empty(folder / "history.toml");
+    const std::string after = e2e::history_file(folder);
     EXPECT_EQ(after.find("消すコピー"), std::string::npos) << after;
     EXPECT_EQ(after.find(id_of(newest)), std::string::npos) << after;
     EXPECT_NE(after.find(id_of(kept)), std::string::npos) << after;
@@ -98,7 +93,7 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     ::PostMessageW(*question, TDM_CLICK_BUTTON, kDeleteButton, 0);
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::list_rows(*viewer).empty() && blob_names(folder).empty(); }))
         << tavin.standard_error();
-    EXPECT_EQ(read_or_empty(folder / "history.toml").find(id_of(kept)), std::string::npos);
+    EXPECT_EQ(e2e::history_file(folder).find(id_of(kept)), std::string::npos);
 
     ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();

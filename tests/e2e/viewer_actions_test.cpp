@@ -164,16 +164,10 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
         << tavin->standard_error();
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, converted); }));
     EXPECT_TRUE(e2e::blobs_hold(folder, original));
-    std::string history;
-    EXPECT_TRUE(e2e::wait_until([&] {
-        try {  // read while the program may be replacing it
-            history = e2e::history_file(folder);
-        } catch (const std::exception&) {
-            return false;
-        }
-        const auto newest = history.find(utf::narrow(converted));
-        return newest != std::string::npos && newest < history.find(utf::narrow(original));
-    })) << history;
+    EXPECT_TRUE(e2e::wait_for_file_text(folder / "history.toml", utf::narrow(converted)));
+    const std::string history = e2e::history_file(folder);
+    const auto newest = history.find(utf::narrow(converted));
+    EXPECT_TRUE(newest != std::string::npos && newest < history.find(utf::narrow(original))) << history;
 
     close();
 }
