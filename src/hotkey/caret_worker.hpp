@@ -33,8 +33,6 @@ public:
     // request, and joins it. No request is made after.
     void stop();
 
-    bool start_failed() const { return state_ == State::StartFailed; }
-
 private:
     enum class State { NotStarted, StartFailed, Running, Stopped };
     void start();

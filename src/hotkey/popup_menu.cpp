@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "hotkey/popup_menu.hpp"
 
 #include "hotkey/foreground.hpp"
