@@ -3,16 +3,25 @@
 // The two data folders that the benchmarks run TAVIN.exe in: one left empty,
 // one the benchmark fills, each with its own copy of the program.
 
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
 #include "runtime/data_folder.hpp"
+#include "store/entry_id.hpp"
 
 namespace bench {
 
 // Without the icon, closing the viewer ends the program, as the benchmarks
 // expect.
 inline constexpr const char* kNoTray = "[general]\nshow_trayicon = false\n";
+
+// The n-th entry's id, the same in every run.
+inline store::EntryId entry_id(size_t n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08zx-0000-4000-8000-%012zx", n, n);
+    return *store::EntryId::parse(text);
+}
 
 struct DataFolders {
     std::filesystem::path root, empty, full;

@@ -39,17 +39,12 @@ constexpr size_t kEntries = 1000;
 constexpr size_t kPictureEvery = 10;
 
 // Without the tray icon, closing the viewer ends the program.
+using bench::entry_id;
 using bench::kNoTray;
 
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
-}
-
-store::EntryId entry_id(size_t n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%08zx-0000-4000-8000-%012zx", n, n);
-    return *store::EntryId::parse(text);
 }
 
 void write(const fs::path& path, const std::vector<uint8_t>& bytes) {

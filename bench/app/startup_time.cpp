@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t kEntries = 10000;
 constexpr int kRuns = 7;
+using bench::entry_id;
 using bench::kNoTray;
 
 // Milliseconds until the viewer exists; the program is then closed.
@@ -54,12 +55,6 @@ double time_start(const fs::path& exe) {
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
     return ms;
-}
-
-store::EntryId entry_id(size_t n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%08zx-0000-4000-8000-%012zx", n, n);
-    return *store::EntryId::parse(text);
 }
 
 void fill_history(const fs::path& folder) {
