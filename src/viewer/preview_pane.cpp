@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "store/blob_files.hpp"
-#include "store/pinned_tree.hpp"
+#include "store/store.hpp"
 #include "utf/wide.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/preview_content.hpp"
@@ -16,10 +16,10 @@ namespace {
 std::optional<PreviewEntry> look_up_entry(store::Store& store, const EntryId& id) {
     auto data = store.lock_data();
     if (!data) return std::nullopt;
-    for (const auto& entry : (*data)->history)
-        if (entry.meta.id == id) return PreviewEntry{entry.meta, entry.data};
-    if (const auto* item = store::find_pinned_item((*data)->pinned, id)) return PreviewEntry{*item, nullptr};
-    return std::nullopt;
+    auto found = store::lookup_history_entry(**data, id);
+    if (!found) found = store::lookup_pinned_item(**data, id);
+    if (!found) return std::nullopt;
+    return PreviewEntry{std::move(found->meta), std::move(found->data)};
 }
 
 dib::PictureSize client_size(HWND control) {
