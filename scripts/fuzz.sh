@@ -23,9 +23,7 @@ case $target in
     toml_parse_fuzzer)
         module=toml
         seeds=()
-        for dir in "$root/../shared/toml-test" /work/shared/toml-test; do
-            if [ -d "$dir" ]; then seeds=("$dir"); break; fi
-        done
+        [ -d "$root/../shared/toml-test" ] && seeds=("$root/../shared/toml-test")
         options=(-dict=fuzz/toml/toml.dict -max_len=8192) ;;
     *) echo "fuzz.sh: no target $target" >&2; exit 2 ;;
 esac

@@ -1,20 +1,46 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts TAVIN.exe under Wine.
+# Sets up, builds and starts TAVIN.exe under Wine: on this session's display,
+# or, where there is none, on a virtual display that a VNC viewer can show.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh --desktop
+echo "run: building TAVIN.exe"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target TAVIN -j "$(nproc)"
 
 source scripts/wine-env.sh
+
+if [ -z "${DISPLAY:-}" ]; then
+    log=$root/build/run-display.log
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" </dev/null >"$log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -n1 "$number_file")
+    rm -f "$number_file"
+    if [ "$DISPLAY" = : ]; then
+        echo "run: the virtual display did not start (see $log)" >&2
+        exit 1
+    fi
+    x11vnc -display "$DISPLAY" -localhost -forever -shared -nopw -quiet -bg -o "$log" >/dev/null 2>&1 || true
+    trap 'x11vnc -display "$DISPLAY" -remote stop >/dev/null 2>&1 || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    cat <<TEXT
+run: there is no display here, so TAVIN runs on the virtual display $DISPLAY.
+     To see and use it, connect a VNC viewer to localhost:5900 on this machine
+     (from another computer: ssh -L 5900:localhost:5900 THIS-MACHINE, then a
+     VNC viewer to localhost:5900 there). A screenshot at any time:
+       xwd -root -display $DISPLAY -out tavin.xwd
+     Or log in with X forwarding (ssh -X) and run this script again: it then
+     uses your own display. TAVIN ends from its tray menu ("終了"), Wine's
+     system tray window or Ctrl+C here.
+TEXT
+fi
+
 wine_prefix_ready
-# Wine's interface fonts have no Japanese: link them to the installed CJK font.
-for font in Tahoma "Microsoft Sans Serif" "Segoe UI" "MS Shell Dlg" "MS Shell Dlg 2"; do
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$font" \
-        /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
-done
 # The dialogs ask for Windows' Japanese interface font, which Wine lacks.
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Yu Gothic UI" /t REG_SZ /d 'Noto Sans CJK JP' /f >/dev/null 2>&1 || true
-with_display wine "$root/build/windows/bin/TAVIN.exe"
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Yu Gothic UI" /t REG_SZ /d 'Noto Sans CJK JP' /f \
+    >/dev/null 2>&1 || true
+echo "run: starting TAVIN.exe"
+wine "$root/build/windows/bin/TAVIN.exe"

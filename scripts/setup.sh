@@ -8,27 +8,52 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${TAVIN_BUILD_DIR:-$root/build}
 deps=$build_root/deps
 
-packages=(g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth cmake ninja-build
-          g++ googletest libfmt-dev libwebp-dev dpkg-dev)
+source "$root/scripts/programs.sh"
+packages=(googletest libfmt-dev libwebp-dev dpkg-dev)
+for entry in "${test_programs[@]}"; do packages+=("${entry#* }"); done
 # Options add what other work needs; the tests need none of them.
 #   --fuzz:    the fuzz preset's compiler, its sanitizer and fuzzer runtimes,
 #              and the symbolizer that turns their reports' addresses into
 #              source lines.
-#   --desktop: what a person looking at the program needs (the interface is
-#              Japanese).
+#   --desktop: what a person looking at the program needs: a Japanese font
+#              (the interface is Japanese), and a VNC server and xwd to see it
+#              on a machine without a display.
 #   --bench:   what the bench preset needs (Google Benchmark, and toml++ as the
 #              TOML reader's yardstick). The pictures of the WebP benchmark are
 #              made by bench/images/make_pictures.sh.
 for option in "$@"; do
     case "$option" in
         --fuzz) packages+=(clang-19 libclang-rt-19-dev llvm-19) ;;
-        --desktop) packages+=(fonts-noto-cjk) ;;
+        --desktop) packages+=(fonts-noto-cjk x11vnc x11-apps) ;;
         --bench) packages+=(libbenchmark-dev libtomlplusplus-dev) ;;
         *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+say() { echo "setup: $*"; }
+
+# Runs apt-get; while another install (an update running in the background,
+# a second terminal) holds a package lock, waits for it, saying so, for up to
+# ten minutes rather than failing at once. Other failures end at once.
+apt_get() {
+    local log waited=0 status
+    log=$(mktemp)
+    while true; do
+        set +e
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" 2>&1 | tee "$log"
+        status=${PIPESTATUS[0]}
+        set -e
+        if [ "$status" -eq 0 ] || [ "$waited" -ge 600 ] \
+            || ! grep -q 'Could not get lock\|Unable to acquire the dpkg frontend lock' "$log"; then
+            rm -f "$log"
+            return "$status"
+        fi
+        say "another install holds the package lock; waiting for it (${waited} s of 600 so far)"
+        sleep 10
+        waited=$((waited + 10))
+    done
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -50,16 +75,19 @@ if [ "$need_src" -eq 1 ] && ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/so
 fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
-    as_root apt-get update -q
     real=()
     for p in "${missing[@]}"; do [ "$p" = __update_for_sources__ ] || real+=("$p"); done
+    say "reading the package lists"
+    apt_get update -q
     if [ "${#real[@]}" -gt 0 ]; then
-        DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${real[@]}"
+        say "installing ${real[*]}"
+        apt_get install -y -q --no-install-recommends "${real[@]}"
     fi
 fi
 
 if [ "$need_src" -eq 1 ]; then
     work=$deps/src
+    say "building libwebp for MinGW from Debian's source package (a few minutes, once)"
     rm -rf "$work" && mkdir -p "$work"
     (cd "$work" && apt-get source -q --download-only libwebp >/dev/null && dpkg-source -x --skip-patches ./libwebp_*.dsc libwebp >/dev/null 2>&1 || dpkg-source -x ./libwebp_*.dsc libwebp >/dev/null)
     cmake -S "$work/libwebp" -B "$work/build" -G Ninja \
@@ -72,4 +100,5 @@ if [ "$need_src" -eq 1 ]; then
     cmake --build "$work/build" >/dev/null
     cmake --install "$work/build" >/dev/null
     rm -rf "$work"
+    say "libwebp is in $deps/libwebp"
 fi

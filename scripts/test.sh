@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
+source scripts/programs.sh
+require_test_programs
 
 jobs=$(nproc)
 cmake --preset host >/dev/null

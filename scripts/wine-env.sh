@@ -4,15 +4,17 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 # Creating the prefix once, before tests run in parallel, keeps them from
-# racing to create it.
+# racing to create it. Nothing here waits for the Wine server to go idle:
+# a program still running in the prefix (notepad, an earlier TAVIN) would
+# make that wait last until it ends.
 wine_prefix_ready() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "wine: making the Wine prefix $WINEPREFIX (once, up to a minute)"
         with_display wineboot -i >/dev/null 2>&1 || true
     fi
     if ! grep -q '^"Tahoma"=str(7):"NotoSansCJK' "$WINEPREFIX/system.reg" 2>/dev/null; then
         wine_link_japanese_fonts
     fi
-    wineserver -w 2>/dev/null || true
 }
 
 # Wine's interface fonts have no Japanese glyphs and link to Windows fonts

@@ -73,13 +73,19 @@ bool type_keys(std::initializer_list<WORD> keys) {
 bool press_keys(std::string_view keys) {
     // Wine runs a program that is not a Windows executable as a Unix process;
     // it has no handle to wait on, so callers wait for what the keys do.
+    const wchar_t* const program = L"Z:\\usr\\bin\\xdotool";
+    if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << "program missing: /usr/bin/xdotool (bash scripts/setup.sh installs it)";
+        return false;
+    }
     std::wstring command = L"/usr/bin/xdotool key " + utf::widen(keys);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(L"Z:\\usr\\bin\\xdotool", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info))
+    if (!::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        ADD_FAILURE() << "cannot start /usr/bin/xdotool: error " << ::GetLastError();
         return false;
+    }
     if (info.hThread) ::CloseHandle(info.hThread);
     if (info.hProcess) ::CloseHandle(info.hProcess);
     return true;

@@ -20,10 +20,9 @@ namespace fs = std::filesystem;
 using toml_test::Json;
 
 std::optional<fs::path> suite_folder() {
-    for (const fs::path& candidate : {test::source_dir() / ".." / "shared" / "toml-test", fs::path("/work/shared/toml-test")}) {
-        std::error_code ec;
-        if (fs::is_directory(candidate / "valid", ec)) return candidate;
-    }
+    const fs::path candidate = test::source_dir() / ".." / "shared" / "toml-test";
+    std::error_code ec;
+    if (fs::is_directory(candidate / "valid", ec)) return candidate;
     return std::nullopt;
 }
 

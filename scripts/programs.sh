@@ -1,0 +1,29 @@
+# Sourced by setup.sh and test.sh: the outside programs that building and the
+# tests call, each with the Debian package that brings it. setup.sh installs
+# these packages; test.sh checks the programs before the tests start, so a
+# missing one is named instead of failing a test that cannot say why.
+test_programs=(
+    "cmake cmake"
+    "ninja ninja-build"
+    "g++ g++"
+    "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
+    "wine wine"
+    "wine64 wine64"
+    "wineserver wine"
+    "Xvfb xvfb"
+    "xvfb-run xvfb"
+    "xauth xauth"
+    "xdotool xdotool"
+)
+
+# Prints one line naming the first missing program and returns 1.
+require_test_programs() {
+    local entry program package
+    for entry in "${test_programs[@]}"; do
+        read -r program package <<<"$entry"
+        if ! command -v "$program" >/dev/null 2>&1; then
+            echo "program missing: $program (package $package; bash scripts/setup.sh installs it)" >&2
+            return 1
+        fi
+    done
+}
