@@ -1,5 +1,5 @@
 # Sourced by setup.sh and test.sh: the outside programs that building and the
-# tests call, each with the Debian package that brings it. setup.sh installs
+# tests call, each with the Debian packages that bring it. setup.sh installs
 # these packages; test.sh checks the programs before the tests start, so a
 # missing one is named instead of failing a test that cannot say why.
 test_programs=(
@@ -7,8 +7,7 @@ test_programs=(
     "ninja ninja-build"
     "g++ g++"
     "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
-    "wine wine"
-    "wine64 wine64"
+    "wine wine wine64"
     "wineserver wine"
     "Xvfb xvfb"
     "xvfb-run xvfb"
@@ -18,11 +17,11 @@ test_programs=(
 
 # Prints one line naming the first missing program and returns 1.
 require_test_programs() {
-    local entry program package
+    local entry program packages
     for entry in "${test_programs[@]}"; do
-        read -r program package <<<"$entry"
+        read -r program packages <<<"$entry"
         if ! command -v "$program" >/dev/null 2>&1; then
-            echo "program missing: $program (package $package; bash scripts/setup.sh installs it)" >&2
+            echo "program missing: $program (from $packages; bash scripts/setup.sh installs it)" >&2
             return 1
         fi
     done

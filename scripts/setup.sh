@@ -10,7 +10,7 @@ deps=$build_root/deps
 
 source "$root/scripts/programs.sh"
 packages=(googletest libfmt-dev libwebp-dev dpkg-dev)
-for entry in "${test_programs[@]}"; do packages+=("${entry#* }"); done
+for entry in "${test_programs[@]}"; do read -r _ entry_packages <<<"$entry"; packages+=($entry_packages); done
 # Options add what other work needs; the tests need none of them.
 #   --fuzz:    the fuzz preset's compiler, its sanitizer and fuzzer runtimes,
 #              and the symbolizer that turns their reports' addresses into
