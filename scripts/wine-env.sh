@@ -4,16 +4,28 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 # Creating the prefix once, before tests run in parallel, keeps them from
-# racing to create it. Nothing here waits for the Wine server to go idle:
-# a program still running in the prefix (notepad, an earlier TAVIN) would
-# make that wait last until it ends.
+# racing to create it.
+#
+# When this made or changed the prefix, its own Wine programs have just ended,
+# and the Wine server then closes the desktop a second later: a program that
+# starts in that moment can be handed the closing desktop's window and fail to
+# make its first window ("Invalid handle"). So it then lets the server end
+# first, but never waits long for it: a program still running in the prefix
+# (notepad, an earlier TAVIN) keeps the server and the desktop alive, and the
+# wait gives up on it, saying so.
 wine_prefix_ready() {
+    local changed=0
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine: making the Wine prefix $WINEPREFIX (once, up to a minute)"
         with_display wineboot -i >/dev/null 2>&1 || true
+        changed=1
     fi
     if ! grep -q '^"Tahoma"=str(7):"NotoSansCJK' "$WINEPREFIX/system.reg" 2>/dev/null; then
         wine_link_japanese_fonts
+        changed=1
+    fi
+    if [ "$changed" -eq 1 ] && ! timeout 20 wineserver -w 2>/dev/null; then
+        echo "wine: other programs are running in the prefix; going on without waiting for them"
     fi
 }
 
