@@ -8,6 +8,7 @@
 
 #include "app/send_op.hpp"
 #include "app_fixture.hpp"
+#include "runtime/messages.hpp"
 #include "clipboard/clipboard_fixture.hpp"
 #include "support/wait.hpp"
 #include "store/store_test_helpers.hpp"
@@ -136,6 +137,23 @@ TEST_F(TreeDragTest, AFolderDroppedOnAnotherDuringASearchIsMoved) {
     auto got = requests.try_recv();
     ASSERT_TRUE(got) << "the drop was refused after the cursor offered it";
     EXPECT_EQ(*got, (ops::OpRequest{ops::MovePinnedNode{id(11), std::nullopt, id(10)}}));
+}
+
+// A box opened during a drag would take the mouse and end the drag unasked:
+// notices wait until the drag is over.
+TEST_F(TreeDragTest, NoticesWaitWhileADragIsUnderWay) {
+    app::refresh_viewer(*app, viewer, true);
+    begin_drag(10);
+    ASSERT_TRUE(viewer::dragging(*state));
+    post(app::ActionFailed{app::ActionKind::CaptureClipboard, "途中"});
+    ::SendMessageW(viewer, app::WM_APP_WAKE, 0, 0);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_TRUE(viewer::dragging(*state));
+    EXPECT_EQ(::GetCapture(), viewer);
+
+    ::SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);  // Esc ends the drag
+    EXPECT_FALSE(viewer::dragging(*state));
+    EXPECT_TRUE(test::pump_until([&] { return !shown.empty(); })) << "shown once the drag is over";
 }
 
 TEST_F(ListActionsTest, AlwaysOnTopIsSwitchedLiveThenSaved) {
