@@ -260,6 +260,8 @@ void ViewerWindow::on_dpi_changed_message(HWND window, WPARAM wparam, LPARAM lpa
     if (const auto* suggested = reinterpret_cast<const RECT*>(lparam))
         (void)set_window_rect(window, suggested->left, suggested->top, suggested->right - suggested->left,
                               suggested->bottom - suggested->top);
+    // The size at the new DPI may be larger than that monitor's work area.
+    if (!::IsZoomed(window) && !::IsIconic(window)) place_on_monitor(window);
     auto host = state.host;
     host->dpi_changed(window);
 }

@@ -31,6 +31,20 @@ viewer::Rect child_rect(HWND viewer, int id) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
+// Within its monitor's work area, but for the frame's invisible border at
+// the sides and the bottom.
+bool fits_work_area(HWND window) {
+    MONITORINFO monitor{sizeof monitor};
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT border{};
+    ::AdjustWindowRectExForDpi(&border, viewer::kViewerStyle, FALSE, 0, ::GetDpiForWindow(window));
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    const RECT& work = monitor.rcWork;
+    return r.left >= work.left - border.right && r.right <= work.right + border.right && r.top >= work.top &&
+           r.bottom <= work.bottom + border.bottom;
+}
+
 class ViewerWindowTest : public ::testing::Test {
 protected:
     void create(viewer::ViewerSettings settings = {}) {
@@ -124,6 +138,7 @@ TEST_F(ViewerWindowTest, ADpiChangeRemakesTheResourcesAndKeepsSplittersIn96DpiUn
 
     RECT suggested{0, 0, viewer::scale(1200, next), viewer::scale(900, next)};
     ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_TRUE(fits_work_area(window)) << "the suggested size is made to fit the screen";
 
     EXPECT_EQ(state->dpi.dpi, next);
     EXPECT_NE(state->dpi.font.get(), old_font);
@@ -238,17 +253,7 @@ TEST_F(ViewerWindowTest, TheListIsPaintedWholeAfterASplitterDrag) {
 // and the size to save stays the one asked for.
 TEST_F(ViewerWindowTest, AWindowLargerThanTheScreenFitsItsWorkArea) {
     create({5000, 4000, std::nullopt, false});
-    const auto fits = [&] {
-        MONITORINFO monitor{sizeof monitor};
-        ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-        RECT border{};
-        ::AdjustWindowRectExForDpi(&border, viewer::kViewerStyle, FALSE, 0, ::GetDpiForWindow(window));
-        RECT r{};
-        ::GetWindowRect(window, &r);
-        const RECT& work = monitor.rcWork;
-        return r.left >= work.left - border.right && r.right <= work.right + border.right && r.top >= work.top &&
-               r.bottom <= work.bottom + border.bottom;
-    };
+    const auto fits = [&] { return fits_work_area(window); };
     EXPECT_TRUE(fits());
     const auto* state = viewer::find_viewer_state(window);
     EXPECT_EQ(state->client_width_96, 5000u);
