@@ -10,6 +10,7 @@
 #include "images/thumbnails.hpp"
 #include "menu_tooltip/tooltip_text.hpp"
 #include "store/blob_files.hpp"
+#include "store/blob_kind.hpp"
 #include "store/entry_data.hpp"
 #include "tools/unicode_text.hpp"
 
@@ -21,7 +22,6 @@ constexpr uint64_t kFileListLimit = 262144;
 constexpr uint64_t kBitmapLimit = 524288;
 constexpr uint64_t kWebpFileLimit = 16777216;
 constexpr int32_t kPictureSide = 128;
-constexpr std::string_view kThumbEnding = ".thumb.webp";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -77,7 +77,7 @@ std::optional<dib::RgbaImage> from_dib(const Bytes& bytes) {
 std::optional<dib::RgbaImage> find_picture(const store::EntryLookup& entry, const MemoryCopies& memory) {
     const auto& folder = entry.data_dir;
     const auto with_thumb = std::ranges::find_if(entry.meta.formats, [](const auto& f) { return f.thumb.has_value(); });
-    if (with_thumb != entry.meta.formats.end() && with_thumb->thumb->ends_with(kThumbEnding)) {
+    if (with_thumb != entry.meta.formats.end() && store::blob_kind(*with_thumb->thumb) == store::BlobKind::Thumbnail) {
         if (auto picture = from_webp(read_webp(folder, *with_thumb->thumb))) return picture;
     }
     if (memory.bitmap) {

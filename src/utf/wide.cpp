@@ -25,4 +25,13 @@ std::string narrow(std::wstring_view utf16) {
     return decode_utf16(utf16.size(), [utf16](size_t i) -> char32_t { return static_cast<uint16_t>(utf16[i]); }, false);
 }
 
+size_t utf16_fit(std::wstring_view utf16, size_t max_units) {
+    if (max_units >= utf16.size()) return utf16.size();
+    const auto unit = static_cast<uint32_t>(utf16[max_units]);
+    const bool low_half_cut_off = max_units > 0 && unit >= 0xDC00 && unit <= 0xDFFF &&
+                                  static_cast<uint32_t>(utf16[max_units - 1]) >= 0xD800 &&
+                                  static_cast<uint32_t>(utf16[max_units - 1]) <= 0xDBFF;
+    return low_half_cut_off ? max_units - 1 : max_units;
+}
+
 }  // namespace utf

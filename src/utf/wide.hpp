@@ -12,4 +12,9 @@ std::wstring widen(std::string_view utf8);
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.
 std::string narrow(std::wstring_view utf16);
 
+// How many of the text's first units fit in `max_units` without ending
+// between the two halves of a surrogate pair (a buffer cut there would show
+// a broken character).
+size_t utf16_fit(std::wstring_view utf16, size_t max_units);
+
 }  // namespace utf

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "runtime/window_class.hpp"
-#include "utf/wide.hpp"
 #include "viewer/list_control.hpp"
 
 namespace viewer {
@@ -28,7 +27,7 @@ win::UniqueBitmap draw_image(HWND viewer, ViewerState& state, const ListRow& row
     if (!memory) return {};
     const auto& metrics = state.dpi.metrics;
     const int32_t margin = static_cast<int32_t>(metrics.margin), icon = static_cast<int32_t>(metrics.icon_size);
-    const std::wstring label = utf::widen(row.label);
+    const std::wstring label = display_line(row.label);
     const int32_t lw = std::min(scale(240, state.dpi.dpi), label_width(memory.get(), state.dpi.bold_font.get(), label));
     const int32_t h = icon + 2 * margin;
     size = {h + (lw >= 1 ? margin + lw : 0), h};

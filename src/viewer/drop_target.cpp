@@ -80,10 +80,12 @@ std::optional<ListAction> drop_action(const DragState& drag, const DropTarget& t
         if (target.before) anchor = target.id;
         return list_action::MoveTo{{folder_ref(drag.list_folder), anchor}};
     }
+    // Into a folder there is no place among rows to keep: the same move as
+    // the menu's, which a search does not hinder.
     case Kind::IntoFolderRow:
-        return list_action::MoveTo{{target.id, std::nullopt}};
+        return list_action::MoveInto{target.id};
     case Kind::TreeNode:
-        return list_action::MoveTo{{tree_ref(), std::nullopt}};
+        return list_action::MoveInto{tree_ref()};
     case Kind::None:
         break;
     }

@@ -80,6 +80,8 @@ DropTarget tree_drop_target(const DragState& drag, const NodeKey& node, bool ins
 PinnedFolderRef folder_ref(const NodeKey& node);
 
 // What the drop asks for; none when the target means nothing for the source.
+// A place among a list's rows is a MoveTo; into a folder (a folder row or a
+// tree node) it is a MoveInto, as from the menu.
 std::optional<ListAction> drop_action(const DragState& drag, const DropTarget& target);
 
 }  // namespace viewer

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "images/byte_order.hpp"
-#include "store/blob_names.hpp"
+#include "store/blob_kind.hpp"
 
 namespace images {
 namespace {
@@ -44,20 +44,15 @@ dib::BoxFit from_raw(std::string_view name, uint32_t box_width, uint32_t box_hei
 
 }  // namespace
 
-bool is_webp_name(std::string_view name) { return store::ascii_lowercase_name(name).ends_with(".webp"); }
-
-bool is_thumbnail_name(std::string_view name) {
-    return store::ascii_lowercase_name(name).ends_with(".thumb.webp");
-}
-
 dib::BoxFit load_image(const ImageSource& source, uint32_t box_width, uint32_t box_height, const ImageFiles& files) {
     if (const auto* memory = std::get_if<InMemory>(&source)) return from_memory(*memory, box_width, box_height);
     if (const auto* blob = std::get_if<BlobFile>(&source)) {
-        return is_webp_name(blob->name) ? from_webp(blob->name, box_width, box_height, files)
-                                        : from_raw(blob->name, box_width, box_height, files);
+        return store::blob_kind(blob->name) != store::BlobKind::Plain
+                   ? from_webp(blob->name, box_width, box_height, files)
+                   : from_raw(blob->name, box_width, box_height, files);
     }
     const auto& thumbnail = std::get<ThumbnailFile>(source);
-    if (!is_thumbnail_name(thumbnail.name)) return dib::FitFailed{};
+    if (store::blob_kind(thumbnail.name) != store::BlobKind::Thumbnail) return dib::FitFailed{};
     return from_webp(thumbnail.name, box_width, box_height, files);
 }
 

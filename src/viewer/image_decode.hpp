@@ -27,11 +27,6 @@ struct ImageFiles {
     std::function<std::optional<dib::WebpBlob>(std::string_view name, uint64_t limit)> read_webp;
 };
 
-// Whether a blob name ends in ".webp" / ".thumb.webp", letter case ignored:
-// the store accepts names in either case.
-bool is_webp_name(std::string_view name);
-bool is_thumbnail_name(std::string_view name);
-
 // The picture fitted into the box (never enlarged), its size when it is too
 // large to show, or a failure for anything unreadable.
 dib::BoxFit load_image(const ImageSource& source, uint32_t box_width, uint32_t box_height, const ImageFiles& files);

@@ -30,8 +30,8 @@ images::ImageExpectation expectation(const ViewModel& model, uint64_t latest_pre
 }
 
 bool thumbnail_awaited(const ViewModel& model, const EntryId& id) {
-    const auto found = model.thumbnails.find(id);
-    return found != model.thumbnails.end() && found->second.state == Thumbnail::State::Requested;
+    const Thumbnail* thumbnail = model.thumbnails.find(id);
+    return thumbnail && thumbnail->state == Thumbnail::State::Requested;
 }
 
 std::optional<int> row_index(const ViewModel& model, const EntryId& id) {
@@ -62,11 +62,7 @@ void place_thumbnail(ViewModel& model, const images::ImageResult& result, Placed
     const auto& image = std::get<dib::BoxImage>(result.outcome);
     auto section = ui::bgra_to_bitmap(image.width, image.height, image.pixels);
     if (!section) return;  // stays requested: the row keeps its icon
-    auto& thumbnail = model.thumbnails[result.id];
-    thumbnail.state = Thumbnail::State::Loaded;
-    thumbnail.bitmap = std::move(section->bitmap);
-    thumbnail.width = section->width;
-    thumbnail.height = section->height;
+    model.thumbnails.loaded(result.id, std::move(section->bitmap), section->width, section->height);
     if (const auto index = row_index(model, result.id)) placed.rows.push_back(*index);
 }
 

@@ -86,4 +86,13 @@ Point place_in_work_area(const Rect& window, const Rect& work, int32_t bx, int32
     return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
+Rect fit_in_work_area(const Rect& window, const Rect& work, int32_t bx, int32_t by) {
+    const int64_t widest = std::max<int64_t>(int64_t{work.right} - work.left + 2 * int64_t{bx}, 0);
+    const int64_t highest = std::max<int64_t>(int64_t{work.bottom} - work.top + by, 0);
+    const auto width = static_cast<int32_t>(std::min<int64_t>(int64_t{window.right} - window.left, widest));
+    const auto height = static_cast<int32_t>(std::min<int64_t>(int64_t{window.bottom} - window.top, highest));
+    const Point p = place_in_work_area(rect_at(window.left, window.top, width, height), work, bx, by);
+    return rect_at(p.x, p.y, width, height);
+}
+
 }  // namespace viewer

@@ -77,4 +77,8 @@ struct Point {
 };
 Point place_in_work_area(const Rect& window, const Rect& work, int32_t border_x, int32_t border_y);
 
+// The window made no larger than the work area (with the same border
+// allowance), then placed in it as above.
+Rect fit_in_work_area(const Rect& window, const Rect& work, int32_t border_x, int32_t border_y);
+
 }  // namespace viewer

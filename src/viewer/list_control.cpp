@@ -34,7 +34,7 @@ void replace_rows(ViewerState& state, std::vector<ListRow> rows) {
     for (const auto& row : rows) ids.insert(row.id);
     {
         auto model = state.model.use();
-        std::erase_if(model->thumbnails, [&](const auto& entry) { return !ids.contains(entry.first); });
+        model->thumbnails.keep_if([&](const EntryId& id) { return ids.contains(id); });
         model->rows = std::move(rows);
     }
     auto link = state.image_loader.use();
@@ -64,12 +64,12 @@ struct RowPicture {
 
 RowPicture row_picture(ViewerState& state, const ListRow& row) {
     if (!row.thumbnail) return {};
-    const auto model = state.model.use();
-    const auto found = model->thumbnails.find(row.id);
-    if (found == model->thumbnails.end()) return {nullptr, 0, 0, true};
-    const Thumbnail& thumb = found->second;
-    if (thumb.state != Thumbnail::State::Loaded) return {};
-    return {thumb.bitmap.get(), static_cast<int>(thumb.width), static_cast<int>(thumb.height), false};
+    auto model = state.model.use();
+    const Thumbnail* thumb = model->thumbnails.find(row.id);
+    if (!thumb) return {nullptr, 0, 0, true};
+    if (thumb->state != Thumbnail::State::Loaded) return {};
+    model->thumbnails.shown(row.id);
+    return {thumb->bitmap.get(), static_cast<int>(thumb->width), static_cast<int>(thumb->height), false};
 }
 
 // A loaded thumbnail, blended centred into the square at (x, y).
@@ -87,12 +87,27 @@ bool draw_thumbnail(const RowPicture& picture, HDC dc, int x, int y, int side) {
 // Each row asks once for its thumbnail, the first time it is painted; it is
 // asked again only after its row left the list or the pictures were released.
 void request_thumbnail(ViewerState& state, const ListRow& row, uint32_t side) {
-    state.model.use()->thumbnails[row.id] = Thumbnail{};
+    state.model.use()->thumbnails.requested(row.id);
     {
         auto link = state.image_loader.use();
         if (link->requests) link->wanted->add(row.id);
     }
     request_image(state, row.id, false, images::ThumbnailFile{*row.thumbnail}, side, side);
+}
+
+// The system colours of a row: the selection in a list without the focus
+// is drawn in the inactive colours, as every Windows list does; the folder
+// row that a drag would drop into shows as selected.
+struct RowColours {
+    int background = COLOR_WINDOW;
+    int title = COLOR_WINDOWTEXT;
+    int information = COLOR_GRAYTEXT;
+};
+
+RowColours row_colours(bool selected, bool drop_into, bool list_focused) {
+    if (drop_into || (selected && list_focused)) return {COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHTTEXT};
+    if (selected) return {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_GRAYTEXT};
+    return {};
 }
 
 }  // namespace
@@ -152,9 +167,19 @@ double now_seconds() {
     return static_cast<double>(ticks - kEpoch) / 1e7;
 }
 
+std::wstring display_line(std::string_view text) {
+    constexpr std::wstring_view kTabSpacing = L"    ";
+    std::wstring out;
+    for (wchar_t c : utf::widen(text)) {
+        if (c == L'\t') out += kTabSpacing;
+        else out += c;
+    }
+    return out;
+}
+
 void draw_text(HDC dc, std::string_view text, RECT rect) {
     if (text.empty()) return;
-    std::wstring wide = utf::widen(text);
+    std::wstring wide = display_line(text);
     ::DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &rect,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
@@ -166,24 +191,26 @@ void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item) {
     const RECT& r = item.rcItem;
     const int side = static_cast<int>(state.dpi.metrics.icon_size);
     const int margin = static_cast<int>(state.dpi.metrics.margin);
-    const bool highlighted = (item.itemState & ODS_SELECTED) != 0 || drop_into_row(state, row->id);
+    const RowColours colours = row_colours((item.itemState & ODS_SELECTED) != 0, drop_into_row(state, row->id),
+                                           ::GetFocus() == item.hwndItem);
 
-    ::FillRect(dc, &r, ::GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    ::FillRect(dc, &r, ::GetSysColorBrush(colours.background));
     const bool ask = draw_row_picture(state, *row, dc, r.left + margin, r.top + (r.bottom - r.top - side) / 2);
 
     const int text_left = r.left + side + 2 * margin, middle = (r.top + r.bottom) / 2;
     const int old_mode = ::SetBkMode(dc, TRANSPARENT);
     HGDIOBJ old_font = ::SelectObject(dc, state.dpi.bold_font.get());
-    const COLORREF old_color = ::SetTextColor(dc, ::GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const COLORREF old_color = ::SetTextColor(dc, ::GetSysColor(colours.title));
     draw_text(dc, row->label, {text_left, r.top + margin, r.right - margin, middle});
     ::SelectObject(dc, state.dpi.font.get());
-    ::SetTextColor(dc, ::GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
+    ::SetTextColor(dc, ::GetSysColor(colours.information));
     draw_text(dc, row_info_text(*row, now_seconds()), {text_left, middle, r.right - margin, r.bottom - margin});
     ::SetTextColor(dc, old_color);
     ::SelectObject(dc, old_font);
     ::SetBkMode(dc, old_mode);
     const auto last = static_cast<UINT>(state.model.use()->rows.size()) - 1;
     draw_insertion_mark(state, dc, r, row->id, item.itemID == last);
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) ::DrawFocusRect(dc, &r);
     if (ask) request_thumbnail(state, *row, state.dpi.metrics.icon_size);
 }
 
@@ -195,7 +222,7 @@ void list_display_text(ViewerState& state, NMLVDISPINFOW& info) {
         const std::string line = row_info_text(*row, now_seconds());
         text = utf::widen(line.empty() ? row->label : row->label + "、" + line);
     }
-    const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax) - 1);
+    const size_t n = utf::utf16_fit(text, static_cast<size_t>(item.cchTextMax) - 1);
     std::copy_n(text.data(), n, item.pszText);
     item.pszText[n] = L'\0';
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,10 @@ std::optional<RowKey> selected_row_key(HWND window, ViewerState& state);
 
 // Selection and focus of one row (or of all, index -1).
 void set_row_state(HWND list, int index, UINT state);
+
+// The text as a row shows it: tabs become spacing (drawn, a tab is a box,
+// and tab expansion cannot be had with an ellipsis).
+std::wstring display_line(std::string_view text);
 
 // Single line, vertically centred, no prefixes, ellipsis at the end.
 void draw_text(HDC dc, std::string_view text, RECT rect);

@@ -5,6 +5,7 @@
 #include "runtime/window_class.hpp"
 #include "viewer/image_preview.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/list_subclass.hpp"
 #include "viewer/subclasses.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_menus.hpp"
@@ -25,8 +26,9 @@ const ChildSpec kChildren[] = {
     {IDC_VIEWER_TREE, WC_TREEVIEWW,
      kChild | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS},
     {IDC_VIEWER_SEARCH, WC_EDITW, kChild | ES_AUTOHSCROLL},
+    // One row at a time: every command acts on the selected row alone.
     {IDC_VIEWER_LIST, WC_LISTVIEWW,
-     kChild | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_OWNERDATA | LVS_NOCOLUMNHEADER},
+     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_OWNERDATA | LVS_NOCOLUMNHEADER},
     {IDC_VIEWER_TEXT_PREVIEW, WC_EDITW, kChild | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY},
     {IDC_VIEWER_IMAGE_PREVIEW, ImagePreviewWindow::class_name, WS_CHILD},
 };
@@ -51,6 +53,7 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
             column.mask = LVCF_WIDTH;
             column.cx = 100;
             ::SendMessageW(child, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+            ::SetWindowSubclass(child, &list_subclass_proc, kListSubclassId, 0);
         }
     }
     return {};
@@ -79,14 +82,12 @@ std::expected<HWND, win::SystemError> create_viewer(std::shared_ptr<AppHost> hos
     place.title = L"TAVIN";
     place.width = frame.cx;
     place.height = frame.cy;
-    bool placed_from_settings = false;
     if (const auto& stored = settings.viewer_position) {
         const Rect r = rect_at(stored->x, stored->y, frame.cx, frame.cy);
         const RECT wanted{r.left, r.top, r.right, r.bottom};
         if (::MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) {
             place.x = stored->x;
             place.y = stored->y;
-            placed_from_settings = true;
         }
     }
     auto created = app::create_window<ViewerWindow>(place, {std::move(host), client.width, client.height});
@@ -112,7 +113,10 @@ std::expected<HWND, win::SystemError> create_viewer(std::shared_ptr<AppHost> hos
     }
     const SIZE sized = frame_size_for_client(scale(client.width, dpi), scale(client.height, dpi), dpi, with_menu);
     ::SetWindowPos(window, nullptr, 0, 0, sized.cx, sized.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (placed_from_settings) place_on_monitor(window);
+    // Wherever it came from, the window fits its monitor's work area: a size
+    // at a high DPI may be larger than the screen.
+    place_on_monitor(window);
+    state->fitting_to_screen = false;
     if (auto corner = window_position(window)) state->window_position = *corner;
     layout_children(window);
     apply_always_on_top(window, settings.always_on_top);

@@ -57,6 +57,10 @@ struct ViewerState {
     uint32_t client_width_96 = kMinClientWidth96;
     uint32_t client_height_96 = kMinClientHeight96;
     config::ViewerPosition window_position;
+    // While the window is being sized at creation or made to fit its screen,
+    // the client size above stays the one asked for: a smaller screen does
+    // not shrink the size that is saved.
+    bool fitting_to_screen = false;
 
     SplitterPlace splitters;
     SplitterKind splitter_drag = SplitterKind::None;
@@ -96,6 +100,9 @@ struct ViewerState {
     bool open_folder_pending = false;
     EntryId open_folder_id;
     bool right_button_swallow = false;  // the next right release only ends a cancelled drag
+    // A wake came while the mouse was held for a drag: what other threads
+    // left (notices above all, whose box would end the drag) waits for its end.
+    bool wake_after_drag = false;
 
     bool always_on_top = false;
     bool preview_placeholder = false;

@@ -9,6 +9,7 @@
 #include "viewer/folder_label_edit.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/list_subclass.hpp"
 #include "viewer/preview_pane.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
@@ -38,6 +39,12 @@ void set_window_icons(HWND window, const ViewerDpiResources& dpi) {
 
 bool has_menu_bar(HWND window) { return ::GetMenu(window) != nullptr; }
 
+// A drag of rows, folders or a splitter holds the mouse, or a cancelled drag
+// waits for the right button's release.
+bool mouse_drag_under_way(const ViewerState& state) {
+    return dragging(state) || state.right_button_swallow || state.splitter_drag != SplitterKind::None;
+}
+
 }  // namespace
 
 void ViewerWindow::describe_class(WNDCLASSEXW& wc) {
@@ -50,6 +57,7 @@ ViewerWindow::ViewerWindow(HWND window, Args&& args) {
     state.host = std::move(args.host);
     state.client_width_96 = args.client_width_96;
     state.client_height_96 = args.client_height_96;
+    state.fitting_to_screen = true;  // until create_viewer has sized and placed the window
     state.dpi = create_dpi_resources(window, window_dpi(window));
     state.row_icons = create_row_icons();
     ACCEL keys[] = {
@@ -65,6 +73,16 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
         if (message == WM_CLOSE) return 0;
         return ::DefWindowProcW(window, message, wparam, lparam);
     }
+    const LRESULT result = handle_message(window, message, wparam, lparam);
+    // The work that waited for the mouse is taken up once it is let go.
+    if (state.wake_after_drag && !mouse_drag_under_way(state)) {
+        state.wake_after_drag = false;
+        (void)post_refresh(window);
+    }
+    return result;
+}
+
+LRESULT ViewerWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_GETMINMAXINFO:
         return on_get_min_max_info(window, lparam);
@@ -171,6 +189,11 @@ LRESULT ViewerWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARA
         return 0;
     case app::WM_APP_WAKE: {
         rebuild_stale_menu_bar(window, state);
+        // A box opened now would take the mouse and end the drag unasked.
+        if (mouse_drag_under_way(state)) {
+            state.wake_after_drag = true;
+            return 0;
+        }
         auto host = state.host;
         host->process_pending(window);
         return 0;
@@ -214,7 +237,7 @@ LRESULT ViewerWindow::on_get_min_max_info(HWND window, LPARAM lparam) {
 }
 
 void ViewerWindow::on_size(HWND window, WPARAM wparam, LPARAM lparam) {
-    if (wparam == SIZE_RESTORED) {
+    if (wparam == SIZE_RESTORED && !state.fitting_to_screen) {
         const uint32_t dpi = window_dpi(window);
         state.client_width_96 = static_cast<uint32_t>(unscale(LOWORD(lparam), dpi));
         state.client_height_96 = static_cast<uint32_t>(unscale(HIWORD(lparam), dpi));
@@ -237,6 +260,8 @@ void ViewerWindow::on_dpi_changed_message(HWND window, WPARAM wparam, LPARAM lpa
     if (const auto* suggested = reinterpret_cast<const RECT*>(lparam))
         (void)set_window_rect(window, suggested->left, suggested->top, suggested->right - suggested->left,
                               suggested->bottom - suggested->top);
+    // The size at the new DPI may be larger than that monitor's work area.
+    if (!::IsZoomed(window) && !::IsIconic(window)) place_on_monitor(window);
     auto host = state.host;
     host->dpi_changed(window);
 }
@@ -368,8 +393,10 @@ void layout_children(HWND window) {
     move_child(window, IDC_VIEWER_TEXT_PREVIEW, layout->preview);
     move_child(window, IDC_VIEWER_IMAGE_PREVIEW, layout->preview);
     if (HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST)) {
-        RECT r{};
-        if (::GetClientRect(list, &r)) ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(r.right, 0));
+        fit_list_column(list);
+        // Moved, the list would keep what of its old picture still fits and
+        // paint only the new parts, leaving rows half drawn.
+        ::InvalidateRect(list, nullptr, TRUE);
     }
     // A picture shown in the preview is looked at again for the new size.
     if (auto* state = find_viewer_state(window); state && state->model.use()->preview_source)
@@ -409,10 +436,16 @@ void place_on_monitor(HWND window) {
     RECT border{0, 0, 0, 0};
     ::AdjustWindowRectExForDpi(&border, kViewerStyle, FALSE, 0, window_dpi(window));
     const Rect work{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
-    const auto p = place_in_work_area({r.left, r.top, r.right, r.bottom}, work, std::max<LONG>(border.right, 0),
-                                      std::max<LONG>(border.bottom, 0));
-    if (p.x != r.left || p.y != r.top)
-        ::SetWindowPos(window, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const Rect was{r.left, r.top, r.right, r.bottom};
+    const Rect fitted = fit_in_work_area(was, work, std::max<LONG>(border.right, 0), std::max<LONG>(border.bottom, 0));
+    if (fitted == was) return;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (fitted.width() == was.width() && fitted.height() == was.height()) flags |= SWP_NOSIZE;
+    // Made smaller only to fit this screen: the size to save stays the user's.
+    auto* state = find_viewer_state(window);
+    const bool fitting = state && std::exchange(state->fitting_to_screen, true);
+    ::SetWindowPos(window, nullptr, fitted.left, fitted.top, fitted.width(), fitted.height(), flags);
+    if (state) state->fitting_to_screen = fitting;
 }
 
 std::expected<void, win::SystemError> set_window_rect(HWND window, int x, int y, int width, int height) {

@@ -34,6 +34,7 @@ public:
     ViewerState state;
 
 private:
+    LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     static LRESULT on_get_min_max_info(HWND window, LPARAM lparam);
     void on_size(HWND window, WPARAM wparam, LPARAM lparam);
     void on_move(HWND window);

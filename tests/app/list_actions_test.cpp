@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/send_op.hpp"
 #include "app_fixture.hpp"
+#include "runtime/messages.hpp"
 #include "clipboard/clipboard_fixture.hpp"
 #include "support/wait.hpp"
 #include "store/store_test_helpers.hpp"
+#include "viewer/drag_drop.hpp"
+#include "viewer/tree_control.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace {
@@ -73,6 +77,83 @@ TEST_F(ListActionsTest, ARowWhoseEntryVanishedChangesNothing) {
         << "the deletion of what is gone is done already";
     EXPECT_EQ(test::raw_text(owner.get()), L"前からある内容");
     app::close_actions_channel(*app);
+}
+
+// The real viewer over the pinned folders A (10) and B (11) and the item 12,
+// the pinned root shown; folders are dragged in its tree.
+class TreeDragTest : public ListActionsTest {
+protected:
+    void SetUp() override {
+        ListActionsTest::SetUp();
+        {
+            auto data = app->store->lock_data();
+            ASSERT_TRUE(data);
+            (*data)->pinned = {store_test::folder(10, "A"), store_test::folder(11, "B"), store_test::item(12)};
+            ++(*data)->revision;
+        }
+        ASSERT_TRUE(make_viewer());
+        state = viewer::find_viewer_state(viewer);
+        tree = ::GetDlgItem(viewer, viewer::IDC_VIEWER_TREE);
+        app->selected_node = viewer::NodeKey::pinned_root();
+    }
+    HTREEITEM item_of(uint8_t n) {
+        return viewer::find_tree_item_from_root(*state, tree, viewer::NodeKey::pinned_folder(id(n))).value_or(nullptr);
+    }
+    void begin_drag(uint8_t n) {
+        NMTREEVIEWW begin{};
+        begin.hdr = {tree, viewer::IDC_VIEWER_TREE, TVN_BEGINDRAGW};
+        begin.itemNew.hItem = item_of(n);
+        ::SendMessageW(viewer, WM_NOTIFY, viewer::IDC_VIEWER_TREE, reinterpret_cast<LPARAM>(&begin));
+    }
+    // The middle of a folder's label, in the viewer's client coordinates.
+    POINT on_folder(uint8_t n) {
+        RECT r{};
+        const HTREEITEM item = item_of(n);
+        std::memcpy(&r, &item, sizeof item);  // the message reads the item from the rectangle
+        EXPECT_TRUE(::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::MapWindowPoints(tree, viewer, &p, 1);
+        return p;
+    }
+
+    viewer::ViewerState* state = nullptr;
+    HWND tree = nullptr;
+};
+
+// The tree takes a drop during a search (the cursor says so), and the drop
+// into a folder is the same move as the menu's, which a search does not stop.
+TEST_F(TreeDragTest, AFolderDroppedOnAnotherDuringASearchIsMoved) {
+    auto requests = connect_actions();
+    app->search_text = "x";
+    app::refresh_viewer(*app, viewer, true);
+    begin_drag(10);
+    ASSERT_TRUE(viewer::dragging(*state));
+    const POINT p = on_folder(11);
+    ::SendMessageW(viewer, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW)) << "the drop is offered";
+    ::SendMessageW(viewer, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    EXPECT_FALSE(viewer::dragging(*state));
+
+    auto got = requests.try_recv();
+    ASSERT_TRUE(got) << "the drop was refused after the cursor offered it";
+    EXPECT_EQ(*got, (ops::OpRequest{ops::MovePinnedNode{id(11), std::nullopt, id(10)}}));
+}
+
+// A box opened during a drag would take the mouse and end the drag unasked:
+// notices wait until the drag is over.
+TEST_F(TreeDragTest, NoticesWaitWhileADragIsUnderWay) {
+    app::refresh_viewer(*app, viewer, true);
+    begin_drag(10);
+    ASSERT_TRUE(viewer::dragging(*state));
+    post(app::ActionFailed{app::ActionKind::CaptureClipboard, "途中"});
+    ::SendMessageW(viewer, app::WM_APP_WAKE, 0, 0);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_TRUE(viewer::dragging(*state));
+    EXPECT_EQ(::GetCapture(), viewer);
+
+    ::SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);  // Esc ends the drag
+    EXPECT_FALSE(viewer::dragging(*state));
+    EXPECT_TRUE(test::pump_until([&] { return !shown.empty(); })) << "shown once the drag is over";
 }
 
 TEST_F(ListActionsTest, AlwaysOnTopIsSwitchedLiveThenSaved) {

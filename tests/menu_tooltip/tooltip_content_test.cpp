@@ -182,4 +182,22 @@ TEST_F(TooltipContent, PicturesInTheirOrderAndWithinTheirLimits) {
     EXPECT_EQ(shown->text, "説明");
 }
 
+// A thumbnail is told by its name as the viewer tells it, letter case ignored.
+TEST_F(TooltipContent, AThumbnailRenamedInCapitalsIsShown) {
+    auto thumb = dib::dib_to_thumb_webp(bitmap(300, 200));
+    ASSERT_TRUE(thumb && *thumb);
+    ASSERT_TRUE(store::write_blob(dir.path(), "E1_0.THUMB.WEBP", **thumb));
+    store::EntryMeta meta = store_test::item_meta(1);
+    // Recorded as too large to read: only the thumbnail can give a picture.
+    meta.formats.push_back({"CF_DIB", 8, "E1_0.BIN", 524289, "E1_0.THUMB.WEBP"});
+    {
+        auto data = store->lock_data();
+        ASSERT_TRUE(data);
+        (*data)->pinned.push_back(store::PinnedNode{std::move(meta)});
+    }
+    const auto shown = content(kPinned, 1);
+    ASSERT_TRUE(shown && shown->picture);
+    EXPECT_EQ(shown->picture->width, 128u);
+}
+
 }  // namespace

@@ -38,4 +38,16 @@ TEST(Wide, LoneSurrogatesBecomeReplacement) {
     EXPECT_EQ(utf::narrow(std::wstring{wchar_t(0xDE00), wchar_t(0xD83D)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Wide, AFitNeverEndsInsideASurrogatePair) {
+    const std::wstring text = utf::widen("a\xF0\x9F\x98\x80" "b");  // a, U+1F600 as a pair, b
+    ASSERT_EQ(text.size(), 4u);
+    const struct {
+        size_t room, fit;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 4}, {9, 4}};
+    for (const auto& c : cases) EXPECT_EQ(utf::utf16_fit(text, c.room), c.fit) << c.room;
+    // Lone halves are cut like any unit.
+    EXPECT_EQ(utf::utf16_fit(std::wstring{wchar_t(0xDC00), wchar_t(0xDC00)}, 1), 1u);
+    EXPECT_EQ(utf::utf16_fit(std::wstring{wchar_t(0xD800), L'x'}, 1), 1u);
+}
+
 }  // namespace

@@ -29,6 +29,8 @@ std::string describe(const viewer::RowKey& row, const viewer::ListAction& action
                                            row.id.bytes[15]);
     if (const auto* pin = std::get_if<viewer::list_action::PinInto>(&action))
         return source + " pin into " + place(pin->folder);
+    if (const auto* into = std::get_if<viewer::list_action::MoveInto>(&action))
+        return source + " move into " + place(into->folder);
     if (const auto* move = std::get_if<viewer::list_action::MoveTo>(&action)) {
         const auto& p = move->position;
         return source + " move into " + place(p.destination) +
@@ -237,10 +239,10 @@ TEST_F(DragTest, PinnedRowsDropBeforeAfterOrIntoRows) {
         {"the second on the upper half of the third", 1, [](DragTest& t) { return t.in_row(2, 0.25); }, ""},
         {"the second on the upper half of itself", 1, [](DragTest& t) { return t.in_row(1, 0.25); }, ""},
         {"the second on the middle of the folder row", 1, [](DragTest& t) { return t.in_row(5, 0.5); },
-         "pinned 2 move into 6 at the end"},
+         "pinned 2 move into 6"},
         {"the second below the rows", 1, [](DragTest& t) { return t.below_rows(); }, "pinned 2 move into top at the end"},
         {"the second onto the folder in the tree", 1,
-         [](DragTest& t) { return t.on_tree_item(NodeKey::pinned_folder(id(7))); }, "pinned 2 move into 7 at the end"},
+         [](DragTest& t) { return t.on_tree_item(NodeKey::pinned_folder(id(7))); }, "pinned 2 move into 7"},
         {"the second onto the pinned root it is in", 1, [](DragTest& t) { return t.on_tree_item(NodeKey::pinned_root()); },
          ""},
         {"the second onto the history root", 1, [](DragTest& t) { return t.on_tree_item(NodeKey::history_root()); }, ""},
@@ -305,7 +307,7 @@ TEST_F(DragTest, AFolderDraggedInTheTreeNeverLandsInsideItself) {
     begin_folder_drag(NodeKey::pinned_folder(id(7)));
     release_at(in_row(0, 0.25));
     expect_ended();
-    EXPECT_EQ(host->calls, (std::vector<std::string>{"pinned 7 move into top at the end", "pinned 7 move into top before 1"}));
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"pinned 7 move into top", "pinned 7 move into top before 1"}));
 }
 
 TEST_F(DragTest, EscARightPressOrALostCaptureEndTheDragWithoutAction) {
@@ -350,7 +352,7 @@ TEST_F(DragTest, ASearchTypedDuringTheDragLeavesOnlyTheTreeAsTarget) {
     EXPECT_EQ(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0),
               reinterpret_cast<LRESULT>(tree_item(NodeKey::pinned_folder(id(6)))));
     release_at(on_tree_item(NodeKey::pinned_folder(id(6))));
-    EXPECT_EQ(host->calls, std::vector<std::string>{"pinned 2 move into 6 at the end"});
+    EXPECT_EQ(host->calls, std::vector<std::string>{"pinned 2 move into 6"});
 
     host->calls.clear();
     begin_row_drag(1);

@@ -110,6 +110,7 @@ std::string describe(const std::optional<ListAction>& action) {
     if (!action) return "nothing";
     const auto place = [](const PinnedFolderRef& f) { return f ? fmt::format("{}", f->bytes[15]) : "top"; };
     if (const auto* pin = std::get_if<list_action::PinInto>(&*action)) return "pin into " + place(pin->folder);
+    if (const auto* into = std::get_if<list_action::MoveInto>(&*action)) return "move into " + place(into->folder);
     if (const auto* move = std::get_if<list_action::MoveTo>(&*action)) {
         const auto& p = move->position;
         return "move into " + place(p.destination) +
@@ -137,9 +138,9 @@ TEST(DropTarget, DropsBecomeListActions) {
         {"item before a row of its folder", in_a, DropTarget::before_row(id(5)), "move into 10 before 5"},
         {"item at the end of its folder", in_a, DropTarget::list_end(), "move into 10 at the end"},
         {"folder before a top-level row", in_root, DropTarget::before_row(id(5)), "move into top before 5"},
-        {"item into a folder row", in_a, DropTarget::into_row(id(7)), "move into 7 at the end"},
-        {"item onto the pinned root", in_a, DropTarget::tree_node(root), "move into top at the end"},
-        {"folder onto a tree folder", in_root, DropTarget::tree_node(a), "move into 10 at the end"},
+        {"item into a folder row", in_a, DropTarget::into_row(id(7)), "move into 7"},
+        {"item onto the pinned root", in_a, DropTarget::tree_node(root), "move into top"},
+        {"folder onto a tree folder", in_root, DropTarget::tree_node(a), "move into 10"},
         {"a list position while the list shows no pinned node", from_tree, DropTarget::list_end(), "nothing"},
         {"no target", in_a, DropTarget::none(), "nothing"},
     };

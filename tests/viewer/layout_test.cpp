@@ -134,6 +134,22 @@ TEST(ViewerLayout, PlacementInTheWorkArea) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(viewer::place_in_work_area(c.window, work, 7, 7), c.expected);
     }
+    // Too large for the work area: made as large as it, border allowance
+    // included, and put in its corner; a window that fits keeps its size.
+    const struct {
+        const char* name;
+        Rect window;
+        Rect expected;
+    } fits[] = {
+        {"fits: only moved", {1500, 100, 2300, 700}, {1127, 100, 1927, 700}},
+        {"taller than the work area", {100, 50, 1450, 1100}, {100, 0, 1450, 1047}},
+        {"too wide and too high", {-300, -300, 2500, 1500}, {-7, 0, 1927, 1047}},
+        {"too wide only", {0, 100, 2000, 500}, {-7, 100, 1927, 500}},
+    };
+    for (const auto& c : fits) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewer::fit_in_work_area(c.window, work, 7, 7), c.expected);
+    }
     // A stored place whose rectangle would pass the 32-bit limits stops there.
     EXPECT_EQ(viewer::rect_at(INT32_MAX - 10, 5, 100, 100), (Rect{INT32_MAX - 10, 5, INT32_MAX, 105}));
 }

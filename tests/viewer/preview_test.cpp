@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "store/blob_files.hpp"
 #include "store/store.hpp"
 #include "store/store_test_helpers.hpp"
+#include "support/gdi_objects.hpp"
 #include "support/temp_dir.hpp"
 #include "support/wait.hpp"
 #include "viewer/entry_row.hpp"
@@ -236,8 +238,8 @@ TEST_F(PreviewTest, RowsPaintTheirThumbnailsAndARowWhoseThumbnailFailsKeepsItsIc
 
     const auto loaded = [&](uint8_t n) {
         const auto model = state->model.use();
-        const auto found = model->thumbnails.find(id(n));
-        return found != model->thumbnails.end() && found->second.state == viewer::Thumbnail::State::Loaded;
+        const auto* found = model->thumbnails.find(id(n));
+        return found && found->state == viewer::Thumbnail::State::Loaded;
     };
     ASSERT_TRUE(test::pump_until([&] { return loaded(2); }));
     EXPECT_FALSE(loaded(1));
@@ -253,6 +255,55 @@ TEST_F(PreviewTest, RowsPaintTheirThumbnailsAndARowWhoseThumbnailFailsKeepsItsIc
     viewer::refresh_list(window, {}, true);
     EXPECT_TRUE(state->model.use()->thumbnails.empty());
     EXPECT_FALSE(state->image_loader.use()->wanted->contains(id(1)));
+}
+
+// Each loaded thumbnail is a GDI object, of which a process may hold 10,000:
+// scrolling through as many picture rows keeps only the ones shown last.
+TEST_F(PreviewTest, ScrollingTenThousandPictureRowsKeepsTheBitmapsBounded) {
+    const auto thumb = dib::dib_to_thumb_webp(plain_dib(256, 256, RGB(0, 0, 255)));
+    ASSERT_TRUE(thumb && *thumb);
+    std::filesystem::create_directories(store::blob_folder(dir.path()));
+    ASSERT_TRUE(store::write_blob(dir.path(), "p.thumb.webp", **thumb));
+    constexpr int kRows = 10000;
+    std::vector<viewer::ListRow> rows;
+    for (int n = 0; n < kRows; ++n) {
+        auto meta = store_test::item_meta(0);
+        meta.id.bytes[13] = static_cast<uint8_t>(n >> 8);
+        meta.id.bytes[14] = static_cast<uint8_t>(n);
+        auto row = viewer::pinned_item_row(meta);
+        row.thumbnail = "p.thumb.webp";
+        rows.push_back(std::move(row));
+    }
+    const viewer::EntryId first = rows.front().id, last = rows.back().id;
+    viewer::refresh_list(window, std::move(rows), true);
+    const auto loaded = [&](const viewer::EntryId& id) {
+        const auto* found = state->model.use()->thumbnails.find(id);
+        return found && found->state == viewer::Thumbnail::State::Loaded;
+    };
+    ::UpdateWindow(list);
+    ASSERT_TRUE(test::pump_until([&] { return loaded(first); }));
+
+    const uint32_t before = test::gdi_object_count();
+    uint32_t most = before;
+    const int page = std::max(ListView_GetCountPerPage(list), 1);
+    for (int bottom = page; bottom < kRows + page; bottom += page) {
+        ListView_EnsureVisible(list, std::min(bottom, kRows - 1), FALSE);
+        ::UpdateWindow(list);
+        test::pump_for(std::chrono::milliseconds(0));
+        most = std::max(most, test::gdi_object_count());
+    }
+    // The loader answers in turn: the last row's answer comes last.
+    ASSERT_TRUE(test::pump_until([&] { return loaded(last); })) << "every row painted had its answer";
+    most = std::max(most, test::gdi_object_count());
+    constexpr uint32_t kFewHundred = 500;
+    EXPECT_LE(state->model.use()->thumbnails.bitmap_count(), kFewHundred);
+    EXPECT_LE(most, before + kFewHundred) << "GDI objects at the start: " << before;
+
+    // Back at the top, the first row asks for its picture again and shows it.
+    EXPECT_FALSE(loaded(first));
+    ListView_EnsureVisible(list, 0, FALSE);
+    ::UpdateWindow(list);
+    EXPECT_TRUE(test::pump_until([&] { return loaded(first); }));
 }
 
 }  // namespace

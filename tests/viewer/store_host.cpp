@@ -79,6 +79,8 @@ void StoreHost::run_list_action(HWND viewer, const viewer::RowKey& row, const vi
     FakeHost::run_list_action(viewer, row, action);
     if (const auto* pin = std::get_if<viewer::list_action::PinInto>(&action))
         carry_out(viewer, ops::PinEntry{pin->folder, row.id});
+    else if (const auto* into = std::get_if<viewer::list_action::MoveInto>(&action))
+        carry_out(viewer, ops::MovePinnedNode{into->folder, std::nullopt, row.id});
     else if (const auto* move = std::get_if<viewer::list_action::MoveTo>(&action))
         carry_out(viewer, ops::MovePinnedNode{move->position.destination, move->position.anchor, row.id});
 }

@@ -211,17 +211,105 @@ TEST_F(ViewerControlsTest, ANewSetOfRowsKeepsTheSelectedEntry) {
     pump();
     EXPECT_TRUE(host->calls.empty()) << host->calls.front();
 
-    // Selecting 50 rows makes one preview refresh.
+    // Selecting 50 rows in turn makes one preview refresh; one row stays
+    // selected, since every command acts on the first selected row only.
     std::vector<viewer::ListRow> many;
     for (uint8_t n = 0; n < 60; ++n) many.push_back(entry(n));
     viewer::refresh_list(window, many, false);
     for (int i = 0; i < 50; ++i) viewer::set_row_state(list, i, LVIS_SELECTED);
     pump();
-    EXPECT_EQ(host->calls, std::vector<std::string>{"refresh_preview " + id(0).text()});
+    EXPECT_EQ(host->calls, std::vector<std::string>{"refresh_preview " + id(49).text()});
+    EXPECT_EQ(::SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+}
+
+// The vertical scroll bar that comes with many rows narrows the client; the
+// column follows, so that no horizontal scroll bar hides the rows' right ends
+// and the bottom row.
+TEST_F(ViewerControlsTest, TheColumnSpansTheListWhateverItsRows) {
+    const auto scroll_bars = [&] { return ::GetWindowLongPtrW(list, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+    const auto column_fits = [&] {
+        RECT client{};
+        ::GetClientRect(list, &client);
+        return ::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) == client.right;
+    };
+    std::vector<viewer::ListRow> many;
+    for (int n = 0; n < 200; ++n) many.push_back(entry(static_cast<uint8_t>(n)));
+    for (const auto& rows : {many, entries({1, 2}), many}) {
+        SCOPED_TRACE(rows.size());
+        viewer::refresh_list(window, rows, true);
+        pump();
+        EXPECT_EQ(scroll_bars(), rows.size() > 2 ? WS_VSCROLL : 0);
+        EXPECT_TRUE(column_fits());
+    }
+}
+
+// Drawn as it is, a tab in a title shows as a box; it is spacing instead.
+TEST_F(ViewerControlsTest, ATabInARowIsDrawnAsSpacing) {
+    constexpr int kWidth = 240, kHeight = 32;
+    const auto drawn = [&](std::string_view text) {
+        HDC screen = ::GetDC(nullptr);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
+        ::ReleaseDC(nullptr, screen);
+        HGDIOBJ old_bitmap = ::SelectObject(dc, bitmap);
+        HGDIOBJ old_font = ::SelectObject(dc, state->dpi.bold_font.get());
+        RECT r{0, 0, kWidth, kHeight};
+        ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::SetBkMode(dc, TRANSPARENT);
+        viewer::draw_text(dc, text, r);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) pixels.push_back(::GetPixel(dc, x, y));
+        ::SelectObject(dc, old_font);
+        ::SelectObject(dc, old_bitmap);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+        return pixels;
+    };
+    EXPECT_EQ(drawn("a\tb"), drawn("a    b"));
+    EXPECT_NE(drawn("a\tb"), drawn("ab"));
+}
+
+// As every Windows list: the selected row in the highlight colours while the
+// list has the focus, with the focus rectangle, and in the inactive colours
+// when it has not.
+TEST_F(ViewerControlsTest, TheSelectedRowShowsWhetherTheListHasTheFocus) {
+    ::ShowWindow(window, SW_SHOW);
+    ::SetForegroundWindow(window);
+    viewer::refresh_list(window, entries({1, 2, 3}), true);
+    RECT row{LVIR_BOUNDS};
+    ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+    const auto pixel = [&](int x, int y) {
+        ::RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW);
+        HDC dc = ::GetDC(list);
+        const COLORREF colour = ::GetPixel(dc, x, y);
+        ::ReleaseDC(list, dc);
+        return colour;
+    };
+    // A point right of the texts, inside the row; and the row's top edge,
+    // where the dotted focus rectangle runs.
+    const int x = row.right - 3, y = (row.top + row.bottom) / 2;
+    const auto edge_marked = [&] {
+        const int middle = (row.left + row.right) / 2;
+        for (int left = middle; left < middle + 6; ++left)
+            if (pixel(left, row.top) != ::GetSysColor(COLOR_HIGHLIGHT)) return true;
+        return false;
+    };
+
+    ::SetFocus(list);
+    ASSERT_TRUE(test::pump_until([&] { return ::GetFocus() == list; }));
+    EXPECT_EQ(pixel(x, y), ::GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_TRUE(edge_marked()) << "the focus rectangle";
+    ::SetFocus(search);
+    ASSERT_TRUE(test::pump_until([&] { return ::GetFocus() == search; }));
+    EXPECT_EQ(pixel(x, y), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixel(x, y + 1 + (row.bottom - row.top)), ::GetSysColor(COLOR_WINDOW)) << "a row not selected";
 }
 
 TEST_F(ViewerControlsTest, RowHeightAndTheTextTheListReports) {
-    viewer::refresh_list(window, {entry(1), folder_row(9, "箱")}, true);
+    auto emoji = entry(3);
+    emoji.label = "a\xF0\x9F\x98\x80";  // a and U+1F600, a surrogate pair in UTF-16
+    viewer::refresh_list(window, {entry(1), folder_row(9, "箱"), emoji}, true);
     RECT row{LVIR_BOUNDS};
     ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
     EXPECT_EQ(static_cast<uint32_t>(row.bottom - row.top), state->dpi.metrics.row_height);
@@ -236,6 +324,8 @@ TEST_F(ViewerControlsTest, RowHeightAndTheTextTheListReports) {
         {1, 64, L"箱、フォルダ — 項目 1 件"},
         {1, 3, L"箱、"},
         {1, 1, L""},
+        {2, 3, L"a"},  // never half a pair
+        {2, 4, L"a\xD83D\xDE00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);

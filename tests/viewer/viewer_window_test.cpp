@@ -31,6 +31,20 @@ viewer::Rect child_rect(HWND viewer, int id) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
+// Within its monitor's work area, but for the frame's invisible border at
+// the sides and the bottom.
+bool fits_work_area(HWND window) {
+    MONITORINFO monitor{sizeof monitor};
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT border{};
+    ::AdjustWindowRectExForDpi(&border, viewer::kViewerStyle, FALSE, 0, ::GetDpiForWindow(window));
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    const RECT& work = monitor.rcWork;
+    return r.left >= work.left - border.right && r.right <= work.right + border.right && r.top >= work.top &&
+           r.bottom <= work.bottom + border.bottom;
+}
+
 class ViewerWindowTest : public ::testing::Test {
 protected:
     void create(viewer::ViewerSettings settings = {}) {
@@ -124,6 +138,7 @@ TEST_F(ViewerWindowTest, ADpiChangeRemakesTheResourcesAndKeepsSplittersIn96DpiUn
 
     RECT suggested{0, 0, viewer::scale(1200, next), viewer::scale(900, next)};
     ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_TRUE(fits_work_area(window)) << "the suggested size is made to fit the screen";
 
     EXPECT_EQ(state->dpi.dpi, next);
     EXPECT_NE(state->dpi.font.get(), old_font);
@@ -197,6 +212,58 @@ TEST_F(ViewerWindowTest, DraggingTheSplittersMovesTheChildren) {
     EXPECT_EQ(state->splitter_drag, viewer::SplitterKind::None);
     ASSERT_TRUE(state->splitters.tree_width_96);
     EXPECT_EQ(child_rect(window, viewer::IDC_VIEWER_TREE).right, before->tree.right + 40);
+}
+
+// Moved, the list would keep what of its old picture still fits and paint
+// only the new parts: after a splitter drag it is painted again whole.
+TEST_F(ViewerWindowTest, TheListIsPaintedWholeAfterASplitterDrag) {
+    create({600, 500, std::nullopt, false});
+    ::ShowWindow(window, SW_SHOWNOACTIVATE);
+    HWND list = ::GetDlgItem(window, viewer::IDC_VIEWER_LIST);
+    const struct {
+        const char* name;
+        bool vertical;
+        int by;
+    } drags[] = {{"the tree narrower", true, -40}, {"the tree wider", true, 40}, {"the list lower", false, 40}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const auto layout = viewer::compute_layout(window);
+        ASSERT_TRUE(layout);
+        const POINT from = drag.vertical ? POINT{layout->vertical_splitter.left + 1, 10}
+                                         : POINT{layout->list.left + 10, layout->horizontal_splitter.top + 1};
+        const POINT to = drag.vertical ? POINT{from.x + drag.by, from.y} : POINT{from.x, from.y + drag.by};
+        ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        RECT client{}, bounds{};
+        ::GetClientRect(list, &client);
+        HRGN invalid = ::CreateRectRgn(0, 0, 0, 0), whole = ::CreateRectRgnIndirect(&client);
+        ::GetUpdateRgn(list, invalid, FALSE);
+        ::GetRgnBox(invalid, &bounds);
+        EXPECT_TRUE(::EqualRgn(invalid, whole)) << "to paint: " << bounds.left << "," << bounds.top << " to "
+                                                << bounds.right << "," << bounds.bottom;
+        ::DeleteObject(invalid);
+        ::DeleteObject(whole);
+    }
+}
+
+// At 144 DPI the default 900 × 700 is 1350 × 1050 pixels, more than many
+// screens: the window fits its monitor's work area at start and when shown,
+// and the size to save stays the one asked for.
+TEST_F(ViewerWindowTest, AWindowLargerThanTheScreenFitsItsWorkArea) {
+    create({5000, 4000, std::nullopt, false});
+    const auto fits = [&] { return fits_work_area(window); };
+    EXPECT_TRUE(fits());
+    const auto* state = viewer::find_viewer_state(window);
+    EXPECT_EQ(state->client_width_96, 5000u);
+    EXPECT_EQ(state->client_height_96, 4000u);
+
+    // Grown past the screen while hidden: shown, it fits again.
+    ::SetWindowPos(window, nullptr, -300, 200, 6000, 5000, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_FALSE(fits());
+    viewer::show_viewer(window);
+    EXPECT_TRUE(fits());
 }
 
 // The shut-down's dismissal closes a task dialog that the viewer shows.

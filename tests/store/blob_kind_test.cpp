@@ -1,0 +1,29 @@
+#include "store/blob_kind.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using store::BlobKind;
+
+TEST(BlobKind, TheNameDecidesWithLetterCaseIgnored) {
+    const struct {
+        const char* name;
+        BlobKind kind;
+    } cases[] = {
+        {"0a_1.thumb.webp", BlobKind::Thumbnail},
+        {"0A_1.THUMB.WEBP", BlobKind::Thumbnail},
+        {"x.Thumb.WebP", BlobKind::Thumbnail},
+        {".thumb.webp", BlobKind::Thumbnail},
+        {"0a_0.webp", BlobKind::Webp},
+        {"0A_0.WEBP", BlobKind::Webp},
+        {"x.thumbwebp", BlobKind::Plain},
+        {"0a_0.bin", BlobKind::Plain},
+        {"0a_0.webp.bin", BlobKind::Plain},
+        {"webp", BlobKind::Plain},
+        {"", BlobKind::Plain},
+    };
+    for (const auto& c : cases) EXPECT_EQ(store::blob_kind(c.name), c.kind) << c.name;
+}
+
+}  // namespace
