@@ -6,6 +6,7 @@
 
 #include "ops/actions_worker.hpp"
 #include "runtime/message_box.hpp"
+#include "runtime/window_thread.hpp"
 #include "utf/stderr_line.hpp"
 
 namespace app {
@@ -37,7 +38,8 @@ void start_actions_worker(App& app, std::shared_ptr<clipboard::ClipboardWindow> 
             started.error().hresult_text()));
         return;
     }
-    app.ops_sender.emplace(std::move(*started));
+    app.ops_sender.emplace(std::move(started->requests));
+    app.ops_thread.emplace(std::move(started->thread));
 }
 
 bool send_op(App& app, ops::OpRequest request) {
@@ -48,6 +50,14 @@ bool send_op(App& app, ops::OpRequest request) {
     return false;
 }
 
-void close_actions_channel(App& app) { app.ops_sender.reset(); }
+void drain_actions_worker(App& app, std::chrono::milliseconds limit) {
+    app.ops_sender.reset();
+    auto thread = std::exchange(app.ops_thread, std::nullopt);
+    if (!thread || wait_for_thread_within(*thread, limit)) return;
+    utf::write_stderr_line(fmt::format(
+        "ビューアの操作が {} 秒たっても終わらないため、待たずに終了します（残りの操作は行われません）",
+        std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    thread->detach();
+}
 
 }  // namespace app
