@@ -54,9 +54,7 @@ void drain_actions_worker(App& app, std::chrono::milliseconds limit) {
     app.ops_sender.reset();
     auto thread = std::exchange(app.ops_thread, std::nullopt);
     if (!thread || wait_for_thread_within(*thread, limit)) return;
-    utf::write_stderr_line(fmt::format(
-        "ビューアの操作が {} 秒たっても終わらないため、待たずに終了します（残りの操作は行われません）",
-        std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    utf::write_stderr_line("ビューアの操作が待てる時間のうちに終わらないため、残りの操作を行わずに終了します");
     thread->detach();
 }
 
