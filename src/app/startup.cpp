@@ -22,6 +22,7 @@
 #include "runtime/panic_log.hpp"
 #include "runtime/wake.hpp"
 #include "runtime/window_fault.hpp"
+#include "store/poison_lock.hpp"
 #include "store/store_open.hpp"
 #include "utf/stderr_line.hpp"
 #include "viewer/result_dialogs.hpp"
@@ -107,6 +108,12 @@ void end_on_window_faults(const std::shared_ptr<store::Store>& shared) {
     set_user_interface_thread({[weak = std::weak_ptr<store::Store>(shared)] {
         const auto store = weak.lock();
         if (!store) return;
+        // A store lock held further up this thread's stack may guard data
+        // that the fault left half changed.
+        if (store::lock_order::holds_any()) {
+            utf::write_stderr_line("異常終了の前に履歴を保存できませんでした: 保存中のデータが壊れているおそれがあります");
+            return;
+        }
         if (auto closed = store::close(*store, false); !closed)
             utf::write_stderr_line(
                 fmt::format("異常終了の前に履歴を保存できませんでした: {}", store::display(closed.error())));
