@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-
 #include "ops/entry_on_clipboard.hpp"
 #include "ops/image_requests.hpp"
 #include "ops/op_outcome.hpp"
@@ -81,7 +80,6 @@ void wait_for_image_jobs(const std::shared_ptr<ImageJobs>& jobs) {
 }
 
 }  // namespace
-
 
 OpsContext make_ops_context(std::shared_ptr<store::Store> store, std::shared_ptr<config::SharedConfig> config,
                             std::shared_ptr<clipboard::ClipboardWindow> clipboard_window, app::NoticeSink notices) {
