@@ -13,6 +13,7 @@ App::~App() {
     hotkey_events.reset();
     background.reset();
     ops_sender.reset();
+    ops_thread.reset();
     last_tree.reset();
     search_text.clear();
     search_channels.reset();

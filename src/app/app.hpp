@@ -62,6 +62,7 @@ public:
     Receiver<hotkey::HotkeyThreadEvent> hotkey_events;  // from the hot-key thread, once it started
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
+    std::optional<Thread> ops_thread;  // the actions worker's thread, waited for (for a while) by shut-down
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
@@ -87,6 +88,7 @@ public:
     bool showing = false;          // notices are being shown further up the call stack
     bool refresh_pending = true;   // the tree and list are rebuilt when the viewer is next shown
     bool hidden = false;           // the viewer is hidden
+    bool starting = false;         // start-up has not yet decided whether the viewer is shown
     bool closing = false;          // shut-down has begun; never cleared
     bool store_closed = false;     // the session end closed (and saved) the store already
     bool applying = false;         // a settings apply is running
@@ -142,8 +144,9 @@ void refresh_viewer_if_visible(App& app, HWND viewer);
 // Writes the viewer's size and place to config.toml when they changed.
 void save_viewer_placement(App& app, HWND viewer);
 
-// The second half, after the message loop: the store closed and saved, the
-// window threads stopped, the viewer destroyed.
+// The second half, after the message loop: the viewer hidden, the requests
+// already queued carried out, the store closed and saved, the window threads
+// stopped, the viewer destroyed.
 void finish_shutdown(App& app, HWND viewer);
 
 }  // namespace app

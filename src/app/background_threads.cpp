@@ -26,6 +26,38 @@ void stop_hotkey_thread(HotkeyThreadHandle& handle) {
     handle.failed_hotkeys.clear();
 }
 
+TrayThreadHandle::TrayThreadHandle(TrayThreadHandle&& o) noexcept
+    : icon_shown(std::move(o.icon_shown)),
+      window(std::exchange(o.window, nullptr)),
+      thread(std::exchange(o.thread, std::nullopt)) {}
+
+TrayThreadHandle& TrayThreadHandle::operator=(TrayThreadHandle&& o) noexcept {
+    if (this == &o) return *this;
+    stop_tray_thread(*this);
+    icon_shown = std::move(o.icon_shown);
+    window = std::exchange(o.window, nullptr);
+    thread = std::exchange(o.thread, std::nullopt);
+    return *this;
+}
+
+TrayThreadHandle::~TrayThreadHandle() { stop_tray_thread(*this); }
+
+HotkeyThreadHandle::HotkeyThreadHandle(HotkeyThreadHandle&& o) noexcept
+    : failed_hotkeys(std::move(o.failed_hotkeys)),
+      window(std::exchange(o.window, nullptr)),
+      thread(std::exchange(o.thread, std::nullopt)) {}
+
+HotkeyThreadHandle& HotkeyThreadHandle::operator=(HotkeyThreadHandle&& o) noexcept {
+    if (this == &o) return *this;
+    stop_hotkey_thread(*this);
+    failed_hotkeys = std::move(o.failed_hotkeys);
+    window = std::exchange(o.window, nullptr);
+    thread = std::exchange(o.thread, std::nullopt);
+    return *this;
+}
+
+HotkeyThreadHandle::~HotkeyThreadHandle() { stop_hotkey_thread(*this); }
+
 void drop_background_threads(BackgroundThreads& threads) {
     stop_clipboard_watcher(threads.watcher);
     if (threads.tray) stop_tray_thread(*threads.tray);

@@ -14,15 +14,32 @@
 
 namespace app {
 
-// The tray's window thread as the user-interface thread holds it.
+// The tray's window thread as the user-interface thread holds it. Releasing
+// it (or assigning over it) stops the thread it still holds; a moved-from
+// handle holds none.
 struct TrayThreadHandle {
+    TrayThreadHandle() = default;
+    TrayThreadHandle(std::shared_ptr<std::atomic<bool>> shown, HWND w, std::optional<Thread> t)
+        : icon_shown(std::move(shown)), window(w), thread(std::move(t)) {}
+    TrayThreadHandle(TrayThreadHandle&& o) noexcept;
+    TrayThreadHandle& operator=(TrayThreadHandle&& o) noexcept;
+    ~TrayThreadHandle();
+
     std::shared_ptr<std::atomic<bool>> icon_shown;  // set while the icon is in the notification area
     HWND window = nullptr;
     std::optional<Thread> thread;  // taken when stopped
 };
 
-// The hot-key window thread as the user-interface thread holds it.
+// The hot-key window thread as the user-interface thread holds it; released
+// like the tray's.
 struct HotkeyThreadHandle {
+    HotkeyThreadHandle() = default;
+    HotkeyThreadHandle(std::vector<std::string> failed, HWND w, std::optional<Thread> t)
+        : failed_hotkeys(std::move(failed)), window(w), thread(std::move(t)) {}
+    HotkeyThreadHandle(HotkeyThreadHandle&& o) noexcept;
+    HotkeyThreadHandle& operator=(HotkeyThreadHandle&& o) noexcept;
+    ~HotkeyThreadHandle();
+
     std::vector<std::string> failed_hotkeys;  // texts of hot keys that did not register at start
     HWND window = nullptr;
     std::optional<Thread> thread;  // taken when stopped

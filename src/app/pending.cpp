@@ -78,7 +78,8 @@ bool brings_viewer_forward(const Notice& notice) {
 }
 
 void raise_hidden_viewer(App& app, HWND viewer) {
-    if (!app.hidden || app.closing) return;
+    // During start-up the viewer's first showing is start-up's own decision.
+    if (!app.hidden || app.closing || app.starting) return;
     for (const auto& notice : app.display_queue) {
         if (brings_viewer_forward(notice)) {
             auto show = app.show_viewer;

@@ -6,6 +6,7 @@
 
 #include "ops/actions_worker.hpp"
 #include "runtime/message_box.hpp"
+#include "runtime/window_thread.hpp"
 #include "utf/stderr_line.hpp"
 
 namespace app {
@@ -37,7 +38,8 @@ void start_actions_worker(App& app, std::shared_ptr<clipboard::ClipboardWindow> 
             started.error().hresult_text()));
         return;
     }
-    app.ops_sender.emplace(std::move(*started));
+    app.ops_sender.emplace(std::move(started->requests));
+    app.ops_thread.emplace(std::move(started->thread));
 }
 
 bool send_op(App& app, ops::OpRequest request) {
@@ -48,6 +50,12 @@ bool send_op(App& app, ops::OpRequest request) {
     return false;
 }
 
-void close_actions_channel(App& app) { app.ops_sender.reset(); }
+void drain_actions_worker(App& app, std::chrono::milliseconds limit) {
+    app.ops_sender.reset();
+    auto thread = std::exchange(app.ops_thread, std::nullopt);
+    if (!thread || wait_for_thread_within(*thread, limit)) return;
+    utf::write_stderr_line("ビューアの操作が待てる時間のうちに終わらないため、残りの操作を行わずに終了します");
+    thread->detach();
+}
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "app/app.hpp"
@@ -22,7 +23,14 @@ void start_actions_worker(App& app, std::shared_ptr<clipboard::ClipboardWindow> 
 // error.
 bool send_op(App& app, ops::OpRequest request);
 
-// Shut-down: the worker finishes what is queued and ends; nobody waits.
-void close_actions_channel(App& app);
+// How long shut-down waits for the requests already queued.
+inline constexpr std::chrono::milliseconds kActionsDrainLimit{20000};
+
+// Shut-down, before the store closes: the channel closed, then the worker
+// waited for while it carries out what is queued (serving sent messages),
+// so that no pin, rename or delete queued behind a slow request finds the
+// store closed. A worker still busy at the limit is let run on; what it
+// still has queued then finds the store closed.
+void drain_actions_worker(App& app, std::chrono::milliseconds limit = kActionsDrainLimit);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/send_op.hpp"
 #include "app/settings_handoff.hpp"
+#include "app/single_instance.hpp"
 #include "app/viewer_workers.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/window_thread.hpp"
@@ -16,6 +17,7 @@ namespace app {
 
 void begin_shutdown(App& app, HWND viewer, bool dismiss) {
     app.closing = true;
+    mark_instance_ending(viewer);
     begin_settings_shutdown(app);
     if (dismiss) {
         viewer::dismiss_modal_ui(viewer);
@@ -54,7 +56,10 @@ void App::session_ending(HWND viewer) {
 
 void finish_shutdown(App& app, HWND viewer) {
     begin_shutdown(app, viewer, false);
-    close_actions_channel(app);
+    // What follows waits for other threads, and a window left on the screen
+    // would stop painting meanwhile.
+    if (viewer && ::IsWindowVisible(viewer)) ::ShowWindow(viewer, SW_HIDE);
+    drain_actions_worker(app);
     if (!app.store_closed) {
         auto closed = store::close(*app.store, true);
         if (!closed) show_error_box(fmt::format("終了時に履歴を保存できませんでした。\n\n{}", store::display(closed.error())));
@@ -70,6 +75,7 @@ void finish_shutdown(App& app, HWND viewer) {
         stop_clipboard_watcher(threads->watcher);
     }
     stop_search_worker(app);
+    clear_instance_ending(viewer);
     viewer::destroy_viewer(viewer);
     join_image_loader(app);
 }

@@ -18,9 +18,13 @@
 #include "folder_security/warning_task_dialog.hpp"
 #include "runtime/data_folder.hpp"
 #include "runtime/message_box.hpp"
+#include "runtime/messages.hpp"
 #include "runtime/panic_log.hpp"
 #include "runtime/wake.hpp"
+#include "runtime/window_fault.hpp"
+#include "store/poison_lock.hpp"
 #include "store/store_open.hpp"
+#include "utf/stderr_line.hpp"
 #include "viewer/result_dialogs.hpp"
 #include "viewer/task_dialog.hpp"
 #include "viewer/viewer_create.hpp"
@@ -88,12 +92,32 @@ bool start_threads(App& app, HWND viewer) {
 }
 
 void show_or_stay_hidden(App& app, HWND viewer) {
+    app.starting = false;
     const bool start_hidden = app.config->read([](const config::Config& c) { return c.general.start_hidden; });
     if (start_hidden && has_tray_icon(app)) {
-        app.hidden = true;
+        // Notices that arrived meanwhile may ask for the viewer.
+        if (!app.display_queue.empty()) ::PostMessageW(viewer, WM_APP_WAKE, 0, 0);
         return;
     }
     viewer::show_viewer(viewer);
+}
+
+// A fault in a window procedure of this thread ends the program; the history
+// is saved first as at the end of a session, when the store allows it.
+void end_on_window_faults(const std::shared_ptr<store::Store>& shared) {
+    set_user_interface_thread({[weak = std::weak_ptr<store::Store>(shared)] {
+        const auto store = weak.lock();
+        if (!store) return;
+        // A store lock held further up this thread's stack may guard data
+        // that the fault left half changed.
+        if (store::lock_order::holds_any()) {
+            utf::write_stderr_line("異常終了の前に履歴を保存できませんでした: 保存中のデータが壊れているおそれがあります");
+            return;
+        }
+        if (auto closed = store::close(*store, false); !closed)
+            utf::write_stderr_line(
+                fmt::format("異常終了の前に履歴を保存できませんでした: {}", store::display(closed.error())));
+    }});
 }
 
 }  // namespace
@@ -109,7 +133,11 @@ int run_program() {
     auto store = open_history(data_dir, config);
     if (!store) return 1;
 
+    end_on_window_faults(store);
     auto app = make_app(config, config_path, store);
+    // Not shown until start-up decides: notices wait until then.
+    app->starting = true;
+    app->hidden = true;
     // Kept to the end even without a tray, so the channel never closes.
     const auto tray_commands = open_tray_channel(*app);
     wire_callbacks(*app);
@@ -127,6 +155,7 @@ int run_program() {
 
     run_message_loop(viewer);
     finish_shutdown(*app, viewer);
+    clear_user_interface_thread();
     return 0;
 }
 

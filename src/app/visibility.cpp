@@ -21,6 +21,8 @@ void App::viewer_shown(HWND viewer) {
 
 void App::viewer_hidden(HWND viewer) {
     hidden = true;
+    // Shut-down hides the viewer for good; nothing is shown or saved again.
+    if (closing) return;
     hide_settings_with_viewer(*this);
     save_viewer_placement(*this, viewer);
     refresh_preview(viewer, std::nullopt);

@@ -1,8 +1,9 @@
 #include "ops/actions_worker.hpp"
 
+#include <chrono>
 #include <utility>
 
-#include <fmt/format.h>
+#include <windows.h>
 
 #include "ops/entry_on_clipboard.hpp"
 #include "ops/image_requests.hpp"
@@ -12,8 +13,6 @@
 #include "ops/temp_folder.hpp"
 #include "runtime/thread.hpp"
 #include "store/new_item.hpp"
-#include "utf/stderr_line.hpp"
-#include "utf/wide.hpp"
 
 namespace ops {
 namespace {
@@ -70,12 +69,14 @@ OpResult carry_out(OpsContext& context, OpRequest request) {
         request);
 }
 
-void clear_temp_folder(const std::filesystem::path& folder) {
-    if (folder.empty()) return;
-    if (auto removed = remove_folder_tree(folder); !removed) {
-        utf::write_stderr_line(fmt::format("一時フォルダ {} を消しきれませんでした: {}", utf::narrow(folder.native()),
-                                           removed.error().os_text()));
-    }
+// A picture handed to the shell a moment ago may still be on its way to the
+// program that shows it.
+constexpr auto kImageJobsWait = std::chrono::seconds(5);
+
+void wait_for_image_jobs(const std::shared_ptr<ImageJobs>& jobs) {
+    if (!jobs) return;
+    const auto deadline = std::chrono::steady_clock::now() + kImageJobsWait;
+    while (jobs->running() > 0 && std::chrono::steady_clock::now() < deadline) ::Sleep(50);
 }
 
 }  // namespace
@@ -101,13 +102,16 @@ void run_actions_loop(OpsContext& context, app::Receiver<OpRequest>& requests, c
 }
 
 void run_actions_worker(OpsContext context, app::Receiver<OpRequest> requests) {
-    // Pictures exported in the previous run go now: they were handed to other
-    // programs, which have had the whole run to open them.
+    // Pictures left by a run that could not empty the folder go now.
     clear_temp_folder(context.temp_folder);
     run_actions_loop(context, requests, execute);
+    // Pictures handed to other programs do not outlive the run: with a
+    // history kept in memory only they would be the one copy on disk.
+    wait_for_image_jobs(context.image_jobs);
+    clear_temp_folder(context.temp_folder);
 }
 
-std::expected<app::Sender<OpRequest>, win::SystemError> start_actions_worker(OpsContext context) {
+std::expected<ActionsWorker, win::SystemError> start_actions_worker(OpsContext context) {
     auto [sender, receiver] = app::make_channel<OpRequest>();
     auto thread = app::start_thread(
         "tavin-actions", [context = std::move(context), receiver = std::make_shared<app::Receiver<OpRequest>>(
@@ -115,8 +119,7 @@ std::expected<app::Sender<OpRequest>, win::SystemError> start_actions_worker(Ops
             run_actions_worker(std::move(context), std::move(*receiver));
         });
     if (!thread) return std::unexpected(thread.error());
-    thread->detach();
-    return std::move(sender);
+    return ActionsWorker{std::move(sender), std::move(*thread)};
 }
 
 }  // namespace ops

@@ -6,6 +6,7 @@
 
 #include "clipboard/write_error.hpp"
 #include "clipboard/write_formats.hpp"
+#include "ops/temp_folder.hpp"
 #include "store/blob_references.hpp"
 #include "store/data_check_repair.hpp"
 #include "store/data_check_scan.hpp"
@@ -79,7 +80,7 @@ OpResult delete_history_entry(OpsContext& context, const store::EntryId& id) {
 }
 
 OpResult clear_history(OpsContext& context) {
-    return remove_from_history(context, [](store::StoreData& data) {
+    auto result = remove_from_history(context, [](store::StoreData& data) {
         std::vector<store::HistoryEntry> removed(std::make_move_iterator(data.history.begin()),
                                                  std::make_move_iterator(data.history.end()));
         data.history.clear();
@@ -87,6 +88,9 @@ OpResult clear_history(OpsContext& context) {
         ++data.revision;
         return removed;
     });
+    // Pictures opened or exported from the history are copies of it.
+    clear_temp_folder(context.temp_folder);
+    return result;
 }
 
 OpResult trim_history(OpsContext& context) {

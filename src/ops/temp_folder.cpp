@@ -4,8 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
 #include <windows.h>
 
+#include "utf/stderr_line.hpp"
+#include "utf/wide.hpp"
 #include "win/file_access.hpp"
 #include "win/unique.hpp"
 
@@ -104,6 +107,14 @@ std::expected<void, win::SystemError> remove_folder_tree(const std::filesystem::
     empty_folder(folder, first);
     if (first) return std::unexpected(*first);
     return succeeded_or_missing(::RemoveDirectoryW(folder.c_str()));
+}
+
+void clear_temp_folder(const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    if (auto removed = remove_folder_tree(folder); !removed) {
+        utf::write_stderr_line(fmt::format("一時フォルダ {} を消しきれませんでした: {}", utf::narrow(folder.native()),
+                                           removed.error().os_text()));
+    }
 }
 
 }  // namespace ops

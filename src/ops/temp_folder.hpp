@@ -20,4 +20,8 @@ std::filesystem::path actions_temp_folder();
 // past a file that cannot be removed and returns the first failure.
 std::expected<void, win::SystemError> remove_folder_tree(const std::filesystem::path& folder);
 
+// Removes the folder of pictures handed to other programs as above (nothing
+// for an empty path); a failure is written to standard error.
+void clear_temp_folder(const std::filesystem::path& folder);
+
 }  // namespace ops

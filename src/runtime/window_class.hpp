@@ -9,8 +9,9 @@
 // - W::on_message(HWND, UINT, WPARAM, LPARAM) is a switch that calls one small
 //   function per message and ends in DefWindowProcW.
 // - No exception leaves the window procedure: a fault is reported (standard
-//   error and panic.log) and the message goes to DefWindowProcW; a fault
-//   while making the state makes the creation fail.
+//   error and panic.log); on the user-interface thread the program then ends
+//   (end_after_window_fault), on other threads the message goes to
+//   DefWindowProcW. A fault while making the state makes the creation fail.
 // - A window with visible parts reads its DPI in W's constructor and again
 //   on WM_DPICHANGED, and makes its fonts and brushes for it there.
 // - Layout, models and menu plans are plain code outside W, tested without
@@ -32,6 +33,7 @@
 #include <windows.h>
 
 #include "runtime/guarded.hpp"
+#include "runtime/window_fault.hpp"
 #include "win/system_error.hpp"
 
 namespace app {
@@ -55,10 +57,12 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         delete std::exchange(state, nullptr);
     }
     LRESULT result = 0;
-    if (state && run_guarded([&] { result = state->on_message(window, message, wparam, lparam); })) return result;
+    if (state && run_window_guarded([&] { result = state->on_message(window, message, wparam, lparam); }))
+        return result;
     if constexpr (requires { W::without_state(window, message, wparam, lparam); }) {
         std::optional<LRESULT> handled;
-        if (!state && run_guarded([&] { handled = W::without_state(window, message, wparam, lparam); }) && handled)
+        if (!state && run_window_guarded([&] { handled = W::without_state(window, message, wparam, lparam); }) &&
+            handled)
             return *handled;
     }
     return ::DefWindowProcW(window, message, wparam, lparam);

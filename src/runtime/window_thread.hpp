@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include <windows.h>
@@ -17,5 +18,9 @@ void stop_window_thread(HWND window, uint32_t close_message, Thread& thread);
 // The same wait without any message to post: for a worker whose channel has
 // been closed.
 void wait_for_thread(Thread& thread);
+
+// The same wait, given up once `limit` has passed: true when the thread has
+// ended (and is collected), false when it still runs (it is left joinable).
+bool wait_for_thread_within(Thread& thread, std::chrono::milliseconds limit);
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "viewer/rename_dialog.hpp"
 
-#include "runtime/guarded.hpp"
+#include "runtime/window_fault.hpp"
 #include "utf/chars.hpp"
 #include "utf/stderr_line.hpp"
 #include "utf/wide.hpp"
@@ -123,7 +123,7 @@ std::optional<std::string> run_rename_dialog(HWND window, std::string_view initi
 
 INT_PTR CALLBACK rename_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     INT_PTR result = FALSE;
-    if (app::run_guarded([&] { result = on_message(dialog, message, wparam, lparam); })) return result;
+    if (app::run_window_guarded([&] { result = on_message(dialog, message, wparam, lparam); })) return result;
     return FALSE;
 }
 

@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "runtime/guarded.hpp"
+#include "runtime/window_fault.hpp"
 #include "viewer/tree_control.hpp"
 
 namespace viewer {
@@ -61,7 +61,7 @@ LRESULT on_tree_message(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, H
 LRESULT CALLBACK tree_subclass_proc(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                     DWORD_PTR viewer) noexcept {
     LRESULT result = 0;
-    if (app::run_guarded([&] { result = on_tree_message(tree, message, wparam, lparam, reinterpret_cast<HWND>(viewer)); }))
+    if (app::run_window_guarded([&] { result = on_tree_message(tree, message, wparam, lparam, reinterpret_cast<HWND>(viewer)); }))
         return result;
     return ::DefSubclassProc(tree, message, wparam, lparam);
 }

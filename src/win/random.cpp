@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include "win/fault.hpp"
 #include "win/system_error.hpp"
 
 namespace win {
@@ -44,9 +45,15 @@ void random_bytes(std::span<uint8_t> out) {
     }
 }
 
-Uuid new_uuid_v4() {
+Uuid new_uuid_v4() noexcept {
     Uuid id{};
-    random_bytes(id);
+    try {
+        random_bytes(id);
+    } catch (const std::exception& e) {
+        // Ids are made under the store's writers' lock: a fault unwinding
+        // through it would halt the store for the rest of the run.
+        end_with_fault(std::string("could not retrieve random bytes for uuid: ") + e.what());
+    }
     id[6] = static_cast<uint8_t>((id[6] & 0x0F) | 0x40);
     id[8] = static_cast<uint8_t>((id[8] & 0x3F) | 0x80);
     return id;

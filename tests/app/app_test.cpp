@@ -67,13 +67,18 @@ TEST_F(AppTest, WhereNoticesGoWhenTheyCannotBeShown) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("移動できませんでした: hidden"), std::string::npos);
     EXPECT_EQ(shown, std::vector<std::string>{"設定の一部を反映できませんでした: shown"});
 
-    // A hidden viewer keeps them, and a capture failure brings it forward.
+    // A hidden viewer keeps them, and a capture failure brings it forward,
+    // but only once start-up has decided whether the viewer is shown.
     shown.clear();
     app->hidden = true;
+    app->starting = true;
     post(app::ActionFailed{app::ActionKind::ApplySettings, "waits"});
     app->process_pending(nullptr);
     EXPECT_TRUE(shown.empty());
     post(app::ActionFailed{app::ActionKind::WriteCaptured, "raises"});
+    app->process_pending(nullptr);
+    EXPECT_TRUE(shown.empty()) << "start-up has not decided yet";
+    app->starting = false;
     app->process_pending(nullptr);
     EXPECT_EQ(shown, std::vector<std::string>{"<viewer shown>"});
     EXPECT_EQ(app->display_queue.size(), 2u);

@@ -108,4 +108,20 @@ TEST(BackgroundThreads, AnAppWhoseThreadsShutDownTookStopsNothingMore) {
     EXPECT_TRUE(log->take().empty());
 }
 
+TEST(BackgroundThreads, LettingAThreadHandleGoStopsItsThread) {
+    auto log = std::make_shared<StopLog>();
+    auto threads = running_threads(log);
+    auto replaced = running_threads(log);
+    { auto hotkey = std::exchange(threads.hotkey, std::nullopt); }
+    EXPECT_EQ(log->take(), std::vector<std::string>{"hotkey"});
+    threads.tray = std::move(*replaced.tray);  // the tray it held is stopped first
+    EXPECT_EQ(log->take(), std::vector<std::string>{"tray"});
+    EXPECT_FALSE(replaced.tray->thread) << "moved from: holds no thread any more";
+    replaced.tray.reset();
+    EXPECT_TRUE(log->take().empty());
+    threads.tray.reset();
+    replaced.hotkey.reset();
+    EXPECT_EQ(log->take(), (std::vector<std::string>{"tray", "hotkey"}));
+}
+
 }  // namespace

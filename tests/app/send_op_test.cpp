@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "app_fixture.hpp"
 #include "ops/actions_worker.hpp"
@@ -73,6 +76,53 @@ TEST_F(SendOpTest, WithoutAWorkerNothingIsSentOrShown) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     app->process_pending(nullptr);
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SendOpTest, ShutDownCarriesOutWhatIsQueuedBeforeTheStoreCloses) {
+    auto receiver = std::make_shared<app::Receiver<ops::OpRequest>>(connect_actions());
+    std::vector<bool> store_open;
+    auto worker = app::start_thread("tavin-actions", [&, receiver] {
+        ops::OpsContext context;
+        ops::run_actions_loop(context, *receiver, [&](ops::OpsContext&, ops::OpRequest) {
+            ::Sleep(50);  // a slow request
+            store_open.push_back(store::begin_op(app->store).has_value());
+        });
+    });
+    ASSERT_TRUE(worker);
+    app->ops_thread.emplace(std::move(*worker));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app::send_op(*app, ops::PinEntry{}));
+
+    app::finish_shutdown(*app, nullptr);
+    EXPECT_EQ(store_open, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(app->ops_thread);
+    EXPECT_FALSE(store::begin_op(app->store)) << "closed after them";
+}
+
+TEST_F(SendOpTest, AWorkerStillBusyAtTheLimitIsLetRunOn) {
+    auto receiver = std::make_shared<app::Receiver<ops::OpRequest>>(connect_actions());
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto worker = app::start_thread("tavin-actions", [receiver, release] {
+        ops::OpsContext context;
+        ops::run_actions_loop(context, *receiver, [release](ops::OpsContext&, ops::OpRequest) {
+            while (!release->load()) ::Sleep(10);
+        });
+    });
+    ASSERT_TRUE(worker);
+    HANDLE handle = worker->handle();
+    HANDLE watched = nullptr;
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &watched, SYNCHRONIZE, FALSE, 0));
+    app->ops_thread.emplace(std::move(*worker));
+    ASSERT_TRUE(app::send_op(*app, ops::ScanData{}));
+
+    ::testing::internal::CaptureStderr();
+    app::drain_actions_worker(*app, std::chrono::milliseconds(200));
+    const auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ビューアの操作が待てる時間のうちに終わらないため、残りの操作を行わずに終了します"), std::string::npos) << err;
+    EXPECT_FALSE(app->ops_thread);
+    EXPECT_FALSE(app->ops_sender) << "the channel is closed all the same";
+    *release = true;
+    EXPECT_EQ(::WaitForSingleObject(watched, 30000), WAIT_OBJECT_0) << "it ends by itself";
+    ::CloseHandle(watched);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ops_fixture.hpp"
 #include "utf/wide.hpp"
 #include "runtime/thread.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -86,6 +87,24 @@ TEST_F(WorkerTest, AFaultEndsTheWorkerAndLaterSendsAreRefused) {
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(executed, 2);
     EXPECT_FALSE(sender.send(ClearAllHistory{})) << "nobody receives any more";
+}
+
+TEST_F(WorkerTest, TheTemporaryFolderIsEmptiedAgainWhenTheWorkerEnds) {
+    auto [sender, receiver] = app::make_channel<OpRequest>();
+    auto thread = app::start_thread("tavin-actions", [&, r = std::make_shared<app::Receiver<OpRequest>>(
+                                                             std::move(receiver))]() mutable {
+        run_actions_worker(context, std::move(*r));
+    });
+    ASSERT_TRUE(thread);
+    // Once a request has been carried out, the start's emptying is behind.
+    ASSERT_TRUE(sender.send(SendEntry{EntrySource::History, store::EntryId{}}));
+    ASSERT_TRUE(test::wait_until([&] { return !failures().empty(); }));
+    std::filesystem::create_directories(context.temp_folder);
+    write_file(context.temp_folder / L"opened.bmp", "x");
+
+    sender.reset();
+    EXPECT_TRUE(thread->join());
+    EXPECT_FALSE(std::filesystem::exists(context.temp_folder));
 }
 
 TEST_F(WorkerTest, StartingRemovesTheTemporaryFolderButNeverGoesThroughALink) {

@@ -130,6 +130,16 @@ TEST_F(RemovalTest, HistoryEntriesGoIndexFirstAndTheirFilesOnlyAfterASuccessfulW
     EXPECT_TRUE(has_blob(pinned)) << "pinned items have files of their own";
 }
 
+TEST_F(RemovalTest, ClearingTheHistoryAlsoEmptiesTheFolderOfPicturesHandedOut) {
+    std::filesystem::create_directories(context.temp_folder);
+    test::write_file(context.temp_folder / "opened.bmp", "BM");
+    run(TrimHistory{});
+    EXPECT_TRUE(std::filesystem::exists(context.temp_folder / "opened.bmp")) << "only clearing empties it";
+    run(ClearAllHistory{});
+    expect_done_quietly(2);
+    EXPECT_FALSE(std::filesystem::exists(context.temp_folder));
+}
+
 TEST_F(RemovalTest, ClearingOrTrimmingWithNothingToRemoveWritesNothingButRefreshes) {
     const auto revision = [&] { return (*store->lock_data())->revision; };
     const auto before = revision();

@@ -83,6 +83,7 @@ TEST_F(PanicLogFixture, EveryAbnormalEndOfTheProcessIsLogged) {
     const Case cases[] = {
         {L"", "主スレッドの失敗"},
         {L" terminate", "\\(no message\\)"},  // std::terminate with no exception in flight
+        {L" fault", "could not retrieve random bytes for uuid: x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

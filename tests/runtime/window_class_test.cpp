@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/data_folder.hpp"
+#include "runtime/window_fault.hpp"
 
 namespace {
 
@@ -78,6 +80,37 @@ TEST_F(WindowClassTest, AFaultNeverLeavesTheWindowProcedure) {
     EXPECT_NE(err.find("fault in a handler"), std::string::npos) << err;
     EXPECT_TRUE(fs::exists(log));
     EXPECT_EQ(events, (std::vector<std::string>{"made", "destroy", "deleted"}));
+}
+
+TEST_F(WindowClassTest, AFaultOnTheUserInterfaceThreadSavesOnceAndEndsTheProgram) {
+    std::vector<std::string> ends;
+    app::set_user_interface_thread(
+        {[&] { ends.push_back("saved"); }, [&](UINT code) { ends.push_back("ended " + std::to_string(code)); }});
+    std::vector<std::string> events;
+    auto window = app::create_window<Recorder>({.parent = HWND_MESSAGE}, {&events});
+    ASSERT_TRUE(window);
+    ::testing::internal::CaptureStderr();
+
+    ::SendMessageW(*window, throw_message, 0, 0);
+    EXPECT_EQ(ends, (std::vector<std::string>{"saved", "ended 3"}));
+    EXPECT_TRUE(fs::exists(log)) << "reported before the end";
+
+    // A second fault ends again without a second save; a window of another
+    // thread only reports its fault.
+    ::SendMessageW(*window, throw_message, 0, 0);
+    EXPECT_EQ(ends, (std::vector<std::string>{"saved", "ended 3", "ended 3"})) << "saved only once";
+    std::thread other([&] {
+        auto theirs = app::create_window<Recorder>({.parent = HWND_MESSAGE}, {&events});
+        ASSERT_TRUE(theirs);
+        EXPECT_EQ(::SendMessageW(*theirs, throw_message, 0, 0), 0);
+        ::DestroyWindow(*theirs);
+    });
+    other.join();
+    EXPECT_EQ(ends.size(), 3u) << "a fault on another thread does not end the program";
+
+    ::DestroyWindow(*window);
+    ::testing::internal::GetCapturedStderr();
+    app::clear_user_interface_thread();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "runtime/window_thread.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,29 @@ TEST(StopWindowThread, WaitsForAThreadWhoseWindowIsAlreadyGone) {
     app::stop_window_thread(wt.window, close_message, wt.thread);
     EXPECT_TRUE(wt.finished->load()) << "returned only once the thread had finished";
     EXPECT_FALSE(wt.thread.joinable());
+}
+
+TEST(WaitForThreadWithin, GivesUpAtTheLimitAndServesSentMessagesMeanwhile) {
+    win::OwnedWindow target(test::make_ping_window());
+    ASSERT_TRUE(target);
+    test::reset_pings();
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    HWND ping_target = target.get();
+    auto started = app::start_thread("test-busy", [release, ping_target] {
+        ::SendMessageW(ping_target, test::ping_message, 0, 0);
+        while (!release->load()) ::Sleep(10);
+    });
+    ASSERT_TRUE(started);
+
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(app::wait_for_thread_within(*started, std::chrono::milliseconds(300)));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
+    EXPECT_EQ(test::pings(), 1) << "the busy thread's message was served while waiting";
+    EXPECT_TRUE(started->joinable()) << "left running";
+
+    *release = true;
+    EXPECT_TRUE(app::wait_for_thread_within(*started, std::chrono::seconds(30)));
+    EXPECT_FALSE(started->joinable()) << "collected once ended";
 }
 
 TEST(OwnedHandles, WindowAndMemoryDcAreReleasedOnce) {

@@ -1,0 +1,198 @@
+// TAVIN.exe on its way out: what was asked of it before the end is done, and
+// a new start in the meantime is not lost.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/tavin_process.hpp"
+#include "support/temp_dir.hpp"
+#include "utf/wide.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::DataFolder;
+using e2e::TavinProcess;
+
+// Another program's copy whose text is rendered only when a reader asks for
+// it, and then slowly. TAVIN's capture asks while it holds the clipboard,
+// and with it the lock through which every clipboard use of TAVIN goes, so
+// TAVIN's own writes wait until the text comes.
+class SlowlyRenderedCopy {
+public:
+    SlowlyRenderedCopy(std::wstring text, std::chrono::milliseconds delay)
+        : text_(std::move(text)), delay_(delay), asked_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = std::thread([this, ready] { run(ready); });
+        ::WaitForSingleObject(ready, 30000);
+        ::CloseHandle(ready);
+    }
+    ~SlowlyRenderedCopy() {
+        if (HWND w = window_.load()) ::PostMessageW(w, WM_CLOSE, 0, 0);
+        thread_.join();
+        ::CloseHandle(asked_);
+    }
+    SlowlyRenderedCopy(const SlowlyRenderedCopy&) = delete;
+    SlowlyRenderedCopy& operator=(const SlowlyRenderedCopy&) = delete;
+
+    bool copied() const { return copied_; }
+    // Whether a reader has asked for the text (and now waits for it).
+    bool wait_until_asked() { return ::WaitForSingleObject(asked_, 60000) == WAIT_OBJECT_0; }
+
+private:
+    static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto* self = reinterpret_cast<SlowlyRenderedCopy*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        switch (message) {
+        case WM_RENDERFORMAT:
+            if (self && wparam == CF_UNICODETEXT) {
+                ::SetEvent(self->asked_);
+                ::Sleep(static_cast<DWORD>(self->delay_.count()));
+                self->render();
+            }
+            return 0;
+        case WM_RENDERALLFORMATS:
+            if (self && ::OpenClipboard(window)) {
+                if (::GetClipboardOwner() == window) self->render();
+                ::CloseClipboard();
+            }
+            return 0;
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            return ::DefWindowProcW(window, message, wparam, lparam);
+        }
+    }
+
+    void render() {
+        const size_t bytes = (text_.size() + 1) * sizeof(wchar_t);
+        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+        if (!memory) return;
+        std::memcpy(::GlobalLock(memory), text_.c_str(), bytes);
+        ::GlobalUnlock(memory);
+        if (!::SetClipboardData(CF_UNICODETEXT, memory)) ::GlobalFree(memory);
+    }
+
+    void run(HANDLE ready) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"TAVIN_TestSlowlyRenderedCopy";
+        ::RegisterClassW(&wc);
+        HWND window = ::CreateWindowW(wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                      wc.hInstance, nullptr);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        window_ = window;
+        for (int attempt = 0; window && attempt < 100 && !copied_; ++attempt) {
+            if (::OpenClipboard(window)) {
+                // No data yet: it is rendered when asked for.
+                const bool emptied = ::EmptyClipboard() != FALSE;
+                ::SetClipboardData(CF_UNICODETEXT, nullptr);
+                ::CloseClipboard();
+                copied_ = emptied && ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+            } else {
+                ::Sleep(50);
+            }
+        }
+        ::SetEvent(ready);
+        MSG msg;
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+    }
+
+    std::wstring text_;
+    std::chrono::milliseconds delay_;
+    HANDLE asked_;
+    std::atomic<HWND> window_{nullptr};
+    std::atomic<bool> copied_{false};
+    std::thread thread_;
+};
+
+bool first_rows_are(HWND viewer, const std::vector<std::string>& titles) {
+    const auto rows = e2e::list_rows(viewer);
+    if (rows.size() < titles.size()) return false;
+    for (size_t i = 0; i < titles.size(); ++i)
+        if (!rows[i].starts_with(titles[i] + "、")) return false;
+    return true;
+}
+
+HWND visible_viewer(TavinProcess& tavin) {
+    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
+    EXPECT_TRUE(viewer) << tavin.standard_error();
+    if (!viewer) return nullptr;
+    EXPECT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
+    return *viewer;
+}
+
+TEST(Shutdown, RequestsQueuedBehindASlowOneAreCarriedOutBeforeTheEnd) {
+    DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
+    TavinProcess tavin(folder.exe());
+    HWND viewer = visible_viewer(tavin);
+    ASSERT_TRUE(viewer);
+    for (const wchar_t* text : {L"一つ目", L"二つ目", L"三つ目"}) {
+        ASSERT_TRUE(e2e::write_clipboard_text(text));
+        ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {utf::narrow(text)}); }))
+            << tavin.standard_error();
+    }
+    ASSERT_TRUE(first_rows_are(viewer, {"三つ目", "二つ目", "一つ目"}));
+
+    SlowlyRenderedCopy slow(L"ゆっくり渡すコピー", 4s);
+    ASSERT_TRUE(slow.copied());
+    ASSERT_TRUE(slow.wait_until_asked()) << "the capture asks for the text";
+    // Posted, so the viewer takes them in this order: Enter sends the newest
+    // entry, which waits for the clipboard behind the capture; the two
+    // deletions queue behind it; then the viewer is closed.
+    HWND list = ::GetDlgItem(viewer, 101);
+    for (const UINT key : {VK_HOME, VK_RETURN, VK_DOWN, VK_DELETE, VK_DOWN, VK_DELETE}) e2e::press_key(list, key);
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+    const auto history = e2e::history_file(folder);
+    EXPECT_NE(history.find("三つ目"), std::string::npos) << history;
+    EXPECT_EQ(history.find("二つ目"), std::string::npos) << "deleted before the end\n" << history;
+    EXPECT_EQ(history.find("一つ目"), std::string::npos) << "deleted before the end\n" << history;
+    EXPECT_EQ(e2e::read_clipboard_text(), L"三つ目") << "sent before the end";
+    EXPECT_FALSE(std::filesystem::exists(folder / "panic.log"));
+}
+
+TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {
+    DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
+    TavinProcess first(folder.exe());
+    HWND first_viewer = visible_viewer(first);
+    ASSERT_TRUE(first_viewer);
+
+    // The first instance's shut-down waits for its capture, which waits for
+    // this slow copy.
+    SlowlyRenderedCopy slow(L"終了間際のコピー", 8s);
+    ASSERT_TRUE(slow.copied());
+    ASSERT_TRUE(slow.wait_until_asked());
+    ASSERT_TRUE(::PostMessageW(first_viewer, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(e2e::wait_until([&] { return !::IsWindowVisible(first_viewer); }, 3s))
+        << "hidden before its shut-down waits";
+    ASSERT_TRUE(::IsWindow(first_viewer)) << "still ending";
+
+    DataFolder other;
+    test::write_file(other / "config.toml", e2e::kNoTrayConfig);
+    TavinProcess second(other.exe());
+    EXPECT_EQ(first.wait_for_exit(), 0u) << first.standard_error();
+
+    // The second start is the TAVIN left running, with its viewer shown.
+    HWND second_viewer = visible_viewer(second);
+    ASSERT_TRUE(second_viewer) << second.standard_error();
+    EXPECT_FALSE(second.wait_for_exit(0ms)) << second.standard_error();
+    EXPECT_FALSE(second.wait_for_message_box(0ms));
+
+    ASSERT_TRUE(::PostMessageW(second_viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(second.wait_for_exit(), 0u) << second.standard_error();
+}
+
+}  // namespace
