@@ -26,14 +26,17 @@ bool busy(const App& app, HWND viewer) {
 }
 
 void switch_watching(App& app, const config::Config& next, std::vector<std::string>& warnings) {
-    if (!app.background || !app.background->watcher.watch_control) return;
-    clipboard::WatchControl& control = *app.background->watcher.watch_control;
-    const bool wanted = next.general.clipboard_watch;
-    if (control.watching->load() != wanted) {
-        if (auto set = clipboard::set_watching(control, wanted); !set)
-            warnings.push_back(fmt::format("クリップボードの監視を{}できません: {}", wanted ? "開始" : "停止",
-                                           set.error().hresult_text()));
+    if (!app.background) return;
+    if (app.background->watcher.watch_control) {
+        clipboard::WatchControl& control = *app.background->watcher.watch_control;
+        const bool wanted = next.general.clipboard_watch;
+        if (control.watching->load() != wanted) {
+            if (auto set = clipboard::set_watching(control, wanted); !set)
+                warnings.push_back(fmt::format("クリップボードの監視を{}できません: {}", wanted ? "開始" : "停止",
+                                               set.error().hresult_text()));
+        }
     }
+    // Also without a watcher the tray shows the state as it stands.
     show_watching_in_tray(app);
 }
 

@@ -89,11 +89,6 @@ void raise_hidden_viewer(App& app, HWND viewer) {
     }
 }
 
-bool modal_open(HWND viewer) {
-    const auto* state = viewer::find_viewer_state(viewer);
-    return state && (state->menu_open || state->open_dialog || state->dialog_pending || state->label_edit_state != 0);
-}
-
 void show_text(App& app, HWND viewer, const std::string& text) {
     auto show = app.show_message;  // the box runs a message loop: nothing of the App stays in use
     if (show) show(viewer, text);
@@ -180,7 +175,7 @@ bool show_next(App& app, HWND viewer) {
 }
 
 void show_notices(App& app, HWND viewer) {
-    if (app.showing || modal_open(viewer)) return;
+    if (app.showing || viewer::modal_ui_open(viewer)) return;
     app.showing = true;
     struct Clear {
         bool& flag;

@@ -93,8 +93,11 @@ std::expected<std::string, std::string> current_user_sid() {
 
 FolderCheckReport check_folder(const std::wstring& folder, const std::wstring& exe_name, const PathCheck& check) {
     FolderCheckReport report;
-    report.path = strip_verbatim_drive(utf::narrow(folder));
-    const std::wstring path = utf::widen(report.path);
+    // The walk uses the path as Windows gave it: a name that is not valid
+    // UTF-16 would not survive a trip through UTF-8. Only the text shown is
+    // converted.
+    const std::wstring path = strip_verbatim_drive(std::wstring_view(folder));
+    report.path = utf::narrow(path);
 
     const auto user_sid = current_user_sid();
     if (!user_sid) {

@@ -22,21 +22,26 @@ std::string_view without_trailing_backslashes(std::string_view path) {
 
 }  // namespace
 
-std::string strip_verbatim_drive(std::string_view path) {
-    constexpr std::string_view kVerbatim = "\\\\?\\";
-    if (!path.starts_with(kVerbatim)) return std::string(path);
-    std::string_view rest = path.substr(kVerbatim.size());
-    const size_t prefix_end = std::min(rest.find('\\'), rest.size());
-    if (prefix_end != 2 || rest[1] != ':' || !is_ascii_letter(rest[0])) return std::string(path);
+namespace {
 
-    std::string out{rest.substr(0, 2)};
-    out += '\\';
+template <typename Char>
+std::basic_string<Char> strip_verbatim(std::basic_string_view<Char> path) {
+    constexpr Char kVerbatim[] = {'\\', '\\', '?', '\\'};
+    const std::basic_string_view<Char> verbatim(kVerbatim, 4);
+    if (!path.starts_with(verbatim)) return std::basic_string<Char>(path);
+    std::basic_string_view<Char> rest = path.substr(verbatim.size());
+    const size_t prefix_end = std::min(rest.find(Char('\\')), rest.size());
+    if (prefix_end != 2 || rest[1] != Char(':') || rest[0] > 0x7F || !is_ascii_letter(static_cast<char>(rest[0])))
+        return std::basic_string<Char>(path);
+
+    std::basic_string<Char> out{rest.substr(0, 2)};
+    out += Char('\\');
     bool first = true;
     for (size_t pos = prefix_end; pos < rest.size();) {
         const size_t start = pos + 1;
-        const size_t end = std::min(rest.find('\\', start), rest.size());
+        const size_t end = std::min(rest.find(Char('\\'), start), rest.size());
         if (end > start) {
-            if (!first) out += '\\';
+            if (!first) out += Char('\\');
             out += rest.substr(start, end - start);
             first = false;
         }
@@ -44,6 +49,11 @@ std::string strip_verbatim_drive(std::string_view path) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string strip_verbatim_drive(std::string_view path) { return strip_verbatim(path); }
+std::wstring strip_verbatim_drive(std::wstring_view path) { return strip_verbatim(path); }
 
 bool same_path(std::string_view a, std::string_view b) {
     return text::to_upper_utf8(without_trailing_backslashes(a)) ==

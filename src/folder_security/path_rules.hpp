@@ -10,6 +10,8 @@ namespace folder_security {
 // A verbatim drive path ("\\?\C:\a\b") as its ordinary form ("C:\a\b"), with
 // empty components dropped; every other path as it is.
 std::string strip_verbatim_drive(std::string_view path);
+// The same on the path as Windows gives it, which need not be valid UTF-16.
+std::wstring strip_verbatim_drive(std::wstring_view path);
 
 // Whether two paths name the same place: trailing backslashes dropped, then
 // compared after full Unicode upper-casing.

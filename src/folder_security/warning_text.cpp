@@ -97,6 +97,67 @@ std::string rights_sentence(const FolderCheckReport& report) {
     return fmt::format("\nほかのアカウントが、{}ことのできる設定になっています。", joined);
 }
 
+// Each section of the details shows at most this many lines, so that the
+// expanded dialog stays within the screen.
+constexpr size_t kDetailLinesShown = 5;
+
+// One line of the details: a path with what was found there, or a text of
+// its own (empty path).
+struct DetailLine {
+    std::string path;
+    std::string text;
+};
+
+// Paths in one folder with the same text become one line with their count:
+// a blobs folder readable by others would otherwise list every file.
+std::vector<std::string> grouped_lines(const std::vector<DetailLine>& lines) {
+    struct Group {
+        std::string folder;  // empty: not grouped
+        const DetailLine* first;
+        size_t count;
+    };
+    std::vector<Group> groups;
+    for (const DetailLine& line : lines) {
+        const size_t cut = line.path.find_last_of('\\');
+        std::string folder = cut == std::string::npos || cut == 0 ? std::string{} : line.path.substr(0, cut);
+        const auto same = std::ranges::find_if(groups, [&](const Group& g) {
+            return !folder.empty() && g.folder == folder && g.first->text == line.text;
+        });
+        if (same != groups.end()) {
+            ++same->count;
+        } else {
+            groups.push_back({std::move(folder), &line, 1});
+        }
+    }
+    std::vector<std::string> out;
+    for (const Group& g : groups) {
+        if (g.count > 1) {
+            out.push_back(fmt::format("{} の中の {} 件: {}", g.folder, g.count, g.first->text));
+        } else if (g.first->path.empty()) {
+            out.push_back(g.first->text);
+        } else {
+            out.push_back(fmt::format("{}: {}", g.first->path, g.first->text));
+        }
+    }
+    return out;
+}
+
+DetailLine unchecked_line(const UncheckedPath& entry) {
+    using Kind = UncheckedPath::Kind;
+    switch (entry.kind) {
+    case Kind::Remote: return {"", "ネットワーク上のフォルダなので、権限を確かめられません"};
+    case Kind::NoAcls: return {"", "このドライブ（FAT・exFAT など）は権限を設定できないため、誰でも読み書きできます"};
+    case Kind::Redirected:
+        return {"", fmt::format("実際のパス（{}）が、起動したパスと違います（リンク・別名のドライブを経由しています）",
+                                entry.path)};
+    case Kind::Link: return {entry.path, "リンク（ジャンクション・シンボリックリンクなど）なので、確かめていません"};
+    case Kind::Error: return {entry.path, fmt::format("権限を読めません（{}）", entry.text)};
+    case Kind::UnknownAceTypes: return {entry.path, "解釈できない種類の権限の設定があります"};
+    case Kind::TooDeep: return {entry.path, "フォルダが深すぎるため、中を確かめていません"};
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string join_account_names(const std::map<std::string, std::string>& names, const std::vector<std::string>& sids) {
@@ -126,19 +187,8 @@ std::string finding_text(const AccessFinding& finding, const std::map<std::strin
 }
 
 std::string unchecked_text(const UncheckedPath& entry) {
-    using Kind = UncheckedPath::Kind;
-    switch (entry.kind) {
-    case Kind::Remote: return "ネットワーク上のフォルダなので、権限を確かめられません";
-    case Kind::NoAcls: return "このドライブ（FAT・exFAT など）は権限を設定できないため、誰でも読み書きできます";
-    case Kind::Redirected:
-        return fmt::format("実際のパス（{}）が、起動したパスと違います（リンク・別名のドライブを経由しています）",
-                           entry.path);
-    case Kind::Link: return fmt::format("{}: リンク（ジャンクション・シンボリックリンクなど）なので、確かめていません", entry.path);
-    case Kind::Error: return fmt::format("{}: 権限を読めません（{}）", entry.path, entry.text);
-    case Kind::UnknownAceTypes: return fmt::format("{}: 解釈できない種類の権限の設定があります", entry.path);
-    case Kind::TooDeep: return fmt::format("{}: フォルダが深すぎるため、中を確かめていません", entry.path);
-    }
-    return {};
+    const DetailLine line = unchecked_line(entry);
+    return line.path.empty() ? line.text : fmt::format("{}: {}", line.path, line.text);
 }
 
 FolderWarningText folder_warning_text(const FolderCheckReport& report) {
@@ -155,16 +205,15 @@ FolderWarningText folder_warning_text(const FolderCheckReport& report) {
 
     std::vector<std::string> sections;
     if (!report.findings.empty()) {
-        std::vector<std::string> lines;
-        for (const AccessFinding& f : report.findings) {
-            lines.push_back(fmt::format("{}: {}", f.path, finding_text(f, report.account_names)));
-        }
-        sections.push_back(ui::format_detail_list("見つかったこと", lines));
+        std::vector<DetailLine> lines;
+        for (const AccessFinding& f : report.findings) lines.push_back({f.path, finding_text(f, report.account_names)});
+        sections.push_back(ui::format_detail_list("見つかったこと", grouped_lines(lines), kDetailLinesShown));
     }
     if (!report.unchecked.empty()) {
-        std::vector<std::string> lines;
-        for (const UncheckedPath& u : report.unchecked) lines.push_back(unchecked_text(u));
-        sections.push_back(ui::format_detail_list("確かめられなかったこと", lines));
+        std::vector<DetailLine> lines;
+        for (const UncheckedPath& u : report.unchecked) lines.push_back(unchecked_line(u));
+        sections.push_back(
+            ui::format_detail_list("確かめられなかったこと", grouped_lines(lines), kDetailLinesShown));
     }
     for (size_t i = 0; i < sections.size(); ++i) {
         if (i > 0) out.details += "\n";

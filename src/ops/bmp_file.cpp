@@ -10,7 +10,15 @@ namespace {
 constexpr uint64_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kBitFields = 3;
-constexpr uint64_t kMaskBytes = 12;
+constexpr uint32_t kAlphaBitFields = 6;
+
+// The colour masks that follow a plain 40-byte header: red, green and blue,
+// and alpha as well for BI_ALPHABITFIELDS. Larger headers hold them inside.
+uint64_t mask_bytes(uint32_t compression) {
+    if (compression == kBitFields) return 12;
+    if (compression == kAlphaBitFields) return 16;
+    return 0;
+}
 
 std::unexpected<dib::ImageError> corrupt(const char* reason) {
     return std::unexpected(dib::ImageError::corrupt(reason));
@@ -31,10 +39,9 @@ std::expected<std::array<uint8_t, 14>, dib::ImageError> bmp_file_header(std::spa
     uint64_t colours = dib::read_u32_le(dib, 32);
     if (colours == 0 && bit_count >= 1 && bit_count <= 8) colours = uint64_t{1} << bit_count;
 
-    // The three masks follow a plain 40-byte header; larger headers hold them.
     uint64_t headers = header_size;
-    if (compression == kBitFields && header_size == kInfoHeaderSize) {
-        headers += kMaskBytes;
+    if (header_size == kInfoHeaderSize && mask_bytes(compression) != 0) {
+        headers += mask_bytes(compression);
         if (headers > dib.size()) return corrupt("ビットフィールドマスクが欠落");
     }
     const uint64_t pixel_offset = headers + 4 * colours;  // fits: colours < 2^32

@@ -33,9 +33,10 @@ private:
     HRESULT result_;
 };
 
-std::string last_error_message() {
+// The thread's last error; a message that names its file names `path`.
+std::string last_error_message(const std::filesystem::path& path) {
     const auto error = win::SystemError::last();
-    std::string message = win::system_message(error.code());
+    std::string message = win::system_message(error.code(), utf::narrow(path.native()));
     return message.empty() ? error.hresult_text() : message;
 }
 
@@ -75,7 +76,7 @@ std::optional<std::string> open_with_association_job(const std::filesystem::path
     const std::wstring file = path.wstring();
     info.lpFile = file.c_str();
     info.nShow = SW_SHOWNORMAL;
-    if (!::ShellExecuteExW(&info)) return last_error_message();
+    if (!::ShellExecuteExW(&info)) return last_error_message(path);
     return std::nullopt;
 }
 

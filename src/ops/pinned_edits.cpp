@@ -120,7 +120,11 @@ EditResult rename_pinned_item(store::PinnedList& tree, std::string_view title, c
     auto* renamed = const_cast<store::EntryMeta*>(store::find_pinned_item(tree, item));
     if (!renamed) return refused(Kind::ItemNotFound);
     std::optional<std::string> next = trimmed_name(title);
-    if (next->empty()) next = automatic_title(*renamed);
+    if (next->empty()) {
+        auto automatic = automatic_title(*renamed);
+        if (!automatic) return std::unexpected(std::move(automatic.error()));
+        next = std::move(*automatic);
+    }
     if (next == renamed->title) return TreeEdit::Unchanged;
     renamed->title = std::move(next);
     return TreeEdit::Changed;

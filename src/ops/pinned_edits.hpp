@@ -39,10 +39,13 @@ EditResult create_pinned_folder(store::PinnedList& tree, std::string_view name, 
 
 EditResult rename_pinned_folder(store::PinnedList& tree, std::string_view name, const store::EntryId& folder);
 
-// The title a pinned item gets when it is renamed to an empty text.
-using AutomaticTitle = std::function<std::optional<std::string>(const store::EntryMeta& item)>;
+// The title a pinned item gets when it is renamed to an empty text (none
+// for an item without text), or the error that kept its text from being read.
+using AutomaticTitle =
+    std::function<std::expected<std::optional<std::string>, store::StoreOpError>(const store::EntryMeta& item)>;
 
-// The trimmed title, or without one the automatic title.
+// The trimmed title, or without one the automatic title. When the item's text
+// cannot be read the title stays as it is and the error is the result.
 EditResult rename_pinned_item(store::PinnedList& tree, std::string_view title, const store::EntryId& item,
                               const AutomaticTitle& automatic_title);
 

@@ -69,11 +69,12 @@ OpResult edit_pinned_tree(OpsContext& context, const PinnedEdit& edit) {
     return std::nullopt;
 }
 
-std::optional<std::string> automatic_item_title(const std::filesystem::path& data_dir, const store::EntryMeta& item) {
+std::expected<std::optional<std::string>, store::StoreOpError> automatic_item_title(
+    const std::filesystem::path& data_dir, const store::EntryMeta& item) {
     const auto text = std::ranges::find(item.formats, text::kUnicodeTextFormat, &store::FormatMeta::format_name);
     if (text == item.formats.end()) return std::nullopt;
     const auto start = store::read_blob(data_dir, text->blob, kTitleBytes);
-    if (!start) return std::nullopt;
+    if (!start) return std::unexpected(store::StoreOpError::store(start.error()));
     return title_from_text_start(*start);
 }
 

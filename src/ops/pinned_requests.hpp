@@ -24,7 +24,8 @@ using PinnedEdit = std::function<EditResult(store::PinnedList& tree)>;
 OpResult edit_pinned_tree(OpsContext& context, const PinnedEdit& edit);
 
 // The automatic title of a pinned item from the start of its first Unicode
-// text's blob; none without such a format or when the file cannot be read.
-std::optional<std::string> automatic_item_title(const std::filesystem::path& data_dir, const store::EntryMeta& item);
+// text's blob; none without such a format; the file error when the blob
+// cannot be read.
+std::expected<std::optional<std::string>, store::StoreOpError> automatic_item_title(const std::filesystem::path& data_dir, const store::EntryMeta& item);
 
 }  // namespace ops

@@ -136,7 +136,7 @@ const std::array<ModifierBox, 4> modifier_boxes{{
     {"win", IDC_HOTKEY_WIN},
 }};
 
-const std::array<IssueFocusSpec, 17> issue_focus_specs{{
+const std::array<IssueFocusSpec, 16> issue_focus_specs{{
     {"format_filters.format_name", 4, 0, "", IDC_FORMAT_NAME},
     {"format_filters.limit_size", 4, 0, "", IDC_FORMAT_LIMIT},
     {"capture_total_limit", 4, 0, "", IDC_CAPTURE_TOTAL_LIMIT},
@@ -153,8 +153,6 @@ const std::array<IssueFocusSpec, 17> issue_focus_specs{{
     {"hotkey.tooltip.max_lines", 2, IDC_TOOLTIP_ENABLED, tooltip_label, IDC_TOOLTIP_MAX_LINES},
     {"tools.text.word_break_width", 3, 0, "", IDC_WORD_BREAK_WIDTH},
     {"hotkey.popup_menu.key", 2, IDC_HOTKEY_ENABLED, hotkey_label, IDC_HOTKEY_KEY},
-    // A modifier word the hot key cannot use is mended in the modifier boxes.
-    {"hotkey.popup_menu.modifiers", 2, IDC_HOTKEY_ENABLED, hotkey_label, IDC_HOTKEY_CTRL},
 }};
 
 const IssueFocusSpec* find_issue_focus(std::string_view key) {

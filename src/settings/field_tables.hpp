@@ -82,7 +82,7 @@ struct IssueFocusSpec {
     std::string_view box_label;
     int control;
 };
-extern const std::array<IssueFocusSpec, 17> issue_focus_specs;
+extern const std::array<IssueFocusSpec, 16> issue_focus_specs;
 
 const IssueFocusSpec* find_issue_focus(std::string_view key);
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "settings/field_tables.hpp"
 
 namespace settings {
@@ -22,6 +25,17 @@ bool is_modifier_word(std::string_view word) {
 
 bool holds_modifier(const std::vector<std::string>& words, std::string_view name) {
     return std::ranges::any_of(words, [&](const std::string& word) { return same_modifier(word, name); });
+}
+
+std::string unknown_modifiers_warning(const std::vector<std::string>& words) {
+    std::vector<std::string_view> unknown;
+    for (const std::string& word : words) {
+        if (!is_modifier_word(word)) unknown.push_back(word);
+    }
+    if (unknown.empty()) return {};
+    return fmt::format("config.toml の修飾キー「{}」は使えないため、ホットキーは登録されません。"
+                       "修飾キーのチェックを変えて OK を押すと、チェックしたものだけに置き換わります",
+                       fmt::join(unknown, "」「"));
 }
 
 std::vector<std::string> read_modifiers(const std::vector<std::string>& initial,

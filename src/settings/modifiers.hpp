@@ -16,6 +16,11 @@ bool is_modifier_word(std::string_view word);
 // Whether some word of the list names the box `name`.
 bool holds_modifier(const std::vector<std::string>& words, std::string_view name);
 
+// The warning the dialog shows when it opens with words that name none of
+// the boxes (the hot key is then not registered); empty when every word is
+// known. OK still applies: the words stay until the boxes are changed.
+std::string unknown_modifiers_warning(const std::vector<std::string>& words);
+
 // The list after OK: the list the dialog was opened with, exactly as it was,
 // while the boxes still say the same about every name; otherwise the names
 // of the checked boxes, lower case, in box order.

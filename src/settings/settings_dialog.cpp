@@ -9,10 +9,12 @@
 #include "settings/dialog_controls.hpp"
 #include "settings/dialog_ids.h"
 #include "settings/filter_lists.hpp"
+#include "settings/modifiers.hpp"
 #include "settings/page_fields.hpp"
 #include "settings/submit.hpp"
 #include "utf/stderr_line.hpp"
 #include "utf/wide.hpp"
+#include "win/work_area.hpp"
 
 namespace settings {
 namespace {
@@ -73,6 +75,7 @@ INT_PTR on_init_dialog(HWND dialog, SettingsDialogState* state) {
     set_up_filter_list(*state, format_list_spec);
     set_up_filter_list(*state, window_list_spec);
     for (int i = 0; i < page_count; ++i) update_page_controls(controls, i);
+    set_item_text(dialog, IDC_SETTINGS_STATUS, unknown_modifiers_warning(state->initial.hotkey.popup_menu.modifiers));
 
     current_dialog = dialog;
     select_page(dialog, 0);
@@ -82,6 +85,7 @@ INT_PTR on_init_dialog(HWND dialog, SettingsDialogState* state) {
 void on_relayout(HWND dialog) {
     SettingsDialogState* state = state_of(dialog);
     if (!state) return;
+    win::move_into_work_area(dialog);  // the frame has grown or shrunk with the DPI
     layout_pages(dialog, state->pages);
     for (const FilterListSpec* spec : {&format_list_spec, &window_list_spec}) {
         if (HWND page = page_of(*state, spec->page); HWND list = page ? ::GetDlgItem(page, spec->list) : nullptr)
@@ -198,6 +202,9 @@ std::expected<HWND, win::SystemError> open_settings_dialog(HWND owner, const con
         if (::IsWindow(dialog)) ::DestroyWindow(dialog);
         return std::unexpected(win::SystemError::from_hresult(E_FAIL));
     }
+    // The template places it at the viewer's corner, which may be near the
+    // screen's edge.
+    win::move_into_work_area(dialog);
     ::ShowWindow(dialog, SW_SHOW);
     return dialog;
 }

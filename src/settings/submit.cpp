@@ -18,6 +18,15 @@ ApplyResult call_apply(const std::shared_ptr<const SettingsHost::Apply>& apply, 
     return (*apply)(initial, edited);
 }
 
+// An apply that ended by an exception: the dialog must not stay "applying",
+// or OK would do nothing and every close would wait for it for ever.
+void end_broken_apply(HWND dialog) {
+    SettingsDialogState* state = state_of(dialog);
+    if (!state) return;
+    state->applying = false;
+    if (state->close_pending && !state->shutting_down) post_close_request(dialog, *state);
+}
+
 }  // namespace
 
 void submit_settings(HWND dialog) {
@@ -34,7 +43,13 @@ void submit_settings(HWND dialog) {
     }
 
     state->applying = true;
-    const ApplyResult result = call_apply(apply, initial, read.edited);
+    ApplyResult result;
+    try {
+        result = call_apply(apply, initial, read.edited);
+    } catch (...) {
+        end_broken_apply(dialog);
+        throw;
+    }
     state = state_of(dialog);
     if (!state) return;
     state->applying = false;

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "settings/field_tables.hpp"
-#include "settings/modifiers.hpp"
 #include "utf/chars.hpp"
 
 namespace settings {
@@ -36,17 +35,6 @@ void check_hotkey(const config::Hotkey& hotkey, std::vector<ValidationIssue>& is
         issues.push_back({std::nullopt,
                           "ホットキーのキー欄には半角英数字1文字を入力してください（現在の値では登録されません）",
                           "hotkey.popup_menu.key"});
-    }
-    // The hot key is not registered at all with a word it does not know, so
-    // such a word must not pass silently.
-    for (const std::string& word : hotkey.modifiers) {
-        if (is_modifier_word(word)) continue;
-        issues.push_back({std::nullopt,
-                          fmt::format("ホットキーの修飾キー「{}」は使えません（使えるのは Ctrl・Shift・Alt・Win です。"
-                                      "修飾キーのチェックを変えると、チェックしたものだけに置き換わります）",
-                                      word),
-                          "hotkey.popup_menu.modifiers"});
-        break;
     }
 }
 

@@ -13,7 +13,7 @@ namespace settings {
 using LocalPathCheck = std::function<bool(std::string_view path)>;
 
 // Every problem of the edited settings, in this order: the number fields
-// against their ranges, the hot key's key, its modifier words, the capture
+// against their ranges, the hot key's key, the capture
 // sound on a network location, the total capture limit, the format filter
 // rows, the window filter rows. Empty when the settings can be applied.
 std::vector<ValidationIssue> validate_settings(const config::Config& edited, const LocalPathCheck& is_local_path);

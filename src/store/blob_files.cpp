@@ -86,18 +86,17 @@ void remove_blobs_quietly(const std::filesystem::path& data_dir, const std::vect
 }
 
 void remove_format_blobs(const std::filesystem::path& data_dir, const std::vector<FormatMeta>& formats) {
-    // Returns false when a deletion failed and the work must stop.
+    // A file that cannot be deleted must not keep the ones after it: each is
+    // tried, and each failure is told.
     const auto remove_if_present = [&](const std::string& name) {
         const auto path = blob_path(data_dir, name);
-        if (!path || ::GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES) return true;
-        const auto removed = remove_blob(data_dir, name);
-        if (removed) return true;
-        utf::write_stderr_line("blobの削除に失敗: " + display(io_error(removed.error())));
-        return false;
+        if (!path || ::GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES) return;
+        if (const auto removed = remove_blob(data_dir, name); !removed)
+            utf::write_stderr_line("blobの削除に失敗: " + display(io_error(removed.error())));
     };
     for (const auto& format : formats) {
-        if (!remove_if_present(format.blob)) return;
-        if (format.thumb && !remove_if_present(*format.thumb)) return;
+        remove_if_present(format.blob);
+        if (format.thumb) remove_if_present(*format.thumb);
     }
 }
 

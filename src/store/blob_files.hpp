@@ -53,7 +53,7 @@ std::expected<void, win::SystemError> remove_blob(const std::filesystem::path& d
 void remove_blobs_quietly(const std::filesystem::path& data_dir, const std::vector<std::string>& names);
 
 // Deletes each format's blob and then its thumbnail where the file exists;
-// the first failed deletion is written to standard error and ends the work.
+// every failed deletion is written to standard error and the rest go on.
 void remove_format_blobs(const std::filesystem::path& data_dir, const std::vector<FormatMeta>& formats);
 
 }  // namespace store

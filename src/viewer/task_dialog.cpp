@@ -3,12 +3,16 @@
 #include "runtime/messages.hpp"
 #include "ui/task_dialog_config.hpp"
 #include "viewer/viewer_state.hpp"
+#include "win/work_area.hpp"
 
 namespace viewer {
 
 namespace {
 
 HRESULT CALLBACK task_dialog_callback(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
+    // A dialog centred on a viewer near the screen's edge, or grown by its
+    // details, is kept on the screen.
+    if (notification == TDN_CREATED || notification == TDN_EXPANDO_BUTTON_CLICKED) win::move_into_work_area(dialog);
     HWND viewer = reinterpret_cast<HWND>(data);
     auto* state = find_viewer_state(viewer);
     if (!state) return S_OK;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "viewer/viewer_actions.hpp"
 #include "viewer/viewer_window.hpp"
 
 namespace viewer {
@@ -16,7 +17,7 @@ ViewerState* find_viewer_state(HWND viewer) {
 
 bool modal_ui_open(HWND viewer) {
     const auto* state = find_viewer_state(viewer);
-    return state && (state->menu_open || state->open_dialog || state->dialog_pending);
+    return state && busy_with_modal(*state);
 }
 
 }  // namespace viewer

@@ -114,7 +114,9 @@ struct ViewerState {
 // The window's record, or null before it exists and after WM_NCDESTROY.
 ViewerState* find_viewer_state(HWND viewer);
 
-// Whether a menu, a dialog or a dialog about to open is in the way.
+// Whether a menu, a dialog, a dialog about to open or a folder-name edit is
+// in the way (busy_with_modal of the window's record): the one rule for the
+// application's notices, settings applies and the folder warning.
 bool modal_ui_open(HWND viewer);
 
 }  // namespace viewer

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace win {
 
@@ -37,8 +38,10 @@ private:
 };
 
 // The system's message for an error code, trailing white space removed;
-// empty when the system has no text for it.
-std::string system_message(uint32_t code);
+// empty when the system has no text for it. Its inserts ("%1") name
+// `subject` (the file the failed call was given), or are left out when
+// there is none.
+std::string system_message(uint32_t code, std::string_view subject = {});
 
 // File errors: the system's message, " (os error ", the code, ")".
 std::string os_error_text(uint32_t code);

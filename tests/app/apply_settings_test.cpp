@@ -95,6 +95,8 @@ TEST_F(ApplySettingsTest, RefusalsChangeNothing) {
         {"the viewer's menu is open", [&] { viewer::find_viewer_state(viewer)->menu_open = true; }, edited, Kind::Busy},
         {"the viewer shows a dialog (the delete confirmation)",
          [&] { viewer::find_viewer_state(viewer)->open_dialog = viewer; }, edited, Kind::Busy},
+        {"a folder name is being edited in the tree",
+         [&] { viewer::find_viewer_state(viewer)->label_edit_state = 2; }, edited, Kind::Busy},
         {"every issue at once", [] {}, invalid, Kind::Invalid},
         {"config.toml cannot be replaced", [&] { std::filesystem::create_directory(app->config_path); }, edited,
          Kind::Failed},
@@ -122,6 +124,7 @@ TEST_F(ApplySettingsTest, RefusalsChangeNothing) {
         auto* state = viewer::find_viewer_state(viewer);
         state->dialog_pending = state->menu_open = false;
         state->open_dialog = nullptr;
+        state->label_edit_state = 0;
         std::filesystem::remove(app->config_path);
     }
 }
@@ -172,6 +175,11 @@ TEST_F(ApplySettingsTest, WatchingIsSwitchedAndItsFailureIsAWarningAfterTheSave)
     EXPECT_EQ(notice.kind, app::ActionKind::ApplySettings);
     EXPECT_TRUE(notice.detail.starts_with("クリップボードの監視を開始できません: ")) << notice.detail;
     EXPECT_TRUE(app_test::take_wake(viewer));
+
+    // A watcher without its control record: the tray is still told.
+    app->background->watcher.watch_control.reset();
+    ASSERT_TRUE(apply_watch(false));
+    EXPECT_EQ(told_tray(), WPARAM{0});
     ::DestroyWindow(tray);
 }
 

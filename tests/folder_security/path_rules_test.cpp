@@ -27,6 +27,16 @@ TEST(StripVerbatimDrive, Cases) {
     for (const Case& c : cases) EXPECT_EQ(strip_verbatim_drive(c.path), c.expected) << c.path;
 }
 
+// The folder check walks the path as Windows gave it: a name that is not
+// valid UTF-16 (an unpaired surrogate) must reach the file system unchanged,
+// not as U+FFFD from a trip through UTF-8.
+TEST(StripVerbatimDrive, KeepsWhatIsNotValidUtf16) {
+    const std::wstring odd = std::wstring(L"D:\\TAVIN") + wchar_t(0xD800);
+    EXPECT_EQ(strip_verbatim_drive(std::wstring_view(L"\\\\?\\" + odd)), odd);
+    EXPECT_EQ(strip_verbatim_drive(std::wstring_view(odd)), odd);
+    EXPECT_EQ(strip_verbatim_drive(std::wstring_view(L"\\\\?\\C:\\a\\\\b\\")), L"C:\\a\\b");
+}
+
 TEST(SamePath, IgnoresCaseAndTrailingBackslashes) {
     EXPECT_TRUE(same_path(R"(C:\TAVIN)", R"(c:\tavin\)"));
     EXPECT_TRUE(same_path(R"(C:\Straße)", R"(C:\STRASSE)"));  // full upper-casing: ß is SS

@@ -63,17 +63,46 @@ TEST(FolderWarningText, FindingsAndUncheckedTogether) {
               "  D:\\Tools\\TAVIN\\blobs\\x: 権限を読めません（アクセスが拒否されました。）\n");
 }
 
-TEST(FolderWarningText, TwentyLinesThenTheCountLeftOut) {
+TEST(FolderWarningText, FilesOfOneFolderWithTheSameFindingShareALine) {
     FolderCheckReport report{kFolder, {}, {}, {}};
     for (int i = 0; i < 25; ++i) {
         report.findings.push_back(finding(fmt::format(R"(D:\Tools\TAVIN\blobs\{}.bin)", i), AccessKind::Read));
+        if (i == 3) report.findings.push_back(finding(R"(D:\Tools\TAVIN\blobs\3.bin)", AccessKind::WriteDelete));
+    }
+    report.findings.push_back(finding(R"(D:\Tools\TAVIN\blobs\9.bin)", AccessKind::Read, {"S-1-5-32-545"}));
+    report.findings.push_back(finding(R"(D:\Tools\TAVIN\history.toml)", AccessKind::Read));
+    for (int i = 0; i < 3; ++i) {
+        report.unchecked.push_back({Kind::TooDeep, fmt::format(R"(D:\Tools\TAVIN\blobs\{}\x)", i), ""});
+        report.unchecked.push_back(new_unchecked_error(fmt::format(R"(D:\Tools\TAVIN\blobs\{})", i), "拒否"));
+    }
+    report.unchecked.push_back(new_unchecked_error(R"(D:\Tools\TAVIN\blobs\7)", "別の理由"));
+    EXPECT_EQ(folder_warning_text(report).details,
+              "見つかったこと:\n"
+              "  D:\\Tools\\TAVIN\\blobs の中の 25 件: S-1-1-0 が中身を読めます\n"
+              "  D:\\Tools\\TAVIN\\blobs\\3.bin: S-1-1-0 が書き換え・削除をできます\n"
+              "  D:\\Tools\\TAVIN\\blobs\\9.bin: S-1-5-32-545 が中身を読めます\n"
+              "  D:\\Tools\\TAVIN\\history.toml: S-1-1-0 が中身を読めます\n"
+              "\n"
+              "確かめられなかったこと:\n"
+              "  D:\\Tools\\TAVIN\\blobs\\0\\x: フォルダが深すぎるため、中を確かめていません\n"
+              "  D:\\Tools\\TAVIN\\blobs の中の 3 件: 権限を読めません（拒否）\n"
+              "  D:\\Tools\\TAVIN\\blobs\\1\\x: フォルダが深すぎるため、中を確かめていません\n"
+              "  D:\\Tools\\TAVIN\\blobs\\2\\x: フォルダが深すぎるため、中を確かめていません\n"
+              "  D:\\Tools\\TAVIN\\blobs\\7: 権限を読めません（別の理由）\n");
+}
+
+TEST(FolderWarningText, FiveLinesThenTheCountLeftOut) {
+    FolderCheckReport report{kFolder, {}, {}, {}};
+    for (int i = 0; i < 15; ++i) {
+        report.findings.push_back(finding(fmt::format(R"(D:\Tools\TAVIN\blobs\{}\a.bin)", i), AccessKind::Read));
     }
     for (int i = 0; i < 21; ++i) report.unchecked.push_back({Kind::TooDeep, fmt::format("F{}", i), ""});
     std::string expected = "見つかったこと:\n";
-    for (int i = 0; i < 20; ++i) expected += fmt::format("  D:\\Tools\\TAVIN\\blobs\\{}.bin: S-1-1-0 が中身を読めます\n", i);
-    expected += "  ほか 5 件\n\n確かめられなかったこと:\n";
-    for (int i = 0; i < 20; ++i) expected += fmt::format("  F{}: フォルダが深すぎるため、中を確かめていません\n", i);
-    expected += "  ほか 1 件\n";
+    for (int i = 0; i < 5; ++i)
+        expected += fmt::format("  D:\\Tools\\TAVIN\\blobs\\{}\\a.bin: S-1-1-0 が中身を読めます\n", i);
+    expected += "  ほか 10 件\n\n確かめられなかったこと:\n";
+    for (int i = 0; i < 5; ++i) expected += fmt::format("  F{}: フォルダが深すぎるため、中を確かめていません\n", i);
+    expected += "  ほか 16 件\n";
     EXPECT_EQ(folder_warning_text(report).details, expected);
 }
 

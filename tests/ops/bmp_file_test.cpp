@@ -43,6 +43,20 @@ TEST(BmpFileHeader, PointsAtThePixelsAfterHeaderMasksAndColourTable) {
     }
 }
 
+TEST(BmpFileHeader, AlphaBitFieldsAfterA40ByteHeaderHaveFourMasks) {
+    auto dib = dib_of({.width = 2, .height = 2, .bits = 32, .compression = 6, .masks = true});
+    const std::array<uint8_t, 4> alpha_mask{0, 0, 0, 0xFF};
+    dib.insert(dib.begin() + 52, alpha_mask.begin(), alpha_mask.end());
+    const auto header = bmp_file_header(dib);
+    ASSERT_TRUE(header) << dib::fmt_image_error(header.error());
+    EXPECT_EQ(dib::read_u32_le(*header, 10), 14u + 40u + 16u);
+
+    dib.resize(55);  // the header and only part of the four masks
+    const auto cut = bmp_file_header(dib);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(dib::fmt_image_error(cut.error()), "画像のデータが壊れています（ビットフィールドマスクが欠落）");
+}
+
 TEST(BmpFileHeader, RefusesABitmapWhoseOffsetWouldPointPastTheFile) {
     const auto with = [](std::vector<uint8_t> dib, size_t at, uint32_t value) {
         test::put_u32(dib, at, value);

@@ -1,5 +1,6 @@
 #include "ops/image_jobs.hpp"
 
+#include <chrono>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,23 @@ TEST(ImageJobs, FourRunAtOnceAndAnEndedJobMakesRoom) {
     running.clear();
     next.reset();
     EXPECT_EQ(jobs->running(), 0u) << "a moved-from slot releases nothing";
+}
+
+TEST(ImageJobs, CallsThatNeverReturnGiveTheirPlacesBack) {
+    auto jobs = std::make_shared<ImageJobs>();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<ImageOpenSlot> hung;
+    for (uint32_t n = 0; n < MAX_IMAGE_OPENS; ++n) hung.push_back(std::move(*admit_image_job(jobs, start)));
+    EXPECT_FALSE(admit_image_job(jobs, start + IMAGE_JOB_ABANDON_AFTER - std::chrono::seconds(1)));
+
+    auto later = admit_image_job(jobs, start + IMAGE_JOB_ABANDON_AFTER);
+    ASSERT_TRUE(later) << "four hung calls no longer block every picture";
+    EXPECT_EQ(jobs->running(), 1u);
+    // A hung call that returns after all gives back nothing that is not its own.
+    hung.clear();
+    EXPECT_EQ(jobs->running(), 1u);
+    later.reset();
+    EXPECT_EQ(jobs->running(), 0u);
 }
 
 }  // namespace

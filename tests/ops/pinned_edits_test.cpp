@@ -150,7 +150,8 @@ TEST(PinnedEdits, RenameFolder) {
 }
 
 TEST(PinnedEdits, RenameItem) {
-    const AutomaticTitle automatic = [](const store::EntryMeta& item) -> std::optional<std::string> {
+    const AutomaticTitle automatic =
+        [](const store::EntryMeta& item) -> std::expected<std::optional<std::string>, store::StoreOpError> {
         if (item.id == id(4)) return std::nullopt;  // a picture
         return "first line";
     };
@@ -176,6 +177,15 @@ TEST(PinnedEdits, RenameItem) {
             EXPECT_EQ(title_of(tree, c.item), c.title);
         }
     }
+
+    // A text that cannot be read keeps the title and reports why.
+    const AutomaticTitle unreadable =
+        [](const store::EntryMeta&) -> std::expected<std::optional<std::string>, store::StoreOpError> {
+        return std::unexpected(store::StoreOpError::of(Kind::Halted));
+    };
+    auto tree = sample_tree();
+    EXPECT_EQ(rename_pinned_item(tree, " ", id(2), unreadable), error(Kind::Halted));
+    EXPECT_EQ(title_of(tree, 2), "Work");
 }
 
 TEST(PinnedEdits, AutomaticTitleFromTheStartOfTheText) {

@@ -154,6 +154,20 @@ TEST_F(PinnedRequestsTest, EditsWritePinnedTomlFirstAndChangeNothingWhenItCannot
               std::vector<std::string>{"フォルダを作成できませんでした: 同じ場所に同じ名前のフォルダがあります"});
 }
 
+TEST_F(PinnedRequestsTest, AnEmptyTitleKeepsTheOldOneWhenTheTextCannotBeRead) {
+    const auto item = add_pinned({unicode_text(L"first line")}).id;
+    run(RenamePinnedItem{"Mine", item});
+    const auto blob = pinned_in_memory()[0].item()->formats[0].blob;
+    std::filesystem::remove(dir / "blobs" / blob);
+    (void)failures();
+
+    run(RenamePinnedItem{"", item});
+    const auto reported = failures();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported[0].starts_with("名前を変更できませんでした: ")) << reported[0];
+    EXPECT_EQ(pinned_in_memory()[0].item()->title, "Mine");
+}
+
 TEST_F(PinnedRequestsTest, AnEditThatChangesNothingWritesNothingButStillRefreshes) {
     const store::PinnedList only{store_test::folder(1, "only")};
     ASSERT_TRUE(store::replace_pinned(*store, only));  // in memory only: no pinned.toml yet

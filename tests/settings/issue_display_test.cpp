@@ -39,7 +39,6 @@ TEST(IssueDisplay, EveryKeyLeadsToItsPageAndControl) {
         {"hotkey.tooltip.max_lines", 2, IDC_TOOLTIP_ENABLED, IDC_TOOLTIP_MAX_LINES},
         {"tools.text.word_break_width", 3, 0, IDC_WORD_BREAK_WIDTH},
         {"hotkey.popup_menu.key", 2, IDC_HOTKEY_ENABLED, IDC_HOTKEY_KEY},
-        {"hotkey.popup_menu.modifiers", 2, IDC_HOTKEY_ENABLED, IDC_HOTKEY_CTRL},
     };
     ASSERT_EQ(std::size(cases), settings::issue_focus_specs.size());
     for (const Case& c : cases) {

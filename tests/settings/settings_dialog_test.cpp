@@ -203,10 +203,11 @@ TEST_F(SettingsDialog, IssuesFromTheApplyPointAtTheirPageAndNothingIsApplied) {
     EXPECT_EQ(written_nowhere.window_filters, (std::vector<config::WindowFilter>{{"", "Notepad", true}}));
 }
 
-TEST_F(SettingsDialog, AnUnknownModifierWordIsReportedWhereTheModifiersAre) {
+TEST_F(SettingsDialog, AnUnknownModifierWordIsNamedButNeverBlocksOk) {
     Config initial;
     initial.hotkey.popup_menu.modifiers = {"alt", "foo"};
-    settings::SettingsHost host{[](const Config&, const Config& edited) -> settings::ApplyResult {
+    settings::SettingsHost host{[&](const Config&, const Config& edited) -> settings::ApplyResult {
+                                    fake.applied.push_back({initial, edited});
                                     auto issues = settings::check_settings(edited);
                                     if (issues.empty()) return {};
                                     return std::unexpected(settings::ApplyError::invalid(std::move(issues)));
@@ -215,16 +216,15 @@ TEST_F(SettingsDialog, AnUnknownModifierWordIsReportedWhereTheModifiersAre) {
     auto made = settings::open_settings_dialog(nullptr, initial, host);
     ASSERT_TRUE(made.has_value());
     dialog = *made;
-    press(dialog, IDOK);
-    pump();
-    EXPECT_TRUE(status_text(dialog).starts_with("ホットキーの修飾キー「foo」は使えません")) << status_text(dialog);
-    EXPECT_EQ(visible_page(dialog), 2);
-    EXPECT_TRUE(focused(2, IDC_HOTKEY_CTRL));
+    EXPECT_TRUE(status_text(dialog).starts_with("config.toml の修飾キー「foo」は使えないため")) << status_text(dialog);
 
-    // Changing the boxes replaces the words with the checked ones.
-    click(dialog, 2, IDC_HOTKEY_CTRL);
+    // Another change goes through; the word stays while the boxes agree.
+    type(dialog, 1, IDC_HISTORY_MAX, "80");
     press(dialog, IDOK);
-    EXPECT_TRUE(pump_until([&] { return !::IsWindow(dialog); }));
+    ASSERT_TRUE(pump_until([&] { return !::IsWindow(dialog); }));
+    ASSERT_EQ(fake.applied.size(), 1u);
+    EXPECT_EQ(fake.applied[0].second.history.max, 80u);
+    EXPECT_EQ(fake.applied[0].second.hotkey.popup_menu.modifiers, (std::vector<std::string>{"alt", "foo"}));
 }
 
 TEST_F(SettingsDialog, FailedAndBusyAreShownAndTheDialogStays) {
@@ -420,6 +420,39 @@ TEST_F(SettingsDialog, ClosingHappensOnceAndWaitsForAnApplyInFlight) {
     EXPECT_EQ(fake.closes, 2);
 }
 
+TEST_F(SettingsDialog, AnApplyThatThrowsLeavesTheDialogUsableAndClosable) {
+    open();
+    fake.during_apply = [] { throw std::runtime_error("apply broke"); };
+    press(dialog, IDOK);
+    pump();
+    ASSERT_TRUE(::IsWindow(dialog));
+    // OK works again.
+    fake.during_apply = {};
+    fake.answer = std::unexpected(settings::ApplyError::busy());
+    press(dialog, IDOK);
+    pump();
+    EXPECT_EQ(fake.applied.size(), 2u);
+    EXPECT_EQ(status_text(dialog), "今は反映できません。ほかのダイアログを閉じてから、もう一度 OK を押してください");
+
+    // A close asked for while the throwing apply ran is carried out.
+    fake.during_apply = [&] {
+        ::SendMessageW(dialog, WM_CLOSE, 0, 0);
+        throw std::runtime_error("apply broke");
+    };
+    press(dialog, IDOK);
+    EXPECT_TRUE(pump_until([&] { return !::IsWindow(dialog); }));
+    EXPECT_EQ(fake.closes, 1);
+
+    // And plain キャンセル after a throwing apply closes too.
+    open();
+    fake.during_apply = [] { throw std::runtime_error("apply broke"); };
+    press(dialog, IDOK);
+    pump();
+    press(dialog, IDCANCEL);
+    EXPECT_TRUE(pump_until([&] { return !::IsWindow(dialog); }));
+    EXPECT_EQ(fake.closes, 2);
+}
+
 TEST_F(SettingsDialog, AfterShutDownBeginsTheHiddenDialogIgnoresCloseAndOk) {
     open();
     settings::begin_settings_shutdown(dialog);
@@ -432,6 +465,124 @@ TEST_F(SettingsDialog, AfterShutDownBeginsTheHiddenDialogIgnoresCloseAndOk) {
     EXPECT_TRUE(::IsWindow(dialog));
     EXPECT_EQ(fake.closes, 0);
     EXPECT_TRUE(fake.applied.empty());
+}
+
+TEST_F(SettingsDialog, StaysWithinTheWorkAreaBesideAViewerInTheCornerAndAfterADpiChange) {
+    RECT work{};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    HWND viewer = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, work.right - 100, work.bottom - 100, 100,
+                                    100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(viewer);
+    auto made = settings::open_settings_dialog(viewer, Config{}, fake.host());
+    ASSERT_TRUE(made.has_value());
+    dialog = *made;
+    const auto inside = [&] {
+        RECT r{};
+        ::GetWindowRect(dialog, &r);
+        return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom;
+    };
+    EXPECT_TRUE(inside());
+
+    // The dialog manager scales the frame for the new DPI where it stands, so
+    // near the corner it grows off the screen; the relayout brings it back.
+    RECT frame{};
+    ::GetWindowRect(dialog, &frame);
+    ::SetWindowPos(dialog, nullptr, work.right - (frame.right - frame.left) / 2, work.bottom - (frame.bottom - frame.top) / 2,
+                   0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_FALSE(inside());
+    ::GetWindowRect(dialog, &frame);
+    ::SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
+    EXPECT_TRUE(pump_until(inside));
+    ::DestroyWindow(dialog);
+    ::DestroyWindow(viewer);
+}
+
+// Pixels per 4 horizontal and 8 vertical dialog units of a font, as the
+// dialog manager computes them.
+struct DialogUnits {
+    int x;
+    int y;
+};
+
+DialogUnits units_of_font(HDC dc, HFONT font) {
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &size);
+    ::SelectObject(dc, old);
+    return {(size.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+// Every label and check box shows its whole text: a static wraps within its
+// rectangle, a check box keeps to one line beside its box. Checked in the
+// dialog's font as this machine has it, and in the project's Japanese font
+// at 96 and 144 DPI, as if the dialog were laid out in it (the same dialog
+// units, that font's pixels).
+TEST_F(SettingsDialog, EveryLabelIsWhole) {
+    open();
+    struct Font {
+        std::string name;
+        HFONT handle;  // null: the dialog's own
+    };
+    std::vector<Font> fonts{{"the dialog's font", nullptr}};
+    for (int dpi : {96, 144}) {
+        HFONT font = ::CreateFontW(-::MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0,
+                                   0, 0, 0, L"Noto Sans CJK JP");
+        HDC dc = ::GetDC(nullptr);
+        HGDIOBJ old = ::SelectObject(dc, font);
+        wchar_t face[LF_FACESIZE] = {};
+        ::GetTextFaceW(dc, LF_FACESIZE, face);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(nullptr, dc);
+        if (std::wstring_view(face) == L"Noto Sans CJK JP") {
+            fonts.push_back({"Noto Sans CJK JP at " + std::to_string(dpi) + " DPI", font});
+        } else {
+            ::DeleteObject(font);
+        }
+    }
+    EXPECT_EQ(fonts.size(), 3u) << "Noto Sans CJK JP is not installed: only the dialog's own font is checked";
+
+    for (const Font& font : fonts) {
+        SCOPED_TRACE(font.name);
+        for (int index = 0; index < 6; ++index) {
+            HWND p = page(dialog, index);
+            RECT dialog_units{0, 0, 4, 8};
+            ::MapDialogRect(p, &dialog_units);
+            for (HWND child = ::GetWindow(p, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                wchar_t class_name[32] = {};
+                ::GetClassNameW(child, class_name, 32);
+                const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+                const bool is_static = _wcsicmp(class_name, L"Static") == 0;
+                const bool is_check = _wcsicmp(class_name, L"Button") == 0 && (style & 0x0F) == BS_AUTOCHECKBOX;
+                if (!is_static && !is_check) continue;
+                const int length = ::GetWindowTextLengthW(child);
+                if (length == 0) continue;
+                std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+                text.resize(static_cast<size_t>(::GetWindowTextW(child, text.data(), length + 1)));
+
+                HDC dc = ::GetDC(child);
+                HFONT measured = font.handle ? font.handle : reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0));
+                const DialogUnits units = units_of_font(dc, measured);
+                RECT have{};
+                ::GetClientRect(child, &have);
+                have.right = ::MulDiv(have.right, units.x, dialog_units.right);
+                have.bottom = ::MulDiv(have.bottom, units.y, dialog_units.bottom);
+                if (is_check) have.right -= ::GetSystemMetrics(SM_CXMENUCHECK) + ::GetSystemMetrics(SM_CXEDGE) * 2;
+                HGDIOBJ old = ::SelectObject(dc, measured);
+                RECT need = have;
+                ::DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | (is_check ? DT_SINGLELINE : DT_WORDBREAK));
+                ::SelectObject(dc, old);
+                ::ReleaseDC(child, dc);
+                EXPECT_TRUE(need.right <= have.right && need.bottom <= have.bottom)
+                    << "page " << index << ": " << text_of(child) << " needs " << need.right << " x " << need.bottom
+                    << ", has " << have.right << " x " << have.bottom;
+            }
+        }
+    }
+    for (const Font& font : fonts) {
+        if (font.handle) ::DeleteObject(font.handle);
+    }
 }
 
 TEST_F(SettingsDialog, ADpiChangeLaysThePagesAndColumnsOutAgain) {

@@ -1,7 +1,8 @@
 // Shows the settings dialog on a chosen page for looking at it (screenshots
-// at several DPI settings): settings_preview [page 0-5] [ok]. With "ok" the
-// settings hold two faults and OK is pressed, so the status line shows the
-// first. It ends when the dialog is closed, or after a minute.
+// at several DPI settings): settings_preview [page 0-5] [ok | foo]. With "ok"
+// the settings hold two faults and OK is pressed, so the status line shows
+// the first; with "foo" the hot key has a modifier word it cannot use, which
+// the status line names. It ends when the dialog is closed, or after a minute.
 #include <windows.h>
 
 #include <cwchar>
@@ -14,8 +15,10 @@
 int wmain(int argc, wchar_t** argv) {
     const int page = argc > 1 ? static_cast<int>(std::wcstol(argv[1], nullptr, 10)) : 0;
     const bool press_ok = argc > 2 && std::wstring_view(argv[2]) == L"ok";
+    const bool unknown_modifier = argc > 2 && std::wstring_view(argv[2]) == L"foo";
     config::Config shown;
     shown.window_filters = {{"パスワード", "", true}, {"", "KeePass2", true}};
+    if (unknown_modifier) shown.hotkey.popup_menu.modifiers = {"alt", "foo"};
     if (press_ok) {
         shown.history.max = 50000;
         shown.window_filters.push_back({});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/field_tables.hpp"
+#include "settings/modifiers.hpp"
 
 namespace {
 
@@ -75,41 +76,24 @@ TEST(Validation, HotkeyKeyIsOneAsciiLetterOrDigitWhileTheHotkeyIsOn) {
     }
 }
 
-TEST(Validation, ModifierWordsTheHotkeyCannotUseAreNamed) {
-    struct Case {
-        std::vector<std::string> words;
-        const char* bad;  // null: accepted
+TEST(Validation, ModifierWordsNeverRefuseTheSettings) {
+    // The hot-key thread reports a word it cannot use, and the dialog warns
+    // when it opens; refusing OK would lock every other change out.
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"alt"}, {"Ctrl", "SHIFT", "aLt", "Win"}, {"alt", "foo"}, {"meta", "bar"}, {"ctrl", ""}, {" alt"},
     };
-    const Case cases[] = {
-        {{}, nullptr},
-        {{"alt"}, nullptr},
-        {{"Ctrl", "SHIFT", "aLt", "Win"}, nullptr},
-        {{"alt", "alt"}, nullptr},
-        {{"alt", "foo"}, "foo"},
-        {{"meta", "bar"}, "meta"},
-        {{"ctrl", ""}, ""},
-        {{"control"}, "control"},
-        {{" alt"}, " alt"},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.bad ? k.bad : "(accepted)");
+    for (const auto& words : cases) {
         Config c;
-        c.hotkey.popup_menu.modifiers = k.words;
-        const auto issues = check(c);
-        if (!k.bad) {
-            EXPECT_TRUE(issues.empty());
-            continue;
-        }
-        ASSERT_EQ(issues.size(), 1u);
-        EXPECT_EQ(issues[0].key, "hotkey.popup_menu.modifiers");
-        EXPECT_FALSE(issues[0].row.has_value());
-        EXPECT_EQ(issues[0].message, std::string("ホットキーの修飾キー「") + k.bad +
-                                         "」は使えません（使えるのは Ctrl・Shift・Alt・Win です。"
-                                         "修飾キーのチェックを変えると、チェックしたものだけに置き換わります）");
-        // Without the hot key, no word is used.
-        c.hotkey.popup_menu.enabled = false;
-        EXPECT_TRUE(check(c).empty());
+        c.hotkey.popup_menu.modifiers = words;
+        EXPECT_TRUE(check(c).empty()) << testing::PrintToString(words);
     }
+}
+
+TEST(Validation, UnknownModifierWordsAreNamedInTheOpeningWarning) {
+    EXPECT_EQ(settings::unknown_modifiers_warning({"Ctrl", "SHIFT", "aLt", "Win"}), "");
+    EXPECT_EQ(settings::unknown_modifiers_warning({"alt", "foo", "", "bar"}),
+              "config.toml の修飾キー「foo」「」「bar」は使えないため、ホットキーは登録されません。"
+              "修飾キーのチェックを変えて OK を押すと、チェックしたものだけに置き換わります");
 }
 
 TEST(Validation, CaptureSoundMustBeOnThisPcWhileTheSoundIsOn) {
@@ -185,7 +169,7 @@ TEST(Validation, EveryIssueAtOnceInTheFixedOrder) {
     std::vector<std::string> keys;
     for (const ValidationIssue& issue : check(c)) keys.push_back(issue.key);
     EXPECT_EQ(keys, (std::vector<std::string>{"history.max", "tools.text.word_break_width", "hotkey.popup_menu.key",
-                                              "hotkey.popup_menu.modifiers", "history.sound_file",
+                                              "history.sound_file",
                                               "capture_total_limit", "format_filters.format_name",
                                               "window_filters.title"}));
 }

@@ -96,7 +96,7 @@ TEST_F(BlobFiles, RemovalCountsMissingAsDeletedAndQuietRemovalGoesOn) {
     EXPECT_FALSE(std::filesystem::exists(blob("c.bin")));
 }
 
-TEST_F(BlobFiles, FormatBlobRemovalSkipsMissingAndStopsAtFirstFailure) {
+TEST_F(BlobFiles, FormatBlobRemovalSkipsMissingAndGoesOnPastAFailure) {
     put("0.bin", "0");
     put("1.webp", "1");
     put("2.bin", "2");
@@ -120,7 +120,7 @@ TEST_F(BlobFiles, FormatBlobRemovalSkipsMissingAndStopsAtFirstFailure) {
     EXPECT_FALSE(std::filesystem::exists(blob("0.bin")));
     EXPECT_FALSE(std::filesystem::exists(blob("1.webp")));
     EXPECT_TRUE(std::filesystem::exists(blob("2.bin")));
-    EXPECT_TRUE(std::filesystem::exists(blob("3.bin"))) << "work stops at the failed deletion";
+    EXPECT_FALSE(std::filesystem::exists(blob("3.bin"))) << "a failed deletion keeps none of the others";
 }
 
 TEST_F(BlobFiles, ListingGivesNamesSizesAndFolders) {

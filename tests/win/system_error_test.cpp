@@ -15,6 +15,17 @@ TEST(ErrorText, OsErrorCarriesSystemMessageAndDecimalCode) {
     }
 }
 
+TEST(ErrorText, InsertsNameTheSubjectOrAreLeftOut) {
+    // "%1 is not a valid Win32 application." and its kin name the file.
+    const auto named = win::system_message(ERROR_BAD_EXE_FORMAT, "C:\\tmp\\画像.bmp");
+    EXPECT_NE(named.find("C:\\tmp\\画像.bmp"), std::string::npos) << named;
+    EXPECT_EQ(named.find('%'), std::string::npos) << named;
+    const auto bare = win::system_message(ERROR_BAD_EXE_FORMAT);
+    EXPECT_FALSE(bare.empty());
+    EXPECT_EQ(bare.find('%'), std::string::npos) << bare;
+    EXPECT_EQ(win::system_message(ERROR_ACCESS_DENIED, "C:\\x"), win::system_message(ERROR_ACCESS_DENIED));
+}
+
 TEST(ErrorText, HresultFromLastError) {
     EXPECT_EQ(win::hresult_from_win32(ERROR_FILE_NOT_FOUND), int32_t(0x80070002u));
     EXPECT_EQ(win::hresult_from_win32(ERROR_ACCESS_DENIED), int32_t(0x80070005u));
