@@ -63,6 +63,15 @@ if(WIN32)
   set(TAVIN_TEST_RC ${CMAKE_SOURCE_DIR}/resources/test.rc)
 endif()
 
+# windres gives CMake no list of the files a script includes: name them, so
+# that a changed dialog template, manifest or icon rebuilds the resources.
+# Source properties belong to a folder: call it where a script is compiled.
+function(tavin_resource_dependencies)
+  file(GLOB parts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/tavin.rc ${CMAKE_SOURCE_DIR}/resources/test.rc
+                              PROPERTIES OBJECT_DEPENDS "${parts}")
+endfunction()
+
 # Unity build: the files of each library and test executable are compiled
 # several to a unit, so the heavy headers (the standard library, windows.h,
 # GoogleTest) are read once per unit instead of once per file; on a two-core
@@ -119,6 +128,7 @@ function(tavin_test name)
   set(extra)
   if(WIN32)
     set(extra ${TAVIN_TEST_RC})
+    tavin_resource_dependencies()
   endif()
   add_executable(${name} ${ARG_SOURCES} ${extra})
   tavin_fast_build(${name})
