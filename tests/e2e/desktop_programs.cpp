@@ -70,19 +70,47 @@ bool type_keys(std::initializer_list<WORD> keys) {
     return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
-bool press_keys(std::string_view keys) {
-    // Wine runs a program that is not a Windows executable as a Unix process;
-    // it has no handle to wait on, so callers wait for what the keys do.
-    std::wstring command = L"/usr/bin/xdotool key " + utf::widen(keys);
+namespace {
+
+// Wine runs a program that is not a Windows executable as a Unix process; it
+// has no handle to wait on, so callers wait for what it does.
+bool start_unix_program(const wchar_t* path, std::wstring command) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(L"Z:\\usr\\bin\\xdotool", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info))
+    if (!::CreateProcessW(path, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         return false;
     if (info.hThread) ::CloseHandle(info.hThread);
     if (info.hProcess) ::CloseHandle(info.hProcess);
     return true;
+}
+
+}  // namespace
+
+bool press_keys(std::string_view keys) {
+    return start_unix_program(L"Z:\\usr\\bin\\xdotool", L"/usr/bin/xdotool key " + utf::widen(keys));
+}
+
+bool click_at(POINT point) {
+    return start_unix_program(L"Z:\\usr\\bin\\xdotool", L"/usr/bin/xdotool mousemove " + std::to_wstring(point.x) +
+                                                              L" " + std::to_wstring(point.y) + L" click 1");
+}
+
+void screenshot(std::string_view name) {
+    wchar_t folder[1024] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"TAVIN_E2E_SCREENSHOTS", folder, 1024);
+    if (length == 0 || length >= 1024) return;
+    // What has just been shown is painted a moment later.
+    wait_until([] { return false; }, std::chrono::milliseconds(400));
+    const std::wstring unix_file = std::wstring(folder) + L"/" + utf::widen(name) + L".png";
+    const std::wstring partial = unix_file + L".part";
+    // Written under another name and renamed, so that the file appears whole.
+    if (!start_unix_program(L"Z:\\bin\\sh", L"/bin/sh -c \"xwd -root | /usr/bin/convert xwd:- png:'" + partial +
+                                                   L"' && mv '" + partial + L"' '" + unix_file + L"'\""))
+        return;
+    const std::wstring windows_file = L"Z:" + unix_file;
+    wait_until([&] { return ::GetFileAttributesW(windows_file.c_str()) != INVALID_FILE_ATTRIBUTES; },
+               std::chrono::seconds(20));
 }
 
 }  // namespace e2e

@@ -41,4 +41,12 @@ bool type_keys(std::initializer_list<WORD> keys);
 // started as a Unix program; true when it could be started.
 bool press_keys(std::string_view keys);
 
+// A click of the left button at the screen point, through xdotool as above.
+bool click_at(POINT point);
+
+// When TAVIN_E2E_SCREENSHOTS names a folder (a Unix path), the whole X
+// display is saved there as `name`.png, for a person to look at what the user
+// would have seen; without it nothing is done. Waits until the file is written.
+void screenshot(std::string_view name);
+
 }  // namespace e2e

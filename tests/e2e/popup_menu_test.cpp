@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,24 +39,33 @@ bool menu_opened_by(const TavinProcess& tavin, const e2e::Notepad& notepad, std:
     return false;
 }
 
-TEST(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
-    DataFolder folder;
-    // Not the default Alt+C: under Wine the lone Alt release that the hot key
-    // leaves behind puts notepad into its menu bar.
-    test::write_file(folder / "config.toml",
-                     "[general]\nshow_trayicon = false\n"  // closing the viewer then ends the program
-                     "[hotkey]\ndouble_press_ctrl = \"menu\"\n"
-                     "[hotkey.popup_menu]\nenabled = true\nmodifiers = [\"ctrl\", \"shift\"]\nkey = \"V\"\n");
-    TavinProcess tavin(folder.exe());
-    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
-    ASSERT_TRUE(viewer) << tavin.standard_error();
-    ASSERT_TRUE(tavin.wait_for_window(L"TAVIN_Hotkey")) << tavin.standard_error();
-
-    const std::wstring older = L"先に写した text", newest = L"最後に写した text";
-    for (const auto& text : {older, newest}) {
-        ASSERT_TRUE(e2e::write_clipboard_text(text));
-        ASSERT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, text); })) << tavin.standard_error();
+// TAVIN over a data folder of its own, with two copies in its history.
+struct PopupMenu : testing::Test {
+    void start(const char* settings, const std::wstring& first, const std::wstring& second) {
+        test::write_file(folder / "config.toml", settings);
+        running.emplace(folder.exe());
+        viewer = running->wait_for_window(L"TAVIN_Viewer");
+        ASSERT_TRUE(viewer) << running->standard_error();
+        ASSERT_TRUE(running->wait_for_window(L"TAVIN_Hotkey")) << running->standard_error();
+        for (const auto& text : {first, second}) {
+            ASSERT_TRUE(e2e::write_clipboard_text(text));
+            ASSERT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, text); })) << running->standard_error();
+        }
     }
+    DataFolder folder;
+    std::optional<TavinProcess> running;
+    std::optional<HWND> viewer;
+};
+
+TEST_F(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
+    const std::wstring older = L"先に写した text", newest = L"最後に写した text";
+    // A hot key without Alt or Win, which leave no lone modifier behind.
+    ASSERT_NO_FATAL_FAILURE(
+        start("[general]\nshow_trayicon = false\n"  // closing the viewer then ends the program
+              "[hotkey]\ndouble_press_ctrl = \"menu\"\n"
+              "[hotkey.popup_menu]\nenabled = true\nmodifiers = [\"ctrl\", \"shift\"]\nkey = \"V\"\n",
+              older, newest));
+    TavinProcess& tavin = *running;
 
     e2e::Notepad notepad;
     ASSERT_TRUE(menu_opened_by(tavin, notepad, "ctrl+shift+v")) << tavin.standard_error();
@@ -69,6 +79,65 @@ TEST(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
     ASSERT_TRUE(menu_opened_by(tavin, notepad, "ctrl ctrl")) << tavin.standard_error();
     ASSERT_TRUE(e2e::type_keys({'2'}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
+
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+}
+
+bool menu_gone(const TavinProcess& tavin) {
+    return e2e::wait_until([&] {
+        const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
+        return !menu || !::IsWindowVisible(*menu);
+    });
+}
+
+// The default hot key, Alt+C, over notepad, as a new user tries it: the lone
+// Alt that the hot key leaves behind must not put notepad into its menu bar,
+// and a menu left by a click elsewhere must not keep the hot key from working.
+TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterOrDigitAndComesBackAfterEscOrAClickElsewhere) {
+    // Cells copied from a spreadsheet, parted by a tab.
+    const std::wstring older = L"先に写した\ttext", newest = L"最後に写した text";
+    ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
+    TavinProcess& tavin = *running;
+
+    e2e::Notepad notepad;
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    e2e::screenshot("1-alt-c");
+    // The choices are typed as Windows input, which Windows gives to the
+    // thread in front (the menu's); X keys would go to notepad, the window
+    // with the X focus (see above).
+    ASSERT_TRUE(e2e::type_keys({VK_RETURN}));  // the newest entry is highlighted
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
+    e2e::screenshot("2-enter");
+
+    notepad.clear();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(e2e::type_keys({'2'}));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
+    e2e::screenshot("3-digit");
+
+    notepad.clear();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(e2e::type_keys({VK_ESCAPE}));
+    EXPECT_TRUE(menu_gone(tavin));
+    e2e::screenshot("4-escape");
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    e2e::screenshot("5-alt-c-after-escape");
+    ASSERT_TRUE(e2e::type_keys({'1'}));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
+
+    notepad.clear();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    RECT frame{};
+    ASSERT_TRUE(::GetWindowRect(notepad.window(), &frame));
+    ASSERT_TRUE(e2e::click_at({frame.right - 30, frame.bottom - 30}));  // notepad's text, away from the menu
+    e2e::screenshot("6-click-elsewhere");
+    EXPECT_TRUE(menu_gone(tavin));
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    e2e::screenshot("7-alt-c-after-click");
+    ASSERT_TRUE(e2e::type_keys({VK_RETURN}));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
+    e2e::screenshot("8-enter-after-click");
 
     ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
