@@ -46,6 +46,11 @@ bool restore_focus(HWND previous_window, HWND previous_focus) {
     // SetFocus across attached input waits for the window's thread without a
     // time-out; a window that did not answer above keeps the focus it has.
     if (answers && theirs != own && ::AttachThreadInput(own, theirs, TRUE)) {
+        // The window may still count as focused while it has already let
+        // its caret go (it lost the keyboard to the menu): a focus set to
+        // the same window again would tell it nothing, and it would stay
+        // without a caret for the next menu to open at.
+        if (::GetFocus() == previous_focus) ::SetFocus(nullptr);
         ::SetFocus(previous_focus);
         ::AttachThreadInput(own, theirs, FALSE);
     }

@@ -52,6 +52,12 @@ bool Notepad::bring_to_front() const {
     });
 }
 
+bool Notepad::has_caret() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(info_.dwThreadId, &info) && info.hwndCaret == edit_;
+}
+
 bool type_keys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
@@ -91,9 +97,18 @@ bool press_keys(std::string_view keys) {
     return start_unix_program(L"Z:\\usr\\bin\\xdotool", L"/usr/bin/xdotool key " + utf::widen(keys));
 }
 
+namespace {
+
+std::wstring mouse_move_command(POINT point) {
+    return L"/usr/bin/xdotool mousemove " + std::to_wstring(point.x) + L" " + std::to_wstring(point.y);
+}
+
+}  // namespace
+
+bool move_mouse(POINT point) { return start_unix_program(L"Z:\\usr\\bin\\xdotool", mouse_move_command(point)); }
+
 bool click_at(POINT point) {
-    return start_unix_program(L"Z:\\usr\\bin\\xdotool", L"/usr/bin/xdotool mousemove " + std::to_wstring(point.x) +
-                                                              L" " + std::to_wstring(point.y) + L" click 1");
+    return start_unix_program(L"Z:\\usr\\bin\\xdotool", mouse_move_command(point) + L" click 1");
 }
 
 void screenshot(std::string_view name) {

@@ -26,6 +26,8 @@ public:
     void clear();
     // Whether it is the foreground window, asking for it while it is not.
     bool bring_to_front() const;
+    // Whether its text box shows its caret (it has the keyboard focus).
+    bool has_caret() const;
 
 private:
     PROCESS_INFORMATION info_{};
@@ -41,7 +43,9 @@ bool type_keys(std::initializer_list<WORD> keys);
 // started as a Unix program; true when it could be started.
 bool press_keys(std::string_view keys);
 
-// A click of the left button at the screen point, through xdotool as above.
+// The mouse pointer moved to the screen point, through xdotool as above.
+bool move_mouse(POINT point);
+// A click of the left button at the screen point.
 bool click_at(POINT point);
 
 // When TAVIN_E2E_SCREENSHOTS names a folder (a Unix path), the whole X

@@ -84,6 +84,24 @@ TEST_F(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) 
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
 }
 
+// Whether the open menu's top-left corner is where the caret of notepad's
+// empty text box is (its top-left), not at the mouse, which the test keeps at
+// the text box's other end.
+bool menu_at_caret(const TavinProcess& tavin, const e2e::Notepad& notepad) {
+    const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
+    RECT shown{}, text{};
+    if (!menu || !::GetWindowRect(*menu, &shown) || !::GetWindowRect(notepad.edit(), &text)) return false;
+    const RECT caret_corner{text.left, text.top, text.left + 50, text.top + 50};
+    return ::PtInRect(&caret_corner, POINT{shown.left, shown.top});
+}
+
+// Notepad's text box, away from its caret.
+POINT far_corner(const e2e::Notepad& notepad) {
+    RECT text{};
+    ::GetWindowRect(notepad.edit(), &text);
+    return {text.right - 50, text.bottom - 50};
+}
+
 bool menu_gone(const TavinProcess& tavin) {
     return e2e::wait_until([&] {
         const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
@@ -101,7 +119,11 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterOrDigitAndComesBackAfterEscOrAClic
     TavinProcess& tavin = *running;
 
     e2e::Notepad notepad;
+    ASSERT_TRUE(e2e::move_mouse(far_corner(notepad)));
+    // A person starts typing once the text box shows its caret.
+    ASSERT_TRUE(notepad.bring_to_front() && e2e::wait_until([&] { return notepad.has_caret(); }));
     ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    EXPECT_TRUE(menu_at_caret(tavin, notepad));
     e2e::screenshot("1-alt-c");
     // The choices are typed as Windows input, which Windows gives to the
     // thread in front (the menu's); X keys would go to notepad, the window
@@ -122,15 +144,14 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterOrDigitAndComesBackAfterEscOrAClic
     EXPECT_TRUE(menu_gone(tavin));
     e2e::screenshot("4-escape");
     ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    EXPECT_TRUE(menu_at_caret(tavin, notepad));  // notepad got its caret back with the keyboard
     e2e::screenshot("5-alt-c-after-escape");
     ASSERT_TRUE(e2e::type_keys({'1'}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 
     notepad.clear();
     ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
-    RECT frame{};
-    ASSERT_TRUE(::GetWindowRect(notepad.window(), &frame));
-    ASSERT_TRUE(e2e::click_at({frame.right - 30, frame.bottom - 30}));  // notepad's text, away from the menu
+    ASSERT_TRUE(e2e::click_at(far_corner(notepad)));  // notepad's text, away from the menu
     e2e::screenshot("6-click-elsewhere");
     EXPECT_TRUE(menu_gone(tavin));
     ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
