@@ -112,7 +112,7 @@ bool menu_gone(const TavinProcess& tavin) {
 // The default hot key, Alt+C, over notepad, as a new user tries it: the lone
 // Alt that the hot key leaves behind must not put notepad into its menu bar,
 // and a menu left by a click elsewhere must not keep the hot key from working.
-TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterOrDigitAndComesBackAfterEscOrAClickElsewhere) {
+TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOrAClickElsewhere) {
     // Cells copied from a spreadsheet, parted by a tab.
     const std::wstring older = L"先に写した\ttext", newest = L"最後に写した text";
     ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
@@ -159,6 +159,16 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterOrDigitAndComesBackAfterEscOrAClic
     ASSERT_TRUE(e2e::type_keys({VK_RETURN}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
     e2e::screenshot("8-enter-after-click");
+
+    // Chosen by the mouse: the last item, the older copy.
+    notepad.clear();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
+    RECT shown{};
+    ASSERT_TRUE(menu && ::GetWindowRect(*menu, &shown));
+    ASSERT_TRUE(e2e::click_at({shown.left + 40, shown.bottom - 12}));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
+    e2e::screenshot("9-mouse");
 
     ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
