@@ -93,23 +93,31 @@ bool start_unix_program(const wchar_t* path, std::wstring command) {
 
 }  // namespace
 
-bool press_keys(std::string_view keys) {
-    return start_unix_program(L"Z:\\usr\\bin\\xdotool", L"/usr/bin/xdotool key " + utf::widen(keys));
-}
-
 namespace {
 
-std::wstring mouse_move_command(POINT point) {
-    return L"/usr/bin/xdotool mousemove " + std::to_wstring(point.x) + L" " + std::to_wstring(point.y);
+bool xdotool(std::wstring arguments) {
+    return start_unix_program(L"Z:\\usr\\bin\\xdotool", L"/usr/bin/xdotool " + arguments);
 }
 
 }  // namespace
 
-bool move_mouse(POINT point) { return start_unix_program(L"Z:\\usr\\bin\\xdotool", mouse_move_command(point)); }
+bool press_keys(std::string_view keys) { return xdotool(L"key " + utf::widen(keys)); }
 
-bool click_at(POINT point) {
-    return start_unix_program(L"Z:\\usr\\bin\\xdotool", mouse_move_command(point) + L" click 1");
+bool hold_keys(std::string_view keys) { return xdotool(L"keydown " + utf::widen(keys)); }
+
+bool release_keys(std::string_view keys) { return xdotool(L"keyup " + utf::widen(keys)); }
+
+namespace {
+
+std::wstring mouse_move_command(POINT point) {
+    return L"mousemove " + std::to_wstring(point.x) + L" " + std::to_wstring(point.y);
 }
+
+}  // namespace
+
+bool move_mouse(POINT point) { return xdotool(mouse_move_command(point)); }
+
+bool click_at(POINT point) { return xdotool(mouse_move_command(point) + L" click 1"); }
 
 void screenshot(std::string_view name) {
     wchar_t folder[1024] = {};

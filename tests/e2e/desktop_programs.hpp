@@ -43,6 +43,10 @@ bool type_keys(std::initializer_list<WORD> keys);
 // started as a Unix program; true when it could be started.
 bool press_keys(std::string_view keys);
 
+// The keys pressed and held, or let go again (`xdotool keydown`, `keyup`).
+bool hold_keys(std::string_view keys);
+bool release_keys(std::string_view keys);
+
 // The mouse pointer moved to the screen point, through xdotool as above.
 bool move_mouse(POINT point);
 // A click of the left button at the screen point.

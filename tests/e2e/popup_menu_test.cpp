@@ -174,4 +174,25 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOr
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
 }
 
+// A hot key with Win, still held when the entry is chosen: the paste waits
+// until Win is let go (typed under it, Ctrl+V would be Win+Ctrl+V, which
+// pastes nothing).
+TEST_F(PopupMenu, AWinHotKeyPastesOnceWinIsLetGo) {
+    const std::wstring older = L"先に写した text", newest = L"最後に写した text";
+    ASSERT_NO_FATAL_FAILURE(
+        start("[general]\nshow_trayicon = false\n[hotkey.popup_menu]\nenabled = true\nmodifiers = [\"win\"]\nkey = \"C\"\n",
+              older, newest));
+    TavinProcess& tavin = *running;
+    e2e::Notepad notepad;
+    ASSERT_TRUE(notepad.bring_to_front() && e2e::hold_keys("super"));
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, "c")) << tavin.standard_error();
+    ASSERT_TRUE(e2e::type_keys({VK_RETURN}));
+    EXPECT_FALSE(e2e::wait_until([&] { return !notepad.text().empty(); }, std::chrono::milliseconds(700)));
+    ASSERT_TRUE(e2e::release_keys("super"));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
+
+    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+}
+
 }  // namespace
