@@ -103,6 +103,11 @@ bool xdotool(std::wstring arguments) {
 
 bool press_keys(std::string_view keys) { return xdotool(L"key " + utf::widen(keys)); }
 
+bool press_hot_key(std::string_view modifiers, std::string_view key) {
+    return xdotool(L"keydown " + utf::widen(modifiers) + L" key " + utf::widen(key) + L" sleep 0.2 keyup " +
+                   utf::widen(modifiers));
+}
+
 bool hold_keys(std::string_view keys) { return xdotool(L"keydown " + utf::widen(keys)); }
 
 bool release_keys(std::string_view keys) { return xdotool(L"keyup " + utf::widen(keys)); }

@@ -43,6 +43,12 @@ bool type_keys(std::initializer_list<WORD> keys);
 // started as a Unix program; true when it could be started.
 bool press_keys(std::string_view keys);
 
+// A hot key as a person presses it: the modifiers ("alt", "super+shift")
+// held, the key pressed and let go, the modifiers let go a moment later.
+// (`xdotool key alt+c` lets Alt go at once, before the program could answer
+// the hot key, as no hand does.)
+bool press_hot_key(std::string_view modifiers, std::string_view key);
+
 // The keys pressed and held, or let go again (`xdotool keydown`, `keyup`).
 bool hold_keys(std::string_view keys);
 bool release_keys(std::string_view keys);

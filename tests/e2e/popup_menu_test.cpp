@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +31,10 @@ bool menu_on_screen(const TavinProcess& tavin, std::chrono::milliseconds deadlin
 // foreground window, and the X server gives keys to the window with the X
 // focus: keys sent in between are lost. They are pressed again, as a person
 // would, while no menu shows.
-bool menu_opened_by(const TavinProcess& tavin, const e2e::Notepad& notepad, std::string_view keys) {
+bool menu_opened_by(const TavinProcess& tavin, const e2e::Notepad& notepad, const std::function<bool()>& press) {
     using namespace std::chrono_literals;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!notepad.bring_to_front() || !e2e::press_keys(keys)) return false;
+        if (!notepad.bring_to_front() || !press()) return false;
         if (menu_on_screen(tavin, 15s)) return true;
     }
     return false;
@@ -68,7 +69,7 @@ TEST_F(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) 
     TavinProcess& tavin = *running;
 
     e2e::Notepad notepad;
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "ctrl+shift+v")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, [] { return e2e::press_keys("ctrl+shift+v"); })) << tavin.standard_error();
     // The choice is typed as Windows input: the X server gives X keys to the
     // window with the X focus (notepad's), and Wine hands them to notepad's
     // thread, never to a menu owned by a hidden window of another program.
@@ -76,7 +77,7 @@ TEST_F(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) 
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 
     notepad.clear();
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "ctrl ctrl")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, [] { return e2e::press_keys("ctrl ctrl"); })) << tavin.standard_error();
     ASSERT_TRUE(e2e::type_keys({'2'}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
 
@@ -109,6 +110,8 @@ bool menu_gone(const TavinProcess& tavin) {
     });
 }
 
+bool alt_c() { return e2e::press_hot_key("alt", "c"); }
+
 // The default hot key, Alt+C, over notepad, as a new user tries it: the lone
 // Alt that the hot key leaves behind must not put notepad into its menu bar,
 // and a menu left by a click elsewhere must not keep the hot key from working.
@@ -122,7 +125,7 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOr
     ASSERT_TRUE(e2e::move_mouse(far_corner(notepad)));
     // A person starts typing once the text box shows its caret.
     ASSERT_TRUE(notepad.bring_to_front() && e2e::wait_until([&] { return notepad.has_caret(); }));
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     EXPECT_TRUE(menu_at_caret(tavin, notepad));
     e2e::screenshot("1-alt-c");
     // The choices are typed as Windows input, which Windows gives to the
@@ -133,28 +136,28 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOr
     e2e::screenshot("2-enter");
 
     notepad.clear();
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     ASSERT_TRUE(e2e::type_keys({'2'}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
     e2e::screenshot("3-digit");
 
     notepad.clear();
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     ASSERT_TRUE(e2e::type_keys({VK_ESCAPE}));
     EXPECT_TRUE(menu_gone(tavin));
     e2e::screenshot("4-escape");
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     EXPECT_TRUE(menu_at_caret(tavin, notepad));  // notepad got its caret back with the keyboard
     e2e::screenshot("5-alt-c-after-escape");
     ASSERT_TRUE(e2e::type_keys({'1'}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 
     notepad.clear();
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     ASSERT_TRUE(e2e::click_at(far_corner(notepad)));  // notepad's text, away from the menu
     e2e::screenshot("6-click-elsewhere");
     EXPECT_TRUE(menu_gone(tavin));
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     e2e::screenshot("7-alt-c-after-click");
     ASSERT_TRUE(e2e::type_keys({VK_RETURN}));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
@@ -162,7 +165,7 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOr
 
     // Chosen by the mouse: the last item, the older copy.
     notepad.clear();
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "alt+c")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
     RECT shown{};
     ASSERT_TRUE(menu && ::GetWindowRect(*menu, &shown));
@@ -185,7 +188,7 @@ TEST_F(PopupMenu, AWinHotKeyPastesOnceWinIsLetGo) {
     TavinProcess& tavin = *running;
     e2e::Notepad notepad;
     ASSERT_TRUE(notepad.bring_to_front() && e2e::hold_keys("super"));
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, "c")) << tavin.standard_error();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, [] { return e2e::press_keys("c"); })) << tavin.standard_error();
     ASSERT_TRUE(e2e::type_keys({VK_RETURN}));
     EXPECT_FALSE(e2e::wait_until([&] { return !notepad.text().empty(); }, std::chrono::milliseconds(700)));
     ASSERT_TRUE(e2e::release_keys("super"));
