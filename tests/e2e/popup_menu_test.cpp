@@ -29,8 +29,12 @@ bool menu_on_screen(const TavinProcess& tavin, std::chrono::milliseconds deadlin
 
 // Wine moves the X focus to notepad a little after Windows has made it the
 // foreground window, and the X server gives keys to the window with the X
-// focus: keys sent in between are lost. They are pressed again, as a person
-// would, while no menu shows.
+// focus: keys sent in between are lost. Wine also hands X keys to the window
+// with the X focus but Windows input (the masking key) to the foreground
+// window; when the hot-key thread answers late, the two part and notepad now
+// and then takes the Alt release alone and sits in its menu bar, where the
+// next Alt+C only ends that. The keys are pressed again, as a person would,
+// while no menu shows.
 bool menu_opened_by(const TavinProcess& tavin, const e2e::Notepad& notepad, const std::function<bool()>& press) {
     using namespace std::chrono_literals;
     for (int attempt = 0; attempt < 3; ++attempt) {
