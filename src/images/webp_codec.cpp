@@ -192,14 +192,15 @@ std::expected<std::vector<std::uint8_t>, ImageError> encode_webp_lossless(std::s
     return encode_webp_lossless(pixels, width, height, channels, storage_encoder_for(pixels, channels));
 }
 
-WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
-    if (channels == 0 || pixels.size() < 2 * channels) return kSmoothPictureEncoder;
+PictureTraits picture_traits(std::span<const std::uint8_t> pixels, unsigned channels) {
+    PictureTraits traits;
+    if (channels == 0 || pixels.size() < 2 * channels) return traits;
     // Each pixel against its left neighbour (the row before's last pixel for
     // the first of a row, which changes nothing that matters): the largest
     // difference in one channel.
     std::size_t repeats = 0;
-    std::size_t steps = 0;  // 3 or more
-    std::size_t edges = 0;  // more than 8
+    std::size_t steps = 0;
+    std::size_t edges = 0;
     for (std::size_t i = channels; i + channels <= pixels.size(); i += channels) {
         int largest = 0;
         for (unsigned c = 0; c < channels; ++c) {
@@ -209,10 +210,18 @@ WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, un
         steps += largest >= 3;
         edges += largest > 8;
     }
-    const std::size_t count = pixels.size() / channels - 1;
-    if (repeats * 4 < count && steps * 100 >= count * 15) return kNoisyPhotoEncoder;
-    if (repeats * 100 >= count * 80 && edges * 100 >= count * 5) return kFlatTextEncoder;
-    if (steps * 100 >= count * 10) return kDetailedPictureEncoder;
+    const double count = static_cast<double>(pixels.size() / channels - 1);
+    traits.repeats = static_cast<double>(repeats) / count;
+    traits.steps = static_cast<double>(steps) / count;
+    traits.edges = static_cast<double>(edges) / count;
+    return traits;
+}
+
+WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
+    const PictureTraits t = picture_traits(pixels, channels);
+    if (t.repeats < 0.25 && t.steps >= 0.15) return kNoisyPhotoEncoder;
+    if (t.repeats >= 0.80 && t.edges >= 0.05) return kFlatTextEncoder;
+    if (t.steps >= 0.10) return kDetailedPictureEncoder;
     return kSmoothPictureEncoder;
 }
 

@@ -55,6 +55,15 @@ inline constexpr WebpEncoderSettings kNoisyPhotoEncoder{0, 0.0f};
 inline constexpr WebpEncoderSettings kFlatTextEncoder{1, 60.0f};
 inline constexpr WebpEncoderSettings kDetailedPictureEncoder{1, 0.0f};
 inline constexpr WebpEncoderSettings kSmoothPictureEncoder{1, 50.0f};
+// What the choice looks at, each pixel against its left neighbour, as
+// shares of all pixels: the same colour, a difference of 3 or more in some
+// channel, and of more than 8.
+struct PictureTraits {
+    double repeats = 0;
+    double steps = 0;
+    double edges = 0;
+};
+PictureTraits picture_traits(std::span<const std::uint8_t> pixels, unsigned channels);
 WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels);
 
 // Encodes packed top-down pixels (channels 3: RGB, 4: RGBA) as a RIFF/WEBP
