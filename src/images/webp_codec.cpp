@@ -197,20 +197,29 @@ PictureTraits picture_traits(std::span<const std::uint8_t> pixels, unsigned chan
     if (channels == 0 || pixels.size() < 2 * channels) return traits;
     // Each pixel against its left neighbour (the row before's last pixel for
     // the first of a row, which changes nothing that matters): the largest
-    // difference in one channel.
+    // difference in one channel. One run of pixels in four is looked at,
+    // which tells the same for a fraction of the time the encode takes.
+    constexpr std::size_t kRun = 1024;
+    constexpr std::size_t kRunsApart = 4;
+    const std::size_t total = pixels.size() / channels;
+    std::size_t looked_at = 0;
     std::size_t repeats = 0;
-    std::size_t steps = 0;
-    std::size_t edges = 0;
-    for (std::size_t i = channels; i + channels <= pixels.size(); i += channels) {
-        int largest = 0;
-        for (unsigned c = 0; c < channels; ++c) {
-            largest = std::max(largest, std::abs(int{pixels[i + c]} - int{pixels[i + c - channels]}));
+    std::size_t steps = 0;  // 3 or more
+    std::size_t edges = 0;  // more than 8
+    for (std::size_t run = 0; run < total; run += kRun * kRunsApart) {
+        const std::size_t end = std::min(total, run + kRun);
+        for (std::size_t p = std::max<std::size_t>(run, 1); p < end; ++p) {
+            const std::uint8_t* here = &pixels[p * channels];
+            const std::uint8_t* left = here - channels;
+            int largest = 0;
+            for (unsigned c = 0; c < channels; ++c) largest = std::max(largest, std::abs(int{here[c]} - int{left[c]}));
+            ++looked_at;
+            repeats += largest == 0;
+            steps += largest >= 3;
+            edges += largest > 8;
         }
-        repeats += largest == 0;
-        steps += largest >= 3;
-        edges += largest > 8;
     }
-    const double count = static_cast<double>(pixels.size() / channels - 1);
+    const double count = static_cast<double>(looked_at);
     traits.repeats = static_cast<double>(repeats) / count;
     traits.steps = static_cast<double>(steps) / count;
     traits.edges = static_cast<double>(edges) / count;
@@ -219,8 +228,8 @@ PictureTraits picture_traits(std::span<const std::uint8_t> pixels, unsigned chan
 
 WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
     const PictureTraits t = picture_traits(pixels, channels);
-    if (t.repeats < 0.25 && t.steps >= 0.15) return kNoisyPhotoEncoder;
-    if (t.repeats >= 0.80 && t.edges >= 0.05) return kFlatTextEncoder;
+    if (t.repeats < 0.20 && t.steps >= 0.20 && t.edges < 0.75) return kNoisyPhotoEncoder;
+    if (t.repeats >= 0.80 && t.edges >= 0.03) return kFlatTextEncoder;
     if (t.steps >= 0.10) return kDetailedPictureEncoder;
     return kSmoothPictureEncoder;
 }
