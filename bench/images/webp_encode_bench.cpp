@@ -244,6 +244,10 @@ int compare(const std::vector<Picture>& pictures, int runs) {
         double prepare_ms = 0;
         const auto cold = measure_cold(p, both, runs, prepare_ms);
         const auto warm = measure(p, both, runs);
+        // What the program keeps after one picture, without the blocks
+        // of the defaults' encodes.
+        dib::release_kept_codec_memory();
+        (void)encode(p, std::nullopt);
         (void)encode(p, std::nullopt);
         const double kept_mib = static_cast<double>(dib::kept_codec_memory().bytes) / (1 << 20);
         const auto used = dib::storage_encoder_for(p.rgb, 3);

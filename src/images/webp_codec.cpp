@@ -159,7 +159,8 @@ void warm_up() {
                 pixels[i] = static_cast<std::uint8_t>(many_colours ? i * 37 + i / 7 : (i / channels) % 2 * 200);
             }
             if (channels == 4) pixels[3] = 0;
-            for (const auto settings : {kNoisyPhotoEncoder, kFlatTextEncoder, kDetailedPictureEncoder, kSmoothPictureEncoder}) {
+            for (const auto settings : {kPlainPictureEncoder, kNoisyPhotoEncoder, kFlatTextEncoder,
+                                        kDetailedPictureEncoder, kSmoothPictureEncoder}) {
                 const auto file = encode(pixels, side, side, channels, settings);
                 if (!file || !decode(*file)) throw std::runtime_error("the WebP codec fails on a tiny picture");
             }
@@ -228,6 +229,7 @@ PictureTraits picture_traits(std::span<const std::uint8_t> pixels, unsigned chan
 
 WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
     const PictureTraits t = picture_traits(pixels, channels);
+    if (t.repeats >= 0.998) return kPlainPictureEncoder;
     if (t.repeats < 0.20 && t.steps >= 0.20 && t.edges < 0.75) return kNoisyPhotoEncoder;
     if (t.repeats >= 0.80 && t.edges >= 0.03) return kFlatTextEncoder;
     if (t.steps >= 0.10) return kDetailedPictureEncoder;

@@ -38,6 +38,10 @@ struct WebpEncoderSettings {
 // defaults (method 4, quality 75) spend one to two seconds on a full-HD
 // photograph. Each choice stays within 1.15 times the defaults' file size
 // on every picture measured, and is faster than them.
+// - A plain picture (at least 99.8% repeats: one colour, a few shapes):
+//   there is nothing to search for, and the least effort gives the same
+//   file up to half again as fast; the other settings spend more on their
+//   set-up than on the picture.
 // - A noisy photograph (fewer than a fifth of the pixels repeat their left
 //   neighbour, at least a fifth differ from it by 3 or more in a channel,
 //   less than three quarters by more than 8): prediction gains little
@@ -58,6 +62,7 @@ struct WebpEncoderSettings {
 //   the colour cache and a moderate window keep files within a few per cent
 //   of the defaults' size at up to twice their speed; with less they grow
 //   by a quarter and more.
+inline constexpr WebpEncoderSettings kPlainPictureEncoder{1, 0.0f};
 inline constexpr WebpEncoderSettings kNoisyPhotoEncoder{0, 0.0f};
 inline constexpr WebpEncoderSettings kFlatTextEncoder{1, 60.0f};
 inline constexpr WebpEncoderSettings kDetailedPictureEncoder{1, 0.0f};

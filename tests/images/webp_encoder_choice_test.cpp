@@ -64,6 +64,9 @@ TEST(StorageEncoder, ChoosesBySortOfPictureAndStaysExact) {
              return static_cast<std::uint8_t>(x / 3 + y + c + (x % 8 == 5 ? 6 : 0));
          }),
          dib::kDetailedPictureEncoder},
+        {"one colour but for a short line",
+         rgb([](std::uint32_t x, std::uint32_t y, unsigned) { return static_cast<std::uint8_t>(y == 9 && x < 9 ? 0 : 99); }),
+         dib::kPlainPictureEncoder},
         {"a horizontal ramp: repeats without edges",
          rgb([](std::uint32_t x, std::uint32_t, unsigned c) { return static_cast<std::uint8_t>(x / 8 + c); }),
          dib::kSmoothPictureEncoder},
