@@ -168,13 +168,13 @@ bool decodes_exactly(const Picture& p, const std::vector<std::uint8_t>& file) {
 // picture: the capture worker's idle step that gives the codec's memory
 // back, and caches that other programs took over meanwhile. Then what the
 // worker does while it waits for the clipboard to settle (add_interval_ms):
-// the codec's memory made ready again; its processor time is returned.
+// the codec made ready again; its processor time is returned.
 double pause_as_a_user_does() {
     dib::release_kept_codec_memory();
     static std::vector<std::uint8_t> other_work(std::size_t{64} << 20);
     for (std::size_t i = 0; i < other_work.size(); i += 64) ++other_work[i];
     const double start = thread_cpu_ms();
-    dib::prepare_codec_memory();
+    dib::prepare_webp_encoder();
     return thread_cpu_ms() - start;
 }
 

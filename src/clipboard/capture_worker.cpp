@@ -6,6 +6,7 @@
 #include "clipboard/capture_rules.hpp"
 #include "clipboard/window_filters.hpp"
 #include "images/codec_memory.hpp"
+#include "images/webp_codec.hpp"
 #include "runtime/thread.hpp"
 
 namespace clipboard {
@@ -58,11 +59,11 @@ void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureCont
         const config::Config settings = context.config->snapshot();
         const auto& filters = settings.window_filters;
         bool skip = window_matches_filters(request->window, filters);
-        // The picture codec's memory is made ready while the clipboard
-        // settles, so a picture after a pause encodes as fast as one after
-        // another.
+        // The picture codec is made ready while the clipboard settles, so a
+        // picture after a pause encodes about as fast as one after another;
+        // not for a copy without a picture, for it takes tens of megabytes.
         const auto quiet_from = Clock::now();
-        dib::prepare_codec_memory();
+        if (::IsClipboardFormatAvailable(CF_DIB)) dib::prepare_webp_encoder();
         if (wait_for_quiet(requests, settings, quiet_from, skip) == Burst::Closed) return;
 
         if (!context.watch->watching->load() || skip) continue;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "images/byte_order.hpp"
+#include "images/codec_memory.hpp"
 #include "images/webp_file.hpp"
 
 namespace dib {
@@ -173,6 +174,15 @@ std::once_flag codec_ready;
 }  // namespace
 
 void init_webp_codec() { std::call_once(codec_ready, warm_up); }
+
+void prepare_webp_encoder() noexcept {
+    prepare_codec_memory();
+    try {
+        init_webp_codec();
+        warm_up();
+    } catch (...) {  // the picture's own encode will report what fails
+    }
+}
 
 std::expected<DecodedWebp, ImageError> decode_webp(std::span<const std::uint8_t> bytes) {
     init_webp_codec();

@@ -14,6 +14,14 @@ namespace dib {
 // every codec call below goes through it as well.
 void init_webp_codec();
 
+// For a thread that expects a picture soon and has a moment to wait anyway
+// (the capture while the clipboard settles): makes the codec's working
+// memory ready (prepare_codec_memory) and runs every encoder road once on a
+// tiny picture, so that the codec's code and tables are at hand again after
+// a pause; the first picture after a pause then costs about what a repeat
+// does.
+void prepare_webp_encoder() noexcept;
+
 struct DecodedWebp {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -59,14 +67,15 @@ struct WebpEncoderSettings {
 //   of the work, a short window suffices; files up to 13% larger at two to
 //   three and a half times the defaults' speed.
 // - Smooth and flat pictures (gradients, illustrations, dialog screens):
-//   the colour cache and a moderate window keep files within a few per cent
-//   of the defaults' size at up to twice their speed; with less they grow
-//   by a quarter and more.
+//   the colour cache and a moderate window (the one that qualities from 26
+//   to 50 open, searched least at 30) keep files within 8% of the defaults'
+//   size at up to twice their speed; with the short window of lower
+//   qualities they grow by a quarter and more.
 inline constexpr WebpEncoderSettings kPlainPictureEncoder{1, 0.0f};
 inline constexpr WebpEncoderSettings kNoisyPhotoEncoder{0, 0.0f};
 inline constexpr WebpEncoderSettings kFlatTextEncoder{1, 60.0f};
 inline constexpr WebpEncoderSettings kDetailedPictureEncoder{1, 0.0f};
-inline constexpr WebpEncoderSettings kSmoothPictureEncoder{1, 50.0f};
+inline constexpr WebpEncoderSettings kSmoothPictureEncoder{1, 30.0f};
 // What the choice looks at: each pixel against its left neighbour, as
 // shares of the pixels: the same colour, a difference of 3 or more in some
 // channel, and of more than 8.
