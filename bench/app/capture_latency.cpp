@@ -19,7 +19,10 @@
 //                 message to a listener window and reading the data back,
 //                 with no store behind it;
 //   alone         capture_clipboard on this thread (clipboard read + store);
-//   store         the store's half alone (files, history, history.toml).
+//   store         the store's half alone (files, history, history.toml);
+//   index write   of that, writing a file as long as history.toml through
+//                 the atomic write (temporary file, flush, rename), which
+//                 every capture that trims does: the floor the disk sets.
 // Ratios are against the 30-entry history. The quiet period is set to its
 // least, 1 ms, so the figures are the cost of a capture rather than the wait.
 #include <windows.h>
@@ -172,7 +175,7 @@ struct Case {
 };
 
 struct Figures {
-    double end_to_end, clipboard, alone, store;
+    double end_to_end, clipboard, alone, store, index_write;
 };
 
 Figures run_case(size_t entries, const Case& c, const std::vector<Bytes>& inputs, HWND viewer, HWND source) {
@@ -247,6 +250,19 @@ Figures run_case(size_t entries, const Case& c, const std::vector<Bytes>& inputs
         figures.store = median(times);
     }
 
+    {
+        std::error_code error;
+        const auto length = fs::file_size(folder / "history.toml", error);
+        const std::string bytes(error ? 0 : length, 'x');
+        std::vector<double> times;
+        for (int i = 0; i < c.runs; ++i) {
+            const auto start = Clock::now();
+            (void)win::write_file_atomic(folder / "index-write-probe.toml", bytes);
+            times.push_back(ms_since(start));
+        }
+        figures.index_write = median(times);
+    }
+
     (void)store::close(*store, true);
     store.reset();
     std::error_code ignored;
@@ -271,21 +287,22 @@ int main(int argc, char** argv) {
                 "%zu pictures%s. Medians in ms; (x) = ratio to 30 entries.\n\n",
                 pictures.size(), argc > 1 ? " from the folder given" : " made up (full HD)");
     for (const auto& c : cases) {
-        std::printf("%s\n%8s %18s %18s %18s %18s\n", c.name, "entries", "end to end", "clipboard (Wine)",
-                    "capture alone", "store alone");
+        std::printf("%s\n%8s %18s %18s %18s %18s %18s\n", c.name, "entries", "end to end", "clipboard (Wine)",
+                    "capture alone", "store alone", "index write");
         Figures base{};
         for (const size_t n : sizes) {
             const Figures f = run_case(n, c, c.format == CF_DIB ? pictures : texts, viewer, source);
             if (n == sizes[0]) base = f;
             const auto cell = [](double v, double b) {
-                static char text[4][32];
+                static char text[5][32];
                 static int slot = 0;
-                char* out = text[slot++ % 4];
+                char* out = text[slot++ % 5];
                 std::snprintf(out, 32, "%8.2f (%4.2fx)", v, b > 0 ? v / b : 0.0);
                 return out;
             };
-            std::printf("%8zu %18s %18s %18s %18s\n", n, cell(f.end_to_end, base.end_to_end),
-                        cell(f.clipboard, base.clipboard), cell(f.alone, base.alone), cell(f.store, base.store));
+            std::printf("%8zu %18s %18s %18s %18s %18s\n", n, cell(f.end_to_end, base.end_to_end),
+                        cell(f.clipboard, base.clipboard), cell(f.alone, base.alone), cell(f.store, base.store),
+                        cell(f.index_write, base.index_write));
             std::fflush(stdout);
         }
         std::printf("\n");

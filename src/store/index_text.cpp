@@ -8,6 +8,7 @@
 
 #include "store/blob_names.hpp"
 #include "store/hash_text.hpp"
+#include "store/index_quick_read.hpp"
 #include "toml/error_text.hpp"
 #include "toml/parse.hpp"
 #include "toml/write.hpp"
@@ -140,6 +141,14 @@ std::expected<std::string, StoreError> pinned_index_text(const PinnedList& tree)
 }
 
 std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text) {
+    if (auto entries = read_written_history_text(text)) {
+        for (const auto& entry : *entries) {
+            if (auto checked = check_blob_names(kHistoryIndexFile, entry.formats); !checked) {
+                return std::unexpected(std::move(checked.error()));
+            }
+        }
+        return std::move(*entries);
+    }
     auto index = read_index<HistoryIndex>(kHistoryIndexFile, text, read_history_index_toml);
     if (!index) return std::unexpected(std::move(index.error()));
     for (const auto& entry : index->entries) {
