@@ -129,7 +129,7 @@ Figures run_size(size_t entries, bool print_words) {
     bench::write_realistic_folder(folder, entries, "", &facts);
     auto metas = store::load_history_index(folder);
     std::deque<store::HistoryEntry> history;
-    for (auto& meta : *metas) history.push_back({std::move(meta), nullptr});
+    for (auto& meta : *metas) history.push_back(store::HistoryEntry{std::move(meta)});
     auto shared = std::make_shared<store::Store>(folder, config::make_shared_config({}), std::move(history),
                                                  store::PinnedList{}, true);
     std::printf("%zu entries: %llu texts (%.1f MB in their files), %llu pictures, %llu file lists\n", entries,
