@@ -249,6 +249,8 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
         } else {
             status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
             if (status == app::RecvStatus::Timeout) {
+                // At the normal priority while it holds the store's data lock.
+                set_background(ahead, false);
                 plan_read_ahead(cx);
                 continue;
             }
