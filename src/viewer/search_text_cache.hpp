@@ -15,9 +15,9 @@ namespace search {
 // as the capture's total limit and the history has no fixed length, so the
 // cache holds texts of files up to a mebibyte, up to a total; the rest is
 // read again from its file on every pass, a piece at a time. The total holds
-// the folded texts of a history of 30,000 mixed entries (about 70 MB in their
-// files; texts of mostly Latin letters fold to half their file's bytes,
-// Japanese ones to three halves).
+// the folded texts of a history of 30,000 mixed entries with room to spare
+// (about 90 MB in their files, some 60 MB folded: texts of mostly Latin
+// letters fold to half their file's bytes, Japanese ones to three halves).
 struct TextCacheLimits {
     uint64_t largest_file = 1 << 20;  // bytes of a blob file that may be cached
     uint64_t budget = 192 << 20;      // bytes of folded text held at most
