@@ -22,7 +22,12 @@
 //   store         the store's half alone (files, history, history.toml);
 //   index write   of that, writing a file as long as history.toml through
 //                 the atomic write (temporary file, flush, rename), which
-//                 every capture that trims does: the floor the disk sets.
+//                 every capture that trims does: the floor the disk sets;
+//   new blob      of that, writing a new 1 KB file into the folder blobs
+//                 and deleting it again, as a capture writes and a trim
+//                 deletes one: under Wine making a file whose name is new
+//                 reads the whole folder (its names are compared without
+//                 regard to case), so this grows with the files there.
 // Ratios are against the 30-entry history. The quiet period is set to its
 // least, 1 ms, so the figures are the cost of a capture rather than the wait.
 #include <windows.h>
@@ -175,7 +180,7 @@ struct Case {
 };
 
 struct Figures {
-    double end_to_end, clipboard, alone, store, index_write;
+    double end_to_end, clipboard, alone, store, index_write, new_blob;
 };
 
 Figures run_case(size_t entries, const Case& c, const std::vector<Bytes>& inputs, HWND viewer, HWND source) {
@@ -261,6 +266,16 @@ Figures run_case(size_t entries, const Case& c, const std::vector<Bytes>& inputs
             times.push_back(ms_since(start));
         }
         figures.index_write = median(times);
+        times.clear();
+        const std::string blob(1024, 'x');
+        for (int i = 0; i < c.runs; ++i) {
+            const auto path = folder / "blobs" / (win::uuid_text(win::new_uuid_v4()) + "_0.bin");
+            const auto start = Clock::now();
+            (void)win::write_file_atomic(path, blob);
+            ::DeleteFileW(path.c_str());
+            times.push_back(ms_since(start));
+        }
+        figures.new_blob = median(times);
     }
 
     (void)store::close(*store, true);
@@ -287,22 +302,22 @@ int main(int argc, char** argv) {
                 "%zu pictures%s. Medians in ms; (x) = ratio to 30 entries.\n\n",
                 pictures.size(), argc > 1 ? " from the folder given" : " made up (full HD)");
     for (const auto& c : cases) {
-        std::printf("%s\n%8s %18s %18s %18s %18s %18s\n", c.name, "entries", "end to end", "clipboard (Wine)",
-                    "capture alone", "store alone", "index write");
+        std::printf("%s\n%8s %18s %18s %18s %18s %18s %18s\n", c.name, "entries", "end to end", "clipboard (Wine)",
+                    "capture alone", "store alone", "index write", "new blob");
         Figures base{};
         for (const size_t n : sizes) {
             const Figures f = run_case(n, c, c.format == CF_DIB ? pictures : texts, viewer, source);
             if (n == sizes[0]) base = f;
             const auto cell = [](double v, double b) {
-                static char text[5][32];
+                static char text[6][32];
                 static int slot = 0;
-                char* out = text[slot++ % 5];
+                char* out = text[slot++ % 6];
                 std::snprintf(out, 32, "%8.2f (%4.2fx)", v, b > 0 ? v / b : 0.0);
                 return out;
             };
-            std::printf("%8zu %18s %18s %18s %18s %18s\n", n, cell(f.end_to_end, base.end_to_end),
+            std::printf("%8zu %18s %18s %18s %18s %18s %18s\n", n, cell(f.end_to_end, base.end_to_end),
                         cell(f.clipboard, base.clipboard), cell(f.alone, base.alone), cell(f.store, base.store),
-                        cell(f.index_write, base.index_write));
+                        cell(f.index_write, base.index_write), cell(f.new_blob, base.new_blob));
             std::fflush(stdout);
         }
         std::printf("\n");
