@@ -14,17 +14,11 @@ source scripts/wine-env.sh
 
 if [ -z "${DISPLAY:-}" ]; then
     log=$root/build/run-display.log
-    number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" </dev/null >"$log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
-    export DISPLAY=:$(head -n1 "$number_file")
-    rm -f "$number_file"
-    if [ "$DISPLAY" = : ]; then
-        echo "run: the virtual display did not start (see $log)" >&2
-        exit 1
-    fi
-    x11vnc -display "$DISPLAY" -localhost -forever -shared -nopw -quiet -bg -o "$log" >/dev/null 2>&1 || true
+    : >"$log"
+    start_virtual_display 1920x1080x24 "$log" || exit 1
+    xvfb_pid=$virtual_display_pid
+    x11vnc -display "$DISPLAY" -localhost -rfbport 5900 -forever -shared -nopw -quiet -bg -o "$log" >/dev/null 2>&1 \
+        || echo "run: the VNC server did not start (port 5900 taken?); see $log" >&2
     trap 'x11vnc -display "$DISPLAY" -remote stop >/dev/null 2>&1 || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
     cat <<TEXT
 run: there is no display here, so TAVIN runs on the virtual display $DISPLAY.

@@ -40,6 +40,23 @@ wine_link_japanese_fonts() {
         done' >/dev/null 2>&1 || true
 }
 
+# Starts Xvfb with a screen of the given size on a free display number, its
+# output appended to the log; exports DISPLAY and sets virtual_display_pid.
+# Says so and returns 1 when the display did not start.
+start_virtual_display() {
+    local size=$1 log=$2 number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$number_file" </dev/null >>"$log" 2>&1 &
+    virtual_display_pid=$!
+    for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -n1 "$number_file")
+    rm -f "$number_file"
+    if [ "$DISPLAY" = : ]; then
+        echo "the virtual display did not start (see $log)" >&2
+        return 1
+    fi
+}
+
 # Runs a command on the current display, or on a virtual one when there is none.
 with_display() {
     if [ -n "${DISPLAY:-}" ]; then
@@ -76,18 +93,9 @@ wine_session() {
         : >"$log"
 
         if [ -z "${DISPLAY:-}" ]; then
-            local number_file
-            number_file=$(mktemp)
-            Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" </dev/null >>"$log" 2>&1 &
-            xvfb_pid=$!
             keeper_args=(no-window-manager)
-            for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
-            export DISPLAY=:$(head -n1 "$number_file")
-            rm -f "$number_file"
-            if [ "$DISPLAY" = : ]; then
-                echo "wine_session: the virtual display did not start (see $log)" >&2
-                exit 1
-            fi
+            start_virtual_display 1280x1024x24 "$log" || exit 1
+            xvfb_pid=$virtual_display_pid
         fi
 
         # A server left from an earlier run may belong to a display that is gone.
