@@ -9,6 +9,7 @@
 #include "runtime/messages.hpp"
 #include "runtime/panic.hpp"
 #include "runtime/wake.hpp"
+#include "runtime/window_thread.hpp"
 #include "utf/stderr_line.hpp"
 
 namespace app {
@@ -54,14 +55,13 @@ std::optional<HotkeyThreadHandle> start_hotkey_thread(App& app, std::shared_ptr<
     if (!thread) panic(fmt::format("ホットキーのスレッドを起動できない（{}）", thread.error().code()));
     start.reset();
 
-    auto answer = replies.recv();
-    if (!answer || !*answer) {
-        thread->detach();
-        const auto error = answer ? answer->error() : win::SystemError::from_hresult(E_FAIL);
-        show_error_box(fmt::format("ホットキーを使えないため、ホットキーなしで続けます。\n\n{}", error.hresult_text()));
+    auto answer = wait_start_reply(replies, *thread);
+    if (!answer) {
+        show_error_box(
+            fmt::format("ホットキーを使えないため、ホットキーなしで続けます。\n\n{}", answer.error().hresult_text()));
         return std::nullopt;
     }
-    return HotkeyThreadHandle{std::move((*answer)->failed_hotkeys), (*answer)->window, std::move(*thread)};
+    return HotkeyThreadHandle{std::move(answer->failed_hotkeys), answer->window, std::move(*thread)};
 }
 
 std::optional<std::string> failed_hotkeys_text(const HotkeyThreadHandle& handle) {
