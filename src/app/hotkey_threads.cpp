@@ -1,37 +1,27 @@
 #include "app/hotkey_threads.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app/app.hpp"
 #include "app/live_switches.hpp"
+#include "app/settings_handoff.hpp"
 #include "hotkey/hotkey_window.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/panic.hpp"
 #include "runtime/wake.hpp"
 #include "runtime/window_thread.hpp"
-#include "utf/stderr_line.hpp"
 
 namespace app {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const auto& text : texts) {
-        if (!out.empty()) out += '\n';
-        out += text;
-    }
-    return out;
-}
+std::string joined(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, "\n")); }
 
-// A problem of the hot keys while running: a box once the viewer may show
-// one, or standard error once shut-down has begun.
-void report(App& app, std::string detail) {
-    ActionFailed failed{ActionKind::ApplySettings, std::move(detail)};
-    if (app.closing) utf::write_stderr_line(notice_text(failed));
-    else app.display_queue.push_back(std::move(failed));
-}
+// A problem of the hot keys while running; these come in while a wake is
+// being served, so the notice needs no wake of its own.
+void report(App& app, std::string detail) { queue_settings_warnings(app, {std::move(detail)}); }
 
 void on_apply_report(App& app, const hotkey::HotkeyApplyReport& report_) {
     if (report_.generation != app.hotkey_apply_generation || report_.texts.empty()) return;  // stale or clean

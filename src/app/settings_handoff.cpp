@@ -83,14 +83,16 @@ void save_config(App& app) {
         utf::write_stderr_line(fmt::format("設定の保存に失敗: {}", config::config_error_to_string(written.error())));
 }
 
+void queue_settings_warnings(App& app, const std::vector<std::string>& texts) {
+    if (texts.empty()) return;
+    if (app.closing) log_lines(texts);
+    else app.display_queue.push_back(ActionFailed{ActionKind::ApplySettings, fmt::format("{}", fmt::join(texts, "\n"))});
+}
+
 void report_settings_warnings(App& app, HWND viewer, const std::vector<std::string>& texts) {
     if (texts.empty()) return;
-    if (app.closing) {
-        log_lines(texts);
-        return;
-    }
-    app.display_queue.push_back(ActionFailed{ActionKind::ApplySettings, fmt::format("{}", fmt::join(texts, "\n"))});
-    post_wake(viewer);
+    queue_settings_warnings(app, texts);
+    if (!app.closing) post_wake(viewer);
 }
 
 }  // namespace app
