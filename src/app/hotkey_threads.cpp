@@ -4,7 +4,6 @@
 #include <fmt/ranges.h>
 
 #include "app/app.hpp"
-#include "app/live_switches.hpp"
 #include "app/settings_handoff.hpp"
 #include "hotkey/hotkey_window.hpp"
 #include "runtime/message_box.hpp"

@@ -55,6 +55,8 @@ void open_settings(App& app, HWND viewer) {
     app.settings_window.reset(*made);
 }
 
+void App::open_settings(HWND viewer) { app::open_settings(*this, viewer); }
+
 void close_settings(App& app) {
     win::OwnedWindow dialog = std::move(app.settings_window);
     dialog.reset();
