@@ -14,15 +14,6 @@ using Kind = store::StoreOpError::Kind;
 
 std::unexpected<store::StoreOpError> refused(Kind kind) { return std::unexpected(store::StoreOpError::of(kind)); }
 
-// The tree is the caller's own copy, so the searches that the store offers
-// for reading may hand out places to change.
-store::PinnedFolder* find_folder(store::PinnedList& tree, const store::EntryId& id) {
-    for (const auto& node : tree) {
-        if (const auto* found = store::find_pinned_folder(id, node)) return const_cast<store::PinnedFolder*>(found);
-    }
-    return nullptr;
-}
-
 bool contains_folder(const store::PinnedFolder& folder, const store::EntryId& id) {
     return std::ranges::any_of(folder.children,
                                [&](const store::PinnedNode& child) { return store::find_pinned_folder(id, child); });
@@ -42,9 +33,9 @@ EditResult move_pinned_node(store::PinnedList& tree, const PinnedFolderRef& dest
                             const std::optional<store::EntryId>& anchor, const store::EntryId& node) {
     const auto parent = store::find_pinned_parent(tree, node);
     if (!parent) return refused(Kind::ItemNotFound);
-    const store::PinnedFolder* moving = find_folder(tree, node);
+    const store::PinnedFolder* moving = store::find_pinned_folder_mut(tree, node);
     if (destination) {
-        if (!find_folder(tree, *destination)) return refused(Kind::FolderNotFound);
+        if (!store::find_pinned_folder_mut(tree, *destination)) return refused(Kind::FolderNotFound);
         if (*destination == node || (moving && contains_folder(*moving, *destination))) return refused(Kind::MoveIntoSelf);
     }
     const store::PinnedList* children = store::folder_children(tree, destination);
@@ -102,7 +93,7 @@ EditResult create_pinned_folder(store::PinnedList& tree, std::string_view name, 
 }
 
 EditResult rename_pinned_folder(store::PinnedList& tree, std::string_view name, const store::EntryId& folder) {
-    store::PinnedFolder* renamed = find_folder(tree, folder);
+    store::PinnedFolder* renamed = store::find_pinned_folder_mut(tree, folder);
     if (!renamed) return refused(Kind::ItemNotFound);
     std::string trimmed = trimmed_name(name);
     if (trimmed.empty()) return refused(Kind::EmptyFolderName);
@@ -117,7 +108,7 @@ EditResult rename_pinned_folder(store::PinnedList& tree, std::string_view name, 
 
 EditResult rename_pinned_item(store::PinnedList& tree, std::string_view title, const store::EntryId& item,
                               const AutomaticTitle& automatic_title) {
-    auto* renamed = const_cast<store::EntryMeta*>(store::find_pinned_item(tree, item));
+    store::EntryMeta* renamed = store::find_pinned_item_mut(tree, item);
     if (!renamed) return refused(Kind::ItemNotFound);
     std::optional<std::string> next = trimmed_name(title);
     if (next->empty()) {
