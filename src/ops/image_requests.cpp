@@ -14,6 +14,7 @@
 #include "store/entry_data.hpp"
 #include "store/removal.hpp"
 #include "utf/wide.hpp"
+#include "win/file_access.hpp"
 #include "win/random.hpp"
 #include "win/unique.hpp"
 
@@ -69,23 +70,6 @@ std::expected<std::optional<Picture>, store::OpOutcome> read_picture(OpsContext&
     return Picture{std::move(bitmap->data), false};
 }
 
-// The folder and its missing parents.
-std::expected<void, win::SystemError> create_folders(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> missing;
-    for (auto p = folder; !p.empty() && ::GetFileAttributesW(p.c_str()) == INVALID_FILE_ATTRIBUTES; p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (!::CreateDirectoryW(it->c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            return std::unexpected(win::SystemError::last());
-    }
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return std::unexpected(win::SystemError::last());
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::unexpected(win::SystemError::from_win32(ERROR_DIRECTORY));
-    return {};
-}
-
 bool write_all(HANDLE file, std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
         const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size(), kWriteChunk));
@@ -105,7 +89,7 @@ app::ActionKind failure_kind(ImageMode mode) {
 std::expected<std::filesystem::path, std::string> write_temp_file(const std::filesystem::path& folder,
                                                                   const store::EntryId& id, std::string_view extension,
                                                                   std::span<const std::span<const uint8_t>> pieces) {
-    if (auto made = create_folders(folder); !made)
+    if (auto made = win::file_access::create_folders(folder); !made)
         return std::unexpected(fmt::format("一時フォルダを作れません（{}）", made.error().os_text()));
     const auto path =
         folder / utf::widen(fmt::format("{}-{}.{}", id.text(), win::uuid_text(win::new_uuid_v4()), extension));

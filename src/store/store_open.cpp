@@ -11,6 +11,7 @@
 #include "store/io_error.hpp"
 #include "store/removal.hpp"
 #include "store/retention.hpp"
+#include "win/file_access.hpp"
 
 namespace store {
 namespace {
@@ -37,24 +38,8 @@ public:
     }
 
     std::expected<void, StoreError> create(const std::filesystem::path& folder) {
-        std::vector<std::filesystem::path> missing;
-        for (auto p = folder; !p.empty(); p = p.parent_path()) {
-            const DWORD attributes = ::GetFileAttributesW(p.c_str());
-            if (attributes != INVALID_FILE_ATTRIBUTES) {
-                if (attributes & FILE_ATTRIBUTE_DIRECTORY) break;
-                return std::unexpected(io_error(win::SystemError::from_win32(ERROR_ALREADY_EXISTS)));
-            }
-            missing.push_back(p);
-            if (p == p.parent_path()) break;
-        }
-        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-            if (::CreateDirectoryW(it->c_str(), nullptr)) {
-                created_.push_back(*it);
-                continue;
-            }
-            const win::SystemError error = win::SystemError::last();
-            if (error.code() != ERROR_ALREADY_EXISTS) return std::unexpected(io_error(error));
-        }
+        if (auto made = win::file_access::create_folders(folder, &created_); !made)
+            return std::unexpected(io_error(made.error()));
         return {};
     }
 
