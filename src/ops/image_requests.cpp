@@ -41,28 +41,28 @@ bool is_stored_webp(const store::FormatMeta& format) {
 // has no bitmap.
 std::expected<std::optional<Picture>, store::OpOutcome> read_picture(OpsContext& context, EntrySource source,
                                                                      const store::EntryId& id) {
-    const auto refused = [](const store::StoreOpError& e) { return std::unexpected(store::describe_op_result(e)); };
+    const auto failed_with = [](const store::StoreOpError& e) { return std::unexpected(store::describe_op_result(e)); };
     auto writers = context.store->lock_pending_deletes();
-    if (!writers) return refused(writers.error());
+    if (!writers) return failed_with(writers.error());
     store::retry_pending_index_deletes(*context.store, *writers);
     std::optional<store::EntryLookup> lookup;
     {
         auto data = context.store->lock_data();
-        if (!data) return refused(data.error());
+        if (!data) return failed_with(data.error());
         lookup = source == EntrySource::Pinned ? store::lookup_pinned_item(**data, id)
                                                : store::lookup_history_entry(**data, id);
     }
-    if (!lookup) return refused(store::StoreOpError::of(Kind::ItemNotFound));
+    if (!lookup) return failed_with(store::StoreOpError::of(Kind::ItemNotFound));
 
     const auto webp = std::ranges::find_if(lookup->meta.formats, is_stored_webp);
     if (webp != lookup->meta.formats.end()) {
         auto read = store::read_blob_as_format(lookup->data_dir, webp->blob, UINT64_MAX);
         auto* bytes = std::get_if<store::WebpBlobData>(&read);
-        if (!bytes) return refused(store::StoreOpError::store(store::StoreError::missing_data("CF_DIB")));
+        if (!bytes) return failed_with(store::StoreOpError::store(store::StoreError::missing_data("CF_DIB")));
         return Picture{std::move(bytes->bytes), true};
     }
     auto loaded = store::load_entry_formats(std::move(*lookup));
-    if (!loaded) return refused(store::StoreOpError::store(loaded.error()));
+    if (!loaded) return failed_with(store::StoreOpError::store(loaded.error()));
     if (!*loaded) return std::nullopt;
     auto& formats = (*loaded)->formats;
     const auto bitmap = std::ranges::find(formats, std::string_view("CF_DIB"), &store::StoredFormat::format_name);

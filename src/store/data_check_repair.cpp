@@ -197,7 +197,7 @@ std::expected<RepairReport, StoreOpError> repair_after_scan(Store& store, Delete
                                                             const DataCheckReport& approved,
                                                             const DataCheckReport& fresh) {
     if (!fresh.files_match_memory)
-        return std::unexpected(StoreOpError::of(StoreOpError::Kind::FilesChangedWhileRunning));
+        return refused(StoreOpError::Kind::FilesChangedWhileRunning);
 
     const RepairApproval approval(approved);
     RepairReport report;

@@ -16,8 +16,6 @@
 namespace store {
 namespace {
 
-StoreOpError op_error(StoreOpError::Kind kind) { return StoreOpError::of(kind); }
-
 // The writers' lock, with the pending index deletes retried first, as every
 // operation that touches files begins.
 std::expected<DeletesLock, StoreOpError> lock_writers_and_retry(Store& store) {
@@ -91,7 +89,7 @@ std::expected<OpWithDeletes, StoreOpError> begin_op_with_deletes(const std::shar
 }
 
 std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& guard, const EntryId& id, bool pinned) {
-    if (!guard.belongs_to(store)) return std::unexpected(op_error(StoreOpError::Kind::ForeignGuard));
+    if (!guard.belongs_to(store)) return refused(StoreOpError::Kind::ForeignGuard);
     const auto writers = lock_writers_and_retry(store);
     if (!writers) return std::unexpected(writers.error());
 
@@ -101,13 +99,13 @@ std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& 
         if (!data) return std::unexpected(data.error());
         lookup = pinned ? lookup_pinned_item(**data, id) : lookup_history_entry(**data, id);
     }
-    if (!lookup) return std::unexpected(op_error(StoreOpError::Kind::ItemNotFound));
+    if (!lookup) return refused(StoreOpError::Kind::ItemNotFound);
 
     // Blob files are read under the writers' lock, so none is replaced or
     // deleted meanwhile.
     auto loaded = load_entry_formats(std::move(*lookup));
     if (!loaded) return std::unexpected(StoreOpError::store(loaded.error()));
-    if (!*loaded) return std::unexpected(op_error(StoreOpError::Kind::NoFormats));
+    if (!*loaded) return refused(StoreOpError::Kind::NoFormats);
     return std::move(**loaded);
 }
 
@@ -121,7 +119,7 @@ std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::
     if (lock_order::holds_any()) throw std::logic_error("store close: called while a store lock is held");
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (limit) deadline = std::chrono::steady_clock::now() + *limit;
-    if (!store.close_gate_and_wait(deadline)) return std::unexpected(op_error(StoreOpError::Kind::SaveTimedOut));
+    if (!store.close_gate_and_wait(deadline)) return refused(StoreOpError::Kind::SaveTimedOut);
 
     auto pending = lock_writers_and_retry(store);
     if (!pending) return std::unexpected(pending.error());
