@@ -40,6 +40,7 @@ std::optional<HotkeyThreadHandle> start_hotkey_thread(App& app, std::shared_ptr<
     app.hotkey_events = std::move(events_receiver);
     auto start = std::make_shared<hotkey::HotkeyStart>(hotkey::HotkeyStart{
         std::move(events), std::move(reply), app.config, app.store, std::move(clipboard), wake_callback(viewer)});
+    start->notices = app.notice_sink;
     auto thread = start_thread("", [start] { hotkey::run_hotkey_thread(std::move(*start)); });
     if (!thread) panic(fmt::format("ホットキーのスレッドを起動できない（{}）", thread.error().code()));
     start.reset();

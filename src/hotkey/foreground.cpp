@@ -39,10 +39,18 @@ bool restore_focus(HWND previous_window, HWND previous_focus) {
     const bool ok = force_foreground(previous_window);
     DWORD_PTR result = 0;
     // With a time-out: a hung window must not hold the hot-key thread.
-    ::SendMessageTimeoutW(previous_window, WM_NCACTIVATE, TRUE, 0, SMTO_ABORTIFHUNG, 200, &result);
+    const bool answers =
+        ::SendMessageTimeoutW(previous_window, WM_NCACTIVATE, TRUE, 0, SMTO_ABORTIFHUNG, 200, &result) != 0;
     const DWORD own = ::GetCurrentThreadId();
     const DWORD theirs = ::GetWindowThreadProcessId(previous_window, nullptr);
-    if (theirs != own && ::AttachThreadInput(own, theirs, TRUE)) {
+    // SetFocus across attached input waits for the window's thread without a
+    // time-out; a window that did not answer above keeps the focus it has.
+    if (answers && theirs != own && ::AttachThreadInput(own, theirs, TRUE)) {
+        // The window may still count as focused while it has already let
+        // its caret go (it lost the keyboard to the menu): a focus set to
+        // the same window again would tell it nothing, and it would stay
+        // without a caret for the next menu to open at.
+        if (::GetFocus() == previous_focus) ::SetFocus(nullptr);
         ::SetFocus(previous_focus);
         ::AttachThreadInput(own, theirs, FALSE);
     }

@@ -41,7 +41,9 @@ struct HotkeyState {
     DoublePressState double_press;
     bool menu_showing = false;
     bool close_pending = false;  // a close request came while the menu showed
+    bool reopen_pending = false;  // the hot key came while the menu showed: a new menu once it has closed
     MenuRunner run_menu;
+    std::optional<app::NoticeSink> notices;
 };
 
 // Sends an event to the application and wakes it; an application that has

@@ -2,6 +2,8 @@
 
 #include "hotkey/binding.hpp"
 #include "hotkey/hotkey_settings.hpp"
+#include "hotkey/modifier_mask.hpp"
+#include "hotkey/send_keys.hpp"
 #include "menu_tooltip/menu_tooltip.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/window_class.hpp"
@@ -23,14 +25,15 @@ public:
                  .store = std::move(start.store),
                  .clipboard = std::move(start.clipboard),
                  .wake = std::move(start.wake),
-                 .run_menu = std::move(start.run_menu)} {}
+                 .run_menu = std::move(start.run_menu),
+                 .notices = std::move(start.notices)} {}
 
     HotkeyState& state() { return state_; }
 
     LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         switch (message) {
         case WM_HOTKEY:
-            if (wparam == HOTKEY_ID_POPUP_MENU) open_menu(window, true, MenuKind::Full);
+            if (wparam == HOTKEY_ID_POPUP_MENU) on_hotkey(window, LOWORD(lparam));
             return deferred_work(window);
         case app::WM_HOTKEY_WND_APPLY_SETTINGS:
             apply_settings(window, static_cast<uint64_t>(wparam));
@@ -70,8 +73,22 @@ public:
     }
 
 private:
-    // One menu at a time: a hot key, tray request or double press that comes
-    // while it shows opens nothing and queues nothing.
+    void on_hotkey(HWND window, uint32_t modifiers) {
+        // While the modifier is still held, before the menu takes the foreground.
+        if (leaves_lone_modifier(modifiers)) send_keystrokes(modifier_mask());
+        if (state_.menu_showing) {
+            // The menu may be out of the user's reach (left open behind the
+            // window that took a click): the hot key must always give a menu
+            // the user can use, so this one ends and a new one opens.
+            state_.reopen_pending = true;
+            ::EndMenu();
+            return;
+        }
+        open_menu(window, true, MenuKind::Full);
+    }
+
+    // One menu at a time: a tray request or double press that comes while it
+    // shows opens nothing and queues nothing.
     void open_menu(HWND window, bool from_key, MenuKind kind) {
         if (state_.menu_showing || !state_.run_menu) return;
         struct Showing {
@@ -85,13 +102,16 @@ private:
     // After every place that may have shown the menu: what came meanwhile.
     // Nothing of the window may be touched after it was destroyed here.
     LRESULT deferred_work(HWND window) {
-        if (state_.menu_showing) return 0;
-        if (state_.close_pending) {
-            ::DestroyWindow(window);
-            return 0;
-        }
-        if (const uint64_t generation = std::exchange(state_.pending_generation, 0)) {
-            reapply_settings(window, state_, generation);
+        while (!state_.menu_showing) {
+            if (state_.close_pending) {
+                ::DestroyWindow(window);
+                return 0;
+            }
+            if (const uint64_t generation = std::exchange(state_.pending_generation, 0)) {
+                reapply_settings(window, state_, generation);
+            }
+            if (!std::exchange(state_.reopen_pending, false)) break;
+            open_menu(window, true, MenuKind::Full);
         }
         return 0;
     }

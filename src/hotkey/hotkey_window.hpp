@@ -35,6 +35,7 @@ struct HotkeyStart {
     std::shared_ptr<clipboard::ClipboardWindow> clipboard;
     app::WakeCallback wake;  // posts the wake message to the viewer
     MenuRunner run_menu = show_popup_menu;
+    std::optional<app::NoticeSink> notices;  // where a failed choice is told to the user
 };
 
 // Body of the hot-key thread: makes the window, registers the hot key and

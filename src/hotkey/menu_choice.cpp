@@ -26,7 +26,9 @@ std::expected<std::vector<store::StoredFormat>, store::StoreOpError> load_chosen
 void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps) {
     auto formats = load_chosen(context, chosen);
     if (!formats) {
-        utf::write_stderr_line(fmt::format("メニュー選択エントリの読み込みに失敗: {}", store::display(formats.error())));
+        const std::string detail = store::display(formats.error());
+        utf::write_stderr_line(fmt::format("メニュー選択エントリの読み込みに失敗: {}", detail));
+        if (steps.failed) steps.failed(detail);
         steps.restore_focus();
         return;
     }
@@ -41,6 +43,7 @@ void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, c
         auto written = ops::write_entry_formats(*context.clipboard, std::move(*formats), chosen.pinned, send_settings);
         if (!written) {
             utf::write_stderr_line(fmt::format("クリップボードへの書き込みに失敗: {}", written.error()));
+            if (steps.failed) steps.failed(fmt::format("{}", written.error()));
             return;
         }
     }

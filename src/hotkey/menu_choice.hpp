@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "clipboard/clipboard_window.hpp"
 #include "config/shared_config.hpp"
@@ -32,9 +33,13 @@ struct ChoiceSteps {
     std::function<bool()> restore_focus;  // whether the window came back to the front
     std::function<void()> auto_paste;
     std::function<void()> wake;
+    // Tells the user why nothing was written, as a failed send from the
+    // viewer does; the detail is the store's or the clipboard's error text.
+    std::function<void(std::string detail)> failed;
 };
 
-// Failures go to standard error only; a closed store writes nothing.
+// Failures go to standard error and to `failed`; a store closed just before
+// the write writes nothing and says nothing (the program is ending).
 void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps);
 
 }  // namespace hotkey

@@ -74,4 +74,14 @@ std::vector<MenuPlanItem> plan_popup_menu(const PopupMenuContent& content) {
     return top;
 }
 
+uint32_t downs_to_first_entry(const std::vector<MenuPlanItem>& top) {
+    uint32_t downs = 0;
+    for (const auto& item : top) {
+        if (item.kind == Kind::Separator) continue;
+        ++downs;
+        if (item.kind == Kind::Entry) return downs;
+    }
+    return top.empty() ? 0 : 1;
+}
+
 }  // namespace hotkey

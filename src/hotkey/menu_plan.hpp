@@ -35,4 +35,10 @@ inline constexpr std::string_view kPinnedSubmenuLabel = "ピン留め(&P)";
 // The top level of the menu for the content's kind.
 std::vector<MenuPlanItem> plan_popup_menu(const PopupMenuContent& content);
 
+// How many presses of the Down key highlight the first entry at the top
+// level, past the pinned submenu and folders that may come before it, so that
+// Enter alone pastes an entry: the first item when the top level has no
+// entry, 0 for an empty menu. Separators are passed over by the menu itself.
+uint32_t downs_to_first_entry(const std::vector<MenuPlanItem>& top);
+
 }  // namespace hotkey

@@ -41,7 +41,7 @@ std::string fmt_paste_skip_reason(const PasteSkipReason& reason) {
 namespace {
 
 bool modifiers_up(PasteKeyboard& keyboard) {
-    for (uint16_t key : {kVkMenu, kVkControl, kVkShift}) {
+    for (uint16_t key : {kVkMenu, kVkControl, kVkShift, kVkLeftWin, kVkRightWin}) {
         if (keyboard.key_down(key)) return false;
     }
     return true;

@@ -16,6 +16,8 @@ namespace hotkey {
 inline constexpr uint32_t SYNTHETIC_INPUT_TAG = 0x5441564E;  // "TAVN"
 
 inline constexpr uint16_t kVkV = 0x56;
+inline constexpr uint32_t kVkLeftWin = 0x5B;
+inline constexpr uint32_t kVkRightWin = 0x5C;
 
 struct KeyStroke {
     uint16_t virtual_key = 0;
@@ -62,8 +64,9 @@ struct PasteOutcome {
     friend bool operator==(const PasteOutcome&, const PasteOutcome&) = default;
 };
 
-// Waits until Alt, Ctrl and Shift are up (the user may still hold the hot
-// key's modifiers), checks the target is still in front, sends Ctrl+V and
+// Waits until Alt, Ctrl, Shift and both Win keys are up (the user may still
+// hold the hot key's modifiers: Ctrl+V typed under a held Win key is Win+Ctrl+V,
+// which pastes nothing), checks the target is still in front, sends Ctrl+V and
 // releases what stayed pressed after a partial send.
 PasteOutcome type_paste(PasteKeyboard& keyboard);
 

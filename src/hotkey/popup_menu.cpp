@@ -64,14 +64,19 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
     UINT choice = 0;
     bool ctrl = false, shift = false;
     {
-        auto record = build_popup_menu(content, dpi);
+        const auto plan = plan_popup_menu(content);
+        auto record = build_popup_menu(content, plan, dpi);
         if (!record) return;
         force_foreground(window);
         if (settings.hotkey.tooltip.enabled) begin_tooltip(window, state, content, settings.hotkey.tooltip);
         if (!state.close_pending) {
-            // Opened from the keyboard, the newest entry is highlighted at once,
-            // so that Enter alone pastes it; the menu's own loop takes the key.
-            if (from_key) ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+            // Opened from the keyboard, the first entry is highlighted at once,
+            // so that Enter alone pastes it; the menu's own loop takes the keys.
+            if (from_key) {
+                for (uint32_t down = downs_to_first_entry(plan); down > 0; --down) {
+                    ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+                }
+            }
             choice = static_cast<UINT>(
                 ::TrackPopupMenu(record->handle(), TPM_RETURNCMD, point.x, point.y, 0, window, nullptr));
         }
@@ -98,6 +103,12 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
                       },
                       [&] {
                           if (state.wake) state.wake();
+                      },
+                      [&](std::string detail) {
+                          if (state.notices) {
+                              app::post_notice(*state.notices,
+                                               app::ActionFailed{app::ActionKind::SendToClipboard, std::move(detail)});
+                          }
                       }});
 }
 

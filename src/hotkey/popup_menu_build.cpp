@@ -81,11 +81,16 @@ bool shows_thumbnails(const PopupMenuContent& content) {
 
 }  // namespace
 
-std::expected<ui::MenuRecord, win::SystemError> build_popup_menu(const PopupMenuContent& content, uint32_t dpi) {
+std::expected<ui::MenuRecord, win::SystemError> build_popup_menu(const PopupMenuContent& content,
+                                                                 const std::vector<MenuPlanItem>& plan, uint32_t dpi) {
     const int32_t thumbnail_side = menu_thumbnail_side(dpi);
     auto record = ui::MenuRecord::create_popup(dpi, shows_thumbnails(content), static_cast<uint32_t>(thumbnail_side));
-    if (record) MenuBuilder(*record, content, thumbnail_side).append(record->handle(), plan_popup_menu(content));
+    if (record) MenuBuilder(*record, content, thumbnail_side).append(record->handle(), plan);
     return record;
+}
+
+std::expected<ui::MenuRecord, win::SystemError> build_popup_menu(const PopupMenuContent& content, uint32_t dpi) {
+    return build_popup_menu(content, plan_popup_menu(content), dpi);
 }
 
 }  // namespace hotkey

@@ -79,7 +79,7 @@ void draw_menu_item(const OwnerDrawItem& item, HDC dc, const RECT& rect, UINT st
     ::SetTextColor(dc, ::GetSysColor(system_colour(plan.text_color)));
     win::SelectGuard font(dc, item.font->font);
     RECT text = rect_of(plan.text_rect);
-    UINT format = DT_SINGLELINE | DT_VCENTER;
+    UINT format = kMenuLabelFormat | DT_VCENTER;
     if (state & ODS_NOACCEL) format |= DT_HIDEPREFIX;
     ::DrawTextW(dc, item.label.data(), static_cast<int>(item.label.size()), &text, format);
 }

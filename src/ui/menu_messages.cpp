@@ -15,7 +15,7 @@ MenuSize label_extent(HWND owner, const OwnerDrawItem& item) {
     // An empty label is as high and wide as one space.
     const std::wstring_view label = item.label.empty() ? std::wstring_view(L" ") : item.label;
     RECT rect{};
-    ::DrawTextW(dc.get(), label.data(), static_cast<int>(label.size()), &rect, DT_CALCRECT | DT_SINGLELINE);
+    ::DrawTextW(dc.get(), label.data(), static_cast<int>(label.size()), &rect, DT_CALCRECT | kMenuLabelFormat);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 

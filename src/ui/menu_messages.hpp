@@ -13,6 +13,10 @@
 
 namespace ui {
 
+// How labels are measured and drawn: one line, tabs (a copy from a
+// spreadsheet) as spacing rather than boxes, "&" as the mnemonic's mark.
+inline constexpr UINT kMenuLabelFormat = DT_SINGLELINE | DT_EXPANDTABS;
+
 // The whole forwarding rule: TRUE for a handled WM_MEASUREITEM or
 // WM_DRAWITEM, the result of a handled WM_MENUCHAR; none when the message is
 // not handled and must go on to DefWindowProcW.

@@ -70,6 +70,7 @@ OwnerDrawItem* add_owner_draw_item(OwnerDrawMenu& menu, MenuItemKind kind, std::
         item->icon = cached_icon(menu, *icon);
     }
     item->label = utf::widen(label);
+    item->accessible = {static_cast<DWORD>(MSAA_MENU_SIG), static_cast<DWORD>(item->label.size()), item->label.data()};
     item->font = menu.font;
     item->kind = kind;
     menu.items.push_back(std::move(item));

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include "ui/builtin_icons.hpp"
 #include "ui/menu_geometry.hpp"
@@ -54,6 +55,14 @@ struct MenuFont {
 using MenuIconBitmap = MenuBitmap;
 
 struct OwnerDrawItem {
+    OwnerDrawItem() = default;
+    OwnerDrawItem(const OwnerDrawItem&) = delete;  // `accessible` points into it
+    OwnerDrawItem& operator=(const OwnerDrawItem&) = delete;
+
+    // Screen readers cannot read an owner-drawn item; Windows has them look
+    // for this record at the head of the item data instead. It points at
+    // `label`, which never changes once the item is made.
+    MSAAMENUINFO accessible{};
     std::optional<MenuBitmap> bitmap;  // a thumbnail of its own
     std::wstring label;  // "&" marks the mnemonic, "&&" is one ampersand
     // Tree-line marks before the label, one per level (kGuideEmpty and so on);

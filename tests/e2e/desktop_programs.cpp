@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "e2e/tavin_process.hpp"
@@ -52,6 +53,12 @@ bool Notepad::bring_to_front() const {
     });
 }
 
+bool Notepad::has_caret() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(info_.dwThreadId, &info) && info.hwndCaret == edit_;
+}
+
 bool type_keys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
@@ -70,25 +77,78 @@ bool type_keys(std::initializer_list<WORD> keys) {
     return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
-bool press_keys(std::string_view keys) {
-    // Wine runs a program that is not a Windows executable as a Unix process;
-    // it has no handle to wait on, so callers wait for what the keys do.
-    const wchar_t* const program = L"Z:\\usr\\bin\\xdotool";
-    if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) {
-        ADD_FAILURE() << "program missing: /usr/bin/xdotool (bash scripts/setup.sh installs it)";
+namespace {
+
+// Wine runs a program that is not a Windows executable as a Unix process; it
+// has no handle to wait on, so callers wait for what it does. A missing
+// program is named as such rather than left to a test that cannot say why.
+bool start_unix_program(const wchar_t* path, std::wstring command) {
+    std::string unix_path = utf::narrow(std::wstring_view(path).substr(2));
+    std::replace(unix_path.begin(), unix_path.end(), '\\', '/');
+    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << "program missing: " << unix_path << " (bash scripts/setup.sh installs it)";
         return false;
     }
-    std::wstring command = L"/usr/bin/xdotool key " + utf::widen(keys);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        ADD_FAILURE() << "cannot start /usr/bin/xdotool: error " << ::GetLastError();
+    if (!::CreateProcessW(path, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        ADD_FAILURE() << "cannot start " << unix_path << ": error " << ::GetLastError();
         return false;
     }
     if (info.hThread) ::CloseHandle(info.hThread);
     if (info.hProcess) ::CloseHandle(info.hProcess);
     return true;
+}
+
+}  // namespace
+
+namespace {
+
+bool xdotool(std::wstring arguments) {
+    return start_unix_program(L"Z:\\usr\\bin\\xdotool", L"/usr/bin/xdotool " + arguments);
+}
+
+}  // namespace
+
+bool press_keys(std::string_view keys) { return xdotool(L"key " + utf::widen(keys)); }
+
+bool press_hot_key(std::string_view modifiers, std::string_view key) {
+    return xdotool(L"keydown " + utf::widen(modifiers) + L" key " + utf::widen(key) + L" sleep 0.2 keyup " +
+                   utf::widen(modifiers));
+}
+
+bool hold_keys(std::string_view keys) { return xdotool(L"keydown " + utf::widen(keys)); }
+
+bool release_keys(std::string_view keys) { return xdotool(L"keyup " + utf::widen(keys)); }
+
+namespace {
+
+std::wstring mouse_move_command(POINT point) {
+    return L"mousemove " + std::to_wstring(point.x) + L" " + std::to_wstring(point.y);
+}
+
+}  // namespace
+
+bool move_mouse(POINT point) { return xdotool(mouse_move_command(point)); }
+
+bool click_at(POINT point) { return xdotool(mouse_move_command(point) + L" click 1"); }
+
+void screenshot(std::string_view name) {
+    wchar_t folder[1024] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"TAVIN_E2E_SCREENSHOTS", folder, 1024);
+    if (length == 0 || length >= 1024) return;
+    // What has just been shown is painted a moment later.
+    wait_until([] { return false; }, std::chrono::milliseconds(400));
+    const std::wstring unix_file = std::wstring(folder) + L"/" + utf::widen(name) + L".png";
+    const std::wstring partial = unix_file + L".part";
+    // Written under another name and renamed, so that the file appears whole.
+    if (!start_unix_program(L"Z:\\bin\\sh", L"/bin/sh -c \"xwd -root | /usr/bin/convert xwd:- png:'" + partial +
+                                                   L"' && mv '" + partial + L"' '" + unix_file + L"'\""))
+        return;
+    const std::wstring windows_file = L"Z:" + unix_file;
+    wait_until([&] { return ::GetFileAttributesW(windows_file.c_str()) != INVALID_FILE_ATTRIBUTES; },
+               std::chrono::seconds(20));
 }
 
 }  // namespace e2e

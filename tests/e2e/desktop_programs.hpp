@@ -26,6 +26,8 @@ public:
     void clear();
     // Whether it is the foreground window, asking for it while it is not.
     bool bring_to_front() const;
+    // Whether its text box shows its caret (it has the keyboard focus).
+    bool has_caret() const;
 
 private:
     PROCESS_INFORMATION info_{};
@@ -40,5 +42,25 @@ bool type_keys(std::initializer_list<WORD> keys);
 // `xdotool key` with the keys (as xdotool names them, "alt+c", "Return"),
 // started as a Unix program; true when it could be started.
 bool press_keys(std::string_view keys);
+
+// A hot key as a person presses it: the modifiers ("alt", "super+shift")
+// held, the key pressed and let go, the modifiers let go a moment later.
+// (`xdotool key alt+c` lets Alt go at once, before the program could answer
+// the hot key, as no hand does.)
+bool press_hot_key(std::string_view modifiers, std::string_view key);
+
+// The keys pressed and held, or let go again (`xdotool keydown`, `keyup`).
+bool hold_keys(std::string_view keys);
+bool release_keys(std::string_view keys);
+
+// The mouse pointer moved to the screen point, through xdotool as above.
+bool move_mouse(POINT point);
+// A click of the left button at the screen point.
+bool click_at(POINT point);
+
+// When TAVIN_E2E_SCREENSHOTS names a folder (a Unix path), the whole X
+// display is saved there as `name`.png, for a person to look at what the user
+// would have seen; without it nothing is done. Waits until the file is written.
+void screenshot(std::string_view name);
 
 }  // namespace e2e

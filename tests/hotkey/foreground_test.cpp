@@ -4,6 +4,10 @@
 
 #include "hotkey/recording_window.hpp"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 using namespace hotkey;
@@ -45,6 +49,27 @@ TEST(RestoreFocus, GivesTheKeyboardBackToTheWindowAndItsFocus) {
     EXPECT_TRUE(restore_focus(previous.get(), edit));
     EXPECT_EQ(::GetForegroundWindow(), previous.get());
     EXPECT_FALSE(restore_focus(nullptr, nullptr));
+}
+
+// A window whose thread serves no messages for a while (busy or hung): the
+// hot-key thread, which serves the hot key, must not wait for it.
+TEST(RestoreFocus, DoesNotWaitForAWindowThatDoesNotAnswer) {
+    using namespace std::chrono;
+    std::promise<HWND> made;
+    std::thread busy([&] {
+        test::RecordingWindow window;
+        ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        made.set_value(window.get());
+        ::Sleep(4000);
+    });
+    HWND window = made.get_future().get();
+    const auto start = steady_clock::now();
+    restore_focus(window, window);
+    const auto waited = duration_cast<milliseconds>(steady_clock::now() - start);
+    busy.join();
+    EXPECT_LT(waited.count(), 2000);
 }
 
 }  // namespace

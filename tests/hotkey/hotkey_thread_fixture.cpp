@@ -76,7 +76,8 @@ void HotkeyThread::run_menu(HWND, hotkey::HotkeyState& state, bool from_key, hot
         const bool released = release_;
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-        if (released || state.close_pending) break;
+        // EndMenu, as a close or the hot key calls it, ends the real menu.
+        if (released || state.close_pending || state.reopen_pending) break;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     saw_close_pending_ = state.close_pending;

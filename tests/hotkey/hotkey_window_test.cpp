@@ -79,20 +79,24 @@ TEST(HotkeyThread, OneMenuAtATimeWithSettingsDeferredUntilItCloses) {
     thread.post(WM_HOTKEY, HOTKEY_ID_POPUP_MENU);
     ASSERT_EQ(thread.wait_for_menus(1), (std::vector<MenuCall>{{true, MenuKind::Full}}));
 
-    thread.post(WM_HOTKEY, HOTKEY_ID_POPUP_MENU);
     thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
     thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 7);
     thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 8);
-    thread.close_menu();
-    // Only the later generation, once, after the menu.
+    // The hot key again ends the menu, whether or not the user can still
+    // reach it, and opens a new one; the tray's request opened none.
+    thread.post(WM_HOTKEY, HOTKEY_ID_POPUP_MENU);
+    EXPECT_EQ(thread.wait_for_menus(2), (std::vector<MenuCall>{{true, MenuKind::Full}, {true, MenuKind::Full}}));
+    // Only the later generation, once, between the two menus.
     EXPECT_EQ(next_report(thread), (HotkeyApplyReport{{}, 8}));
+    thread.close_menu();
     EXPECT_EQ(thread.next_event(300ms), std::nullopt);
+    EXPECT_EQ(thread.wait_for_menus(3, 300ms).size(), 2u);
 
     // The tray's request opens at the mouse; another hot-key id opens nothing.
     thread.post(WM_HOTKEY, HOTKEY_ID_POPUP_MENU + 1);
     thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
-    const auto calls = thread.wait_for_menus(2);
-    EXPECT_EQ(calls, (std::vector<MenuCall>{{true, MenuKind::Full}, {false, MenuKind::Full}}));
+    const auto calls = thread.wait_for_menus(3);
+    EXPECT_EQ(calls, (std::vector<MenuCall>{{true, MenuKind::Full}, {true, MenuKind::Full}, {false, MenuKind::Full}}));
     thread.close_menu();
 }
 

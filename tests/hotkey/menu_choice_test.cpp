@@ -53,7 +53,11 @@ struct ChoiceFixture : testing::Test {
                               text_at_focus = test::raw_text(owner.get());
                               return focus_ok;
                           },
-                          [&] { steps.push_back("paste"); }, [&] { steps.push_back("wake"); }});
+                          [&] { steps.push_back("paste"); }, [&] { steps.push_back("wake"); },
+                          [&](std::string detail) {
+                              steps.push_back("failed");
+                              failure = std::move(detail);
+                          }});
     }
 
     test::TempDir dir;
@@ -64,6 +68,7 @@ struct ChoiceFixture : testing::Test {
     store::EntryId history_id, pinned_id;
     std::vector<std::string> steps;
     std::wstring text_at_focus;
+    std::string failure;
 };
 
 TEST_F(ChoiceFixture, WritesAfterGivingTheKeyboardBackThenPastes) {
@@ -103,14 +108,28 @@ TEST_F(ChoiceFixture, APinnedItemHasItsDateMarksExpandedWhenAsked) {
     EXPECT_EQ(test::raw_text(owner.get()), L"pinned %d");
 }
 
-TEST_F(ChoiceFixture, AnEntryThatCannotBeLoadedWritesNothing) {
+// The user is told, not only standard error.
+TEST_F(ChoiceFixture, AnEntryThatCannotBeLoadedWritesNothingAndSaysWhy) {
     choose({store::new_entry_id(), false, false, false});
-    EXPECT_EQ(steps, (std::vector<std::string>{"focus"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"failed", "focus"}));
+    EXPECT_FALSE(failure.empty());
     EXPECT_EQ(test::raw_text(owner.get()), L"before");
 
     ASSERT_TRUE(store::close(*context.store, true));
+    failure.clear();
     choose({history_id, false, false, false});
-    EXPECT_EQ(steps, (std::vector<std::string>{"focus"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"failed", "focus"}));
+    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(test::raw_text(owner.get()), L"before");
+}
+
+TEST_F(ChoiceFixture, AClipboardThatCannotBeWrittenIsToldAndNothingIsPasted) {
+    test::OwnerWindow gone;
+    context.clipboard->window = gone.get();
+    ::DestroyWindow(gone.get());  // the clipboard cannot be opened for a window that is gone
+    choose({history_id, false, false, false});
+    EXPECT_EQ(steps, (std::vector<std::string>{"focus", "failed"}));
+    EXPECT_FALSE(failure.empty());
     EXPECT_EQ(test::raw_text(owner.get()), L"before");
 }
 

@@ -134,4 +134,28 @@ TEST(PopupMenuPlan, HistoryOnlyLeavesThePinnedTreeOut) {
     EXPECT_EQ(plan_lines(data, settings_with(20, true), MenuKind::HistoryOnly), (std::vector<std::string>{"&1 h0 #1"}));
 }
 
+TEST(PopupMenuPlan, DownsToTheFirstEntryPassTheSubmenusBeforeIt) {
+    auto data = menu_test::history(2);
+    data.pinned = {menu_test::pinned_folder(1, "Work", {menu_test::pinned_item(1)}), menu_test::pinned_item(2)};
+    struct Case {
+        const char* name;
+        store::StoreData data;
+        bool pinned_first;
+        MenuKind kind;
+        uint32_t downs;
+    };
+    const Case cases[] = {
+        {"history first", data, false, MenuKind::Full, 1},
+        {"pinned submenu and separator first", data, true, MenuKind::Full, 2},
+        {"a pinned folder first", data, false, MenuKind::PinnedOnly, 2},
+        {"no entry at the top: the first item", menu_test::history(0), true, MenuKind::Full, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(downs_to_first_entry(plan_popup_menu(collect_menu_content(c.data, settings_with(20, c.pinned_first), c.kind))),
+                  c.downs);
+    }
+    EXPECT_EQ(downs_to_first_entry({}), 0u);
+}
+
 }  // namespace

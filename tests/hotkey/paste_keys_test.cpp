@@ -27,7 +27,8 @@ TEST(PasteKeys, SequenceAndRepairLeaveNoKeyPressed) {
 // take only so many strokes.
 class FakeKeyboard : public PasteKeyboard {
 public:
-    uint32_t polls_until_released = 0;  // polls of Alt that still find it down
+    uint16_t held = kVkMenu;
+    uint32_t polls_until_released = 0;  // polls of the held key that still find it down
     bool in_front = true;
     std::vector<uint32_t> takes;  // strokes taken per send, in order; all when none left
 
@@ -37,7 +38,7 @@ public:
 
     bool key_down(uint16_t key) override {
         asked.push_back(key);
-        if (key != kVkMenu || polls_until_released == 0) return false;
+        if (key != held || polls_until_released == 0) return false;
         --polls_until_released;
         return true;
     }
@@ -57,9 +58,9 @@ TEST(TypePaste, WaitsForModifiersThenSendsCtrlV) {
     keyboard.polls_until_released = 3;
     EXPECT_EQ(type_paste(keyboard), PasteOutcome{});
     EXPECT_EQ(keyboard.slept_ms, 60u);
-    // Alt, Ctrl and Shift in this order once they are up.
-    EXPECT_EQ(std::vector<uint16_t>(keyboard.asked.end() - 3, keyboard.asked.end()),
-              (std::vector<uint16_t>{kVkMenu, kVkControl, kVkShift}));
+    // Alt, Ctrl, Shift and the Win keys in this order once they are up.
+    EXPECT_EQ(std::vector<uint16_t>(keyboard.asked.end() - 5, keyboard.asked.end()),
+              (std::vector<uint16_t>{kVkMenu, kVkControl, kVkShift, kVkLeftWin, kVkRightWin}));
     ASSERT_EQ(keyboard.sent.size(), 1u);
     EXPECT_EQ(keyboard.sent[0], (std::vector{kCtrlDown, kVDown, kVUp, kCtrlUp}));
 }
@@ -67,6 +68,7 @@ TEST(TypePaste, WaitsForModifiersThenSendsCtrlV) {
 TEST(TypePaste, GivesUpWithItsReason) {
     struct Case {
         const char* name;
+        uint16_t held;
         uint32_t held_polls;
         bool in_front;
         std::vector<uint32_t> takes;
@@ -75,20 +77,23 @@ TEST(TypePaste, GivesUpWithItsReason) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"Alt held about two seconds", 100, true, {}, {PasteSkipReason{Kind::ModifiersHeld}, std::nullopt}, {},
+        {"Alt held about two seconds", kVkMenu, 100, true, {}, {PasteSkipReason{Kind::ModifiersHeld}, std::nullopt}, {},
          {"自動の貼り付けをしませんでした: ModifiersHeld"}},
-        {"Alt let go at the last poll", 99, true, {}, {}, {{kCtrlDown, kVDown, kVUp, kCtrlUp}}, {}},
-        {"another window in front", 0, false, {}, {PasteSkipReason{Kind::ForegroundChanged}, std::nullopt}, {},
+        {"right Win held about two seconds", kVkRightWin, 100, true, {},
+         {PasteSkipReason{Kind::ModifiersHeld}, std::nullopt}, {}, {"自動の貼り付けをしませんでした: ModifiersHeld"}},
+        {"left Win let go after a while", kVkLeftWin, 30, true, {}, {}, {{kCtrlDown, kVDown, kVUp, kCtrlUp}}, {}},
+        {"Alt let go at the last poll", kVkMenu, 99, true, {}, {}, {{kCtrlDown, kVDown, kVUp, kCtrlUp}}, {}},
+        {"another window in front", kVkMenu, 0, false, {}, {PasteSkipReason{Kind::ForegroundChanged}, std::nullopt}, {},
          {"自動の貼り付けをしませんでした: ForegroundChanged"}},
-        {"nothing taken", 0, true, {0}, {PasteSkipReason{Kind::Partial, 0}, std::nullopt},
+        {"nothing taken", kVkMenu, 0, true, {0}, {PasteSkipReason{Kind::Partial, 0}, std::nullopt},
          {{kCtrlDown, kVDown, kVUp, kCtrlUp}}, {"自動の貼り付けをしませんでした: Partial(0)"}},
-        {"Ctrl and V down taken", 0, true, {2}, {PasteSkipReason{Kind::Partial, 2}, std::nullopt},
+        {"Ctrl and V down taken", kVkMenu, 0, true, {2}, {PasteSkipReason{Kind::Partial, 2}, std::nullopt},
          {{kCtrlDown, kVDown, kVUp, kCtrlUp}, {kVUp, kCtrlUp}}, {"自動の貼り付けをしませんでした: Partial(2)"}},
-        {"three taken, repair refused", 0, true, {3, 0},
+        {"three taken, repair refused", kVkMenu, 0, true, {3, 0},
          {PasteSkipReason{Kind::Partial, 3}, std::pair<uint32_t, uint32_t>{0, 1}},
          {{kCtrlDown, kVDown, kVUp, kCtrlUp}, {kCtrlUp}},
          {"自動の貼り付けで押したキーを離す入力を送りきれませんでした（0/1）", "自動の貼り付けをしませんでした: Partial(3)"}},
-        {"repair half taken", 0, true, {2, 1},
+        {"repair half taken", kVkMenu, 0, true, {2, 1},
          {PasteSkipReason{Kind::Partial, 2}, std::pair<uint32_t, uint32_t>{1, 2}},
          {{kCtrlDown, kVDown, kVUp, kCtrlUp}, {kVUp, kCtrlUp}},
          {"自動の貼り付けで押したキーを離す入力を送りきれませんでした（1/2）", "自動の貼り付けをしませんでした: Partial(2)"}},
@@ -96,6 +101,7 @@ TEST(TypePaste, GivesUpWithItsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeKeyboard keyboard;
+        keyboard.held = c.held;
         keyboard.polls_until_released = c.held_polls;
         keyboard.in_front = c.in_front;
         keyboard.takes = c.takes;

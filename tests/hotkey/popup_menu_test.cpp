@@ -108,10 +108,10 @@ const config::Hotkey kCombination{true, {"ctrl", "alt", "shift"}, "5"};
 // The main road: a text box in front, the hot key pressed, the menu at the
 // caret, an entry chosen by its number, its text typed into the text box.
 struct PopupMenuRoad : testing::Test {
-    void start(config::Config settings) {
+    void start(config::Config settings, store::PinnedList pinned = {}) {
         settings.hotkey.popup_menu = kCombination;
         thread.emplace(test::HotkeyThreadSetup{std::move(settings), {text_entry("newest entry"), text_entry("older entry")},
-                                                {}, owner.get(), true});
+                                                std::move(pinned), owner.get(), true});
         ASSERT_TRUE(thread->reply());
         test::raw_write(owner.get(), {{CF_UNICODETEXT, test::utf16_bytes(L"before")}});
         ASSERT_TRUE(editor.in_front());
@@ -140,6 +140,20 @@ TEST_F(PopupMenuRoad, ADoublePressOfCtrlOpensTheMenuToo) {
     type({VK_CONTROL});
     ASSERT_TRUE(menu_on_screen());
     type({VK_RETURN});  // the first item is highlighted
+    EXPECT_TRUE(test::pump_until([&] { return editor.text() == L"newest entry"; })) << editor.text();
+}
+
+// The pinned submenu comes first, yet Enter alone pastes the newest entry.
+TEST_F(PopupMenuRoad, WithThePinnedItemsFirstTheFirstEntryIsHighlighted) {
+    config::Config settings;
+    settings.hotkey.menu_pinned_first = true;
+    store::EntryMeta pinned;
+    pinned.id = store::new_entry_id();
+    pinned.title = "pinned";
+    start(settings, {store::PinnedNode{pinned}});
+    type({VK_CONTROL, VK_MENU, VK_SHIFT, '5'});
+    ASSERT_TRUE(menu_on_screen());
+    type({VK_RETURN});
     EXPECT_TRUE(test::pump_until([&] { return editor.text() == L"newest entry"; })) << editor.text();
 }
 

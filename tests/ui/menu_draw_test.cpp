@@ -21,6 +21,15 @@ struct MenuDraw : ::testing::Test {
         return *ui::add_owner_draw_item(menu, kind, label, image);
     }
 
+    // The item's size as the measure message answers it.
+    static std::pair<int, int> measured(HWND owner, const ui::OwnerDrawItem& it) {
+        MEASUREITEMSTRUCT m{};
+        m.CtlType = ODT_MENU;
+        m.itemData = reinterpret_cast<ULONG_PTR>(&it);
+        EXPECT_TRUE(ui::on_measure_menu_item(owner, m));
+        return std::pair{static_cast<int>(m.itemWidth), static_cast<int>(m.itemHeight)};
+    }
+
     static Canvas drawn(const ui::OwnerDrawItem& item, UINT state, int width = 200, int height = 24) {
         Canvas canvas(width, height);
         canvas.fill(RGB(1, 2, 3));
@@ -110,6 +119,21 @@ TEST_F(MenuDraw, PrefixesAreHiddenOnlyWithNoAccel) {
     EXPECT_EQ(grey.count(RECT{26, 0, 192, 24}, sys(COLOR_HIGHLIGHTTEXT)), 0);
 }
 
+// A copy from a spreadsheet: cells parted by tabs, which the menu shows as
+// spacing, never as boxes.
+TEST_F(MenuDraw, TabsAreDrawnAndMeasuredAsSpacing) {
+    const RECT all{0, 0, 300, 24};
+    const COLORREF text = sys(COLOR_MENUTEXT);
+    const ui::OwnerDrawItem& cells = item("A\tB");
+    EXPECT_EQ(drawn(cells, 0, 300).count(all, text), drawn(item("AB"), 0, 300).count(all, text));
+
+    test::MenuOwnerWindow owner;
+    auto width = [&](const ui::OwnerDrawItem& it) { return measured(owner.get(), it).first; };
+    // Cells line up at the tab stops whatever the length before them.
+    EXPECT_EQ(width(cells), width(item("AA\tB")));
+    EXPECT_GT(width(cells), width(item("AB")));
+}
+
 TEST_F(MenuDraw, GuidesAreDrawnInTheTextColour) {
     ui::OwnerDrawItem& folder = item("");
     folder.guides = {ui::kGuideBranch, ui::kGuideLastBranch};
@@ -146,13 +170,7 @@ TEST_F(MenuDraw, DrawMessageCopiesTheItemToItsPlaceInOnePiece) {
 
 TEST_F(MenuDraw, MeasuresLabelsWithTheMenusFont) {
     test::MenuOwnerWindow owner;
-    auto measure = [&](const ui::OwnerDrawItem& it) {
-        MEASUREITEMSTRUCT m{};
-        m.CtlType = ODT_MENU;
-        m.itemData = reinterpret_cast<ULONG_PTR>(&it);
-        EXPECT_TRUE(ui::on_measure_menu_item(owner.get(), m));
-        return std::pair{static_cast<int>(m.itemWidth), static_cast<int>(m.itemHeight)};
-    };
+    auto measure = [&](const ui::OwnerDrawItem& it) { return measured(owner.get(), it); };
     const auto space = measure(item(" "));
     EXPECT_EQ(measure(item("")), space);
     EXPECT_EQ(measure(item("", {}, MenuItemKind::Separator)), (std::pair{0, 9}));

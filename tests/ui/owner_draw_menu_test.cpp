@@ -123,6 +123,14 @@ TEST(OwnerDrawMenu, AppendsOwnerDrawnItemsThatPointAtTheirRecords) {
     EXPECT_EQ(open.id, 5u);
     EXPECT_EQ(open.data, reinterpret_cast<ULONG_PTR>(*item));
     EXPECT_EQ((*item)->label, L"&Open");
+    // What a screen reader finds at the head of the item data.
+    const auto* accessible = reinterpret_cast<const MSAAMENUINFO*>(open.data);
+    EXPECT_EQ(accessible->dwMSAASignature, static_cast<DWORD>(MSAA_MENU_SIG));
+    EXPECT_EQ(std::wstring(accessible->pszWText, accessible->cchWText), L"&Open");
+    EXPECT_EQ(accessible->pszWText[accessible->cchWText], L'\0');
+    const auto* pinned = reinterpret_cast<const MSAAMENUINFO*>(info_at(top, 3).data);
+    EXPECT_EQ(pinned->dwMSAASignature, static_cast<DWORD>(MSAA_MENU_SIG));
+    EXPECT_EQ(std::wstring(pinned->pszWText, pinned->cchWText), L"&Pinned");
 
     const ItemInfo c = info_at(top, 1);
     EXPECT_TRUE(c.state & MFS_CHECKED);
