@@ -1,11 +1,11 @@
 #include "viewer/viewer_menus.hpp"
 
-#include <windowsx.h>
 #include <commctrl.h>
 
 #include <cstring>
 
 #include "ui/monitor_dpi.hpp"
+#include "ui/mouse_point.hpp"
 #include "utf/wide.hpp"
 #include "viewer/confirm.hpp"
 #include "viewer/folder_label_edit.hpp"
@@ -36,8 +36,6 @@ UINT track(HWND window, ViewerState& state, const ui::MenuRecord& menu, POINT at
     return chosen;
 }
 
-POINT point_of(LPARAM lparam) { return {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}; }
-
 POINT to_screen(HWND control, POINT p) {
     ::ClientToScreen(control, &p);
     return p;
@@ -55,7 +53,7 @@ std::optional<POINT> list_menu_place(HWND list, const ViewerState& state, LPARAM
         if (!::SendMessageW(list, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r))) return std::nullopt;
         return to_screen(list, {r.left + static_cast<LONG>(state.dpi.metrics.margin), r.bottom});
     }
-    const POINT at = point_of(lparam);
+    const POINT at = ui::point_of(lparam);
     LVHITTESTINFO hit{};
     hit.pt = at;
     ::ScreenToClient(list, &hit.pt);
@@ -130,7 +128,7 @@ std::optional<std::pair<HTREEITEM, POINT>> tree_menu_place(HWND tree, LPARAM lpa
         if (!::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return std::nullopt;
         return std::pair{item, to_screen(tree, {r.left, r.bottom})};
     }
-    const POINT at = point_of(lparam);
+    const POINT at = ui::point_of(lparam);
     TVHITTESTINFO hit{};
     hit.pt = at;
     ::ScreenToClient(tree, &hit.pt);
