@@ -25,7 +25,9 @@ for option in "$@"; do
     case "$option" in
         --fuzz) packages+=(clang-19 libclang-rt-19-dev llvm-19) ;;
         --desktop) packages+=(fonts-noto-cjk x11vnc x11-apps) ;;
-        --bench) packages+=(libbenchmark-dev libtomlplusplus-dev) ;;
+        --bench) packages+=(libbenchmark-dev libtomlplusplus-dev imagemagick libmagickcore-6.q16-6-extra
+                            mate-backgrounds ukui-wallpapers gnome-backgrounds desktop-base x11-apps xterm
+                            xdotool fonts-wine fonts-dejavu-core) ;;
         *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done

@@ -1,12 +1,16 @@
 // TAVIN.exe's memory with 1,000 history entries, 100 of them 1920 × 1080
 // pictures (every tenth entry), after the viewer has painted every row, so
-// that each picture row shows its thumbnail, and after one picture was
-// previewed. Reported as the process's working set, its peak and its private
-// bytes (GetProcessMemoryInfo), beside the same for an empty data folder.
-// A Windows program, run by hand (under Wine on Linux):
+// that each picture row shows its thumbnail, after one picture was
+// previewed, and at rest; with an empty clipboard at start (the newest entry,
+// a picture, is put back), a text, or another program's picture (captured).
+// Reported as the process's working set, its peak and its private bytes
+// (GetProcessMemoryInfo), beside the same for an empty data folder and for an
+// empty program with one window (empty_window.exe), the yardstick of what
+// the system costs any windowed program. A Windows program, run by hand
+// (under Wine on Linux):
 //
 //   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
-//   cmake --build build/windows-bench --target memory_use TAVIN
+//   cmake --build build/windows-bench --target memory_use
 //   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/app/memory_use.exe)
 //
 // With a number of seconds as its argument it waits that long before closing
@@ -15,6 +19,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +138,29 @@ Running start(const fs::path& exe) {
     return run;
 }
 
+// Long enough for the capture worker to give the codec's memory back
+// (clipboard::kCodecMemoryIdle) after the start-up capture.
+constexpr DWORD kAtRest = 7000;
+
+Memory empty_window_program() {
+    const fs::path exe = app::exe_folder() / "empty_window.exe";
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION info{};
+    std::wstring command = L"\"" + exe.wstring() + L"\"";
+    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        fail("cannot start empty_window.exe");
+    HWND window = nullptr;
+    while (!(window = ::FindWindowW(L"TAVIN_EmptyWindowYardstick", nullptr)) || !::IsWindowVisible(window)) ::Sleep(20);
+    settle(window);
+    ::Sleep(kAtRest);
+    const Memory m = memory_of(info.hProcess);
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ::WaitForSingleObject(info.hProcess, INFINITE);
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return m;
+}
+
 void stop(Running& run) {
     ::PostMessageW(run.viewer, WM_CLOSE, 0, 0);
     ::WaitForSingleObject(run.info.hProcess, INFINITE);
@@ -140,28 +168,48 @@ void stop(Running& run) {
     ::CloseHandle(run.info.hProcess);
 }
 
+enum class AtStart { Empty, Text, Picture };
+
 // The clipboard as the program finds it at start: empty, so that it puts
-// its newest entry (a picture) back, or holding a short text.
-void prepare_clipboard(bool with_text) {
+// its newest entry (a picture) back, a short text, or a full-HD picture of
+// another program, which it captures.
+void prepare_clipboard(AtStart what) {
     while (!::OpenClipboard(nullptr)) ::Sleep(20);
     ::EmptyClipboard();
-    if (with_text) {
-        const wchar_t text[] = L"ほかのプログラムの文章";
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof text);
-        std::memcpy(::GlobalLock(block), text, sizeof text);
+    const auto put = [](UINT format, const void* bytes, size_t size) {
+        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(::GlobalLock(block), bytes, size);
         ::GlobalUnlock(block);
-        if (!::SetClipboardData(CF_UNICODETEXT, block)) ::GlobalFree(block);
+        if (!::SetClipboardData(format, block)) ::GlobalFree(block);
+    };
+    if (what == AtStart::Text) {
+        const wchar_t text[] = L"ほかのプログラムの文章";
+        put(CF_UNICODETEXT, text, sizeof text);
+    } else if (what == AtStart::Picture) {
+        const auto dib = bench::full_hd_dib(true, 7);
+        put(CF_DIB, dib.data(), dib.size());
     }
     ::CloseClipboard();
 }
 
-void measure_full(const fs::path& exe, bool text_on_clipboard, int hold_seconds) {
-    prepare_clipboard(text_on_clipboard);
-    std::printf("1,000 entries, %s at start\n",
-                text_on_clipboard ? "a text on the clipboard" : "the clipboard empty (the newest picture is put back)");
+const char* describe(AtStart what) {
+    switch (what) {
+    case AtStart::Empty: return "the clipboard empty (the newest picture is put back)";
+    case AtStart::Text: return "a text on the clipboard";
+    case AtStart::Picture: return "another program's full-HD picture on the clipboard (captured)";
+    }
+    return "";
+}
+
+// The working set at rest, after the capture worker gave the picture
+// codec's memory back.
+Memory measure_full(const fs::path& exe, AtStart what, int hold_seconds) {
+    prepare_clipboard(what);
+    std::printf("1,000 entries, %s at start\n", describe(what));
     auto run = start(exe);
     HWND list = ::GetDlgItem(run.viewer, 101);
-    while (::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != static_cast<LRESULT>(kEntries)) ::Sleep(20);
+    // A picture captured at start adds one entry.
+    while (::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < static_cast<LRESULT>(kEntries)) ::Sleep(20);
     settle(run.viewer);
     print("listed, first page painted", memory_of(run.info.hProcess));
 
@@ -185,9 +233,14 @@ void measure_full(const fs::path& exe, bool text_on_clipboard, int hold_seconds)
     ::Sleep(2000);
     settle(run.viewer);
     print("one 1920 x 1080 picture previewed", memory_of(run.info.hProcess));
+    ::Sleep(kAtRest);
+    settle(run.viewer);
+    const Memory at_rest = memory_of(run.info.hProcess);
+    print("at rest (codec memory given back)", at_rest);
     std::fflush(stdout);
     if (hold_seconds > 0) ::Sleep(static_cast<DWORD>(hold_seconds) * 1000);
     stop(run);
+    return at_rest;
 }
 
 }  // namespace
@@ -198,15 +251,27 @@ int main(int argc, char** argv) {
     fill_history(full);
     (void)win::write_file_atomic(empty / "config.toml", std::string(kNoTray));
 
-    std::printf("TAVIN.exe's memory (GetProcessMemoryInfo)\n");
-    prepare_clipboard(true);
+    std::printf("Memory (GetProcessMemoryInfo)\n");
+    prepare_clipboard(AtStart::Text);
+    const Memory yardstick = empty_window_program();
+    print("an empty program with one window", yardstick);
     auto idle = start(empty / "TAVIN.exe");
-    print("empty data folder, viewer shown", memory_of(idle.info.hProcess));
+    ::Sleep(kAtRest);
+    settle(idle.viewer);
+    const Memory bare = memory_of(idle.info.hProcess);
+    print("TAVIN.exe, empty data folder, viewer shown", bare);
     stop(idle);
 
-    measure_full(full / "TAVIN.exe", false, 0);
-    measure_full(full / "TAVIN.exe", true, hold_seconds);
-    std::printf("goal: at most 30 MB of working set\n");
+    double largest = 0;
+    for (const AtStart what : {AtStart::Empty, AtStart::Text, AtStart::Picture}) {
+        largest = std::max(largest, measure_full(full / "TAVIN.exe", what, what == AtStart::Picture ? hold_seconds : 0)
+                                        .working_set);
+    }
+    std::printf("TAVIN's own private bytes (empty start less the empty program's): %.1f MiB (goal: at most 8)\n",
+                bare.private_bytes - yardstick.private_bytes);
+    std::printf("largest working set at rest with 1,000 entries against the empty start's: %.2f times (goal: at "
+                "most 1.5)\n",
+                largest / bare.working_set);
     fs::remove_all(root);
     return 0;
 }

@@ -9,11 +9,14 @@
 //   (root=$PWD; source scripts/wine-env.sh; wine build/windows-bench/bench/images/webp_encode_bench.exe build/bench-pictures)
 //
 // Each picture is a binary PPM file; its name before the first '-' is its
-// kind (photo, render, …). The two encodes alternate, so that load from other
+// kind (photo, render, …). Each picture is encoded cold, as the first picture
+// after a pause (the usual case: someone copies a picture now and then), and
+// warm, repeated at once. The two settings alternate, so that load from other
 // programs falls on both alike, and the median of the runs is reported. Every
 // stored file is decoded once and compared with the picture. `--grid` times
 // every method with a range of qualities instead, and `--settings 0:0,1:25`
-// the methods and qualities given: the measurements behind the choice.
+// the methods and qualities given: the measurements behind the choice;
+// `--traits` shows what the choice looks at in each picture.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -33,6 +36,7 @@
 
 #include <fmt/format.h>
 
+#include "images/codec_memory.hpp"
 #include "images/webp_codec.hpp"
 
 namespace {
@@ -160,40 +164,121 @@ bool decodes_exactly(const Picture& p, const std::vector<std::uint8_t>& file) {
            decoded->pixels == p.rgb;
 }
 
+// What a pause in the use of the clipboard leaves behind before the next
+// picture: the capture worker's idle step that gives the codec's memory
+// back, and caches that other programs took over meanwhile. Then what the
+// worker does while it waits for the clipboard to settle (add_interval_ms):
+// the codec made ready again; its processor time is returned.
+double pause_as_a_user_does() {
+    dib::release_kept_codec_memory();
+    static std::vector<std::uint8_t> other_work(std::size_t{64} << 20);
+    for (std::size_t i = 0; i < other_work.size(); i += 64) ++other_work[i];
+    const double start = thread_cpu_ms();
+    dib::prepare_webp_encoder();
+    return thread_cpu_ms() - start;
+}
+
+// The first encode after a pause, the usual case when someone copies a
+// picture now and then: median times of one encode per run for each setting,
+// in alternation. Each timing adds up cold encodes until they span some
+// 200 ms, since the processor time may be counted in steps of 10 ms.
+std::vector<Timed> measure_cold(const Picture& p, const std::vector<std::optional<dib::WebpEncoderSettings>>& settings,
+                                int runs, double& prepare_ms) {
+    std::vector<int> repeats;
+    for (const auto& s : settings) repeats.push_back(repeats_for(p, s));
+    std::vector<std::vector<double>> cpu(settings.size()), wall(settings.size());
+    std::vector<double> prepare;
+    std::vector<Timed> out(settings.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < settings.size(); ++i) {
+            // The picture before, with the same settings, leaves the codec
+            // memory of their kind.
+            (void)encode(p, settings[i]);
+            double cpu_sum = 0, wall_sum = 0;
+            for (int r = 0; r < repeats[i]; ++r) {
+                const double prepared = pause_as_a_user_does();
+                if (!settings[i]) prepare.push_back(prepared);
+                Encoded e = encode(p, settings[i]);
+                cpu_sum += e.cpu_ms;
+                wall_sum += e.wall_ms;
+                out[i].file = std::move(e.file);
+            }
+            cpu[i].push_back(cpu_sum / repeats[i]);
+            wall[i].push_back(wall_sum / repeats[i]);
+        }
+    }
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        out[i].cpu_ms = median(cpu[i]);
+        out[i].wall_ms = median(wall[i]);
+    }
+    prepare_ms = prepare.empty() ? 0 : median(prepare);
+    return out;
+}
+
 std::string kind_of(const std::string& name) { return name.substr(0, name.find('-')); }
 
-struct Worst {
-    double speed = 1e9;  // the smallest speed-up
-    double size = 0;     // the largest size ratio
+// Per kind of picture: the speed-ups against the defaults, cold and warm,
+// the size ratios, and the stored settings' cold time against their warm.
+struct KindFigures {
+    std::vector<double> cold_speed, warm_speed, size, cold_over_warm;
 };
 
+std::string median_and_worst(const std::vector<double>& v, bool worst_is_largest, const char* unit) {
+    const double worst = worst_is_largest ? *std::max_element(v.begin(), v.end()) : *std::min_element(v.begin(), v.end());
+    return fmt::format("{:.2f}{} [{:.2f}{}]", median(v), unit, worst, unit);
+}
+
 int compare(const std::vector<Picture>& pictures, int runs) {
-    std::printf("Processor time of one encode (median of %d runs; wall-clock time in brackets)\n\n", runs);
-    std::printf("%-24s %9s %-9s %16s %16s %7s %9s %9s %6s\n", "picture", "size", "stored", "default ms",
-                "stored ms", "faster", "default B", "stored B", "size");
-    std::map<std::string, Worst> worst;
+    std::printf("Processor time of one encode in ms, the median of %d runs (wall-clock time in brackets);\n"
+                "cold: the first encode after a pause, warm: repeated at once; prepare: the processor time\n"
+                "that the capture worker spends on the codec's memory while the clipboard settles; kept: the\n"
+                "codec memory kept after an encode until the worker's idle release\n\n",
+                runs);
+    std::printf("%-24s %-9s %15s %15s %15s %15s %6s %6s %6s %7s %8s %9s %9s %6s\n", "picture", "stored", "default cold",
+                "stored cold", "default warm", "stored warm", "cold", "warm", "c/w", "prepare", "kept MiB", "default B",
+                "stored B", "size");
+    std::map<std::string, KindFigures> kinds;
     bool exact = true;
     for (const Picture& p : pictures) {
-        const auto m = measure(p, {kCodecDefaults, std::nullopt}, runs);
-        const Timed& defaults = m[0];
-        const Timed& stored = m[1];
+        const std::vector<std::optional<dib::WebpEncoderSettings>> both{kCodecDefaults, std::nullopt};
+        double prepare_ms = 0;
+        const auto cold = measure_cold(p, both, runs, prepare_ms);
+        const auto warm = measure(p, both, runs);
+        // What the program keeps after one picture, without the blocks
+        // of the defaults' encodes.
+        dib::release_kept_codec_memory();
+        (void)encode(p, std::nullopt);
+        (void)encode(p, std::nullopt);
+        const double kept_mib = static_cast<double>(dib::kept_codec_memory().bytes) / (1 << 20);
         const auto used = dib::storage_encoder_for(p.rgb, 3);
-        const double speed = defaults.cpu_ms / stored.cpu_ms;
-        const double size = static_cast<double>(stored.file.size()) / static_cast<double>(defaults.file.size());
-        const bool same = decodes_exactly(p, stored.file);
+        const double cold_speed = cold[0].cpu_ms / cold[1].cpu_ms;
+        const double warm_speed = warm[0].cpu_ms / warm[1].cpu_ms;
+        const double cold_over_warm = cold[1].cpu_ms / warm[1].cpu_ms;
+        const double size = static_cast<double>(warm[1].file.size()) / static_cast<double>(warm[0].file.size());
+        const bool same = decodes_exactly(p, warm[1].file) && cold[1].file == warm[1].file;
         exact = exact && same;
-        std::printf("%-24s %9s %-9s %7.1f (%6.1f) %7.1f (%6.1f) %6.1fx %9zu %9zu %6.3f%s\n", p.name.c_str(),
-                    fmt::format("{}x{}", p.width, p.height).c_str(),
-                    fmt::format("m{} q{}", used.method, used.quality).c_str(), defaults.cpu_ms, defaults.wall_ms,
-                    stored.cpu_ms, stored.wall_ms, speed, defaults.file.size(), stored.file.size(), size,
+        const auto ms = [](const Timed& t) { return fmt::format("{:6.1f} ({:6.1f})", t.cpu_ms, t.wall_ms); };
+        std::printf("%-24s %-9s %15s %15s %15s %15s %5.1fx %5.1fx %6.2f %7.1f %8.1f %9zu %9zu %6.3f%s\n", p.name.c_str(),
+                    fmt::format("m{} q{}", used.method, used.quality).c_str(), ms(cold[0]).c_str(),
+                    ms(cold[1]).c_str(), ms(warm[0]).c_str(), ms(warm[1]).c_str(), cold_speed, warm_speed,
+                    cold_over_warm, prepare_ms, kept_mib, warm[0].file.size(), warm[1].file.size(), size,
                     same ? "" : "  DECODES DIFFERENTLY");
         std::fflush(stdout);
-        Worst& w = worst[kind_of(p.name)];
-        w.speed = std::min(w.speed, speed);
-        w.size = std::max(w.size, size);
+        KindFigures& k = kinds[kind_of(p.name)];
+        k.cold_speed.push_back(cold_speed);
+        k.warm_speed.push_back(warm_speed);
+        k.size.push_back(size);
+        k.cold_over_warm.push_back(cold_over_warm);
     }
-    std::printf("\n%-14s %14s %14s\n", "kind", "least faster", "largest size");
-    for (const auto& [kind, w] : worst) std::printf("%-14s %13.1fx %14.3f\n", kind.c_str(), w.speed, w.size);
+    std::printf("\nPer kind, median [worst]: speed against the defaults cold and warm, size against theirs,\n"
+                "and the stored settings' cold encode against their warm one\n\n");
+    std::printf("%-14s %3s %17s %17s %17s %17s\n", "kind", "n", "cold speed", "warm speed", "size", "cold/warm");
+    for (const auto& [kind, k] : kinds) {
+        std::printf("%-14s %3zu %17s %17s %17s %17s\n", kind.c_str(), k.size.size(),
+                    median_and_worst(k.cold_speed, false, "x").c_str(),
+                    median_and_worst(k.warm_speed, false, "x").c_str(), median_and_worst(k.size, true, "").c_str(),
+                    median_and_worst(k.cold_over_warm, true, "").c_str());
+    }
     return exact ? 0 : 1;
 }
 
@@ -237,6 +322,7 @@ void grid(const std::vector<Picture>& pictures, const std::vector<dib::WebpEncod
 
 int main(int argc, char** argv) {
     bool with_grid = false;
+    bool traits_only = false;
     const char* given = nullptr;  // method:quality,…
     int runs = 5;
     std::optional<fs::path> folder;
@@ -246,6 +332,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc) {
             with_grid = true;
             given = argv[++i];
+        } else if (std::strcmp(argv[i], "--traits") == 0) {
+            traits_only = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else {
@@ -253,7 +341,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!folder || !fs::is_directory(*folder)) {
-        std::fprintf(stderr, "usage: webp_encode_bench [--runs N] [--grid | --settings M:Q,...] FOLDER-OF-PPM-PICTURES\n"
+        std::fprintf(stderr, "usage: webp_encode_bench [--runs N] [--grid | --settings M:Q,... | --traits] FOLDER-OF-PPM-PICTURES\n"
                              "(bench/images/make_pictures.sh makes the folder)\n");
         return 2;
     }
@@ -270,6 +358,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         pictures.push_back(std::move(*p));
+    }
+    if (traits_only) {
+        for (const Picture& p : pictures) {
+            const auto t = dib::picture_traits(p.rgb, 3);
+            const auto used = dib::storage_encoder_for(p.rgb, 3);
+            std::printf("%-24s repeats %.3f steps %.3f edges %.3f  m%d q%g\n", p.name.c_str(), t.repeats, t.steps,
+                        t.edges, used.method, used.quality);
+        }
+        return 0;
     }
     dib::init_webp_codec();
     if (with_grid) {

@@ -6,6 +6,7 @@
 #include "clipboard/capture_rules.hpp"
 #include "clipboard/window_filters.hpp"
 #include "images/codec_memory.hpp"
+#include "images/webp_codec.hpp"
 #include "runtime/thread.hpp"
 
 namespace clipboard {
@@ -16,11 +17,13 @@ using Clock = std::chrono::steady_clock;
 
 enum class Burst { Ended, Closed };
 
-// Waits until no request has come for the quiet period, noting in `skip`
-// whether any request's window matched an ignoring filter.
-Burst wait_for_quiet(app::Receiver<CaptureRequest>& requests, const config::Config& settings, bool& skip) {
+// Waits until no request has come for the quiet period, counted from
+// `start`, noting in `skip` whether any request's window matched an ignoring
+// filter.
+Burst wait_for_quiet(app::Receiver<CaptureRequest>& requests, const config::Config& settings, Clock::time_point start,
+                     bool& skip) {
     const auto period = quiet_period(settings.history.add_interval_ms);
-    auto deadline = Clock::now() + period;
+    auto deadline = start + period;
     for (;;) {
         std::optional<CaptureRequest> next;
         switch (requests.recv_until(deadline, next)) {
@@ -56,7 +59,12 @@ void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureCont
         const config::Config settings = context.config->snapshot();
         const auto& filters = settings.window_filters;
         bool skip = window_matches_filters(request->window, filters);
-        if (wait_for_quiet(requests, settings, skip) == Burst::Closed) return;
+        // The picture codec is made ready while the clipboard settles, so a
+        // picture after a pause encodes about as fast as one after another;
+        // not for a copy without a picture, for it takes tens of megabytes.
+        const auto quiet_from = Clock::now();
+        if (::IsClipboardFormatAvailable(CF_DIB)) dib::prepare_webp_encoder();
+        if (wait_for_quiet(requests, settings, quiet_from, skip) == Burst::Closed) return;
 
         if (!context.watch->watching->load() || skip) continue;
         if (window_matches_filters(::GetForegroundWindow(), filters) ||

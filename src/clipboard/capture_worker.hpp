@@ -39,8 +39,10 @@ using CaptureStep = std::function<void(const config::Config& settings, const Cap
 
 // Whenever no request has come for this long, the blocks that the picture
 // codec keeps between pictures go back to the system
-// (dib::release_kept_codec_memory).
-inline constexpr std::chrono::milliseconds kCodecMemoryIdle{30'000};
+// (dib::release_kept_codec_memory): a program that waits in the background
+// holds no codec memory. The next request for a picture makes them ready
+// again (dib::prepare_webp_encoder) while the clipboard settles.
+inline constexpr std::chrono::milliseconds kCodecMemoryIdle{5'000};
 
 // The worker's loop with the capture step given (capture_clipboard in the
 // program).

@@ -18,6 +18,9 @@ struct alignas(16) Header {
 };
 static_assert(sizeof(Header) == 16 && alignof(std::max_align_t) <= 16);
 
+// The smallest page of the systems the program runs on.
+constexpr std::size_t kPageSize = 4096;
+
 Header* header_of(void* block) { return static_cast<Header*>(block) - 1; }
 void* bytes_of(Header* header) { return header + 1; }
 
@@ -69,12 +72,24 @@ public:
         std::vector<Header*> released;
         try {
             std::lock_guard lock(mutex_);
+            if (blocks_.empty()) return;
+            std::vector<std::size_t> shape;
+            for (Header* h : blocks_) shape.push_back(h->capacity);
+            last_shape_.swap(shape);
             released.swap(blocks_);
             bytes_ = 0;
         } catch (...) {
-            return;  // the lock could not be taken: the blocks stay kept
+            return;  // the lock or the note failed: the blocks stay kept
         }
         for (Header* h : released) std::free(h);
+    }
+
+    // The sizes of the blocks that the last release gave back, when nothing
+    // is kept now; otherwise none, for the kept blocks are still at hand.
+    std::vector<std::size_t> shape_to_prepare() {
+        std::lock_guard lock(mutex_);
+        if (!blocks_.empty()) return {};
+        return last_shape_;
     }
 
     KeptCodecMemory figures() {
@@ -86,6 +101,7 @@ private:
     std::mutex mutex_;
     std::vector<Header*> blocks_;  // oldest first
     std::size_t bytes_ = 0;
+    std::vector<std::size_t> last_shape_;
 };
 
 // Never destroyed: the codec may free a block during the program's exit.
@@ -159,6 +175,23 @@ KeptCodecMemory kept_codec_memory() noexcept {
 }
 
 void release_kept_codec_memory() noexcept { kept().release(); }
+
+void prepare_codec_memory() noexcept {
+    std::vector<std::size_t> shape;
+    try {
+        shape = kept().shape_to_prepare();
+    } catch (...) {
+        return;
+    }
+    for (const std::size_t capacity : shape) {
+        Header* header = new_block(capacity, false);
+        if (header == nullptr) return;  // short of memory: the encode takes its chances
+        // One write per page brings it in; the codec writes the rest.
+        auto* bytes = static_cast<volatile std::uint8_t*>(bytes_of(header));
+        for (std::size_t at = 0; at < capacity; at += kPageSize) bytes[at] = 0;
+        if (!kept().keep(header)) std::free(header);
+    }
+}
 
 }  // namespace dib
 

@@ -35,8 +35,15 @@ struct KeptCodecMemory {
 KeptCodecMemory kept_codec_memory() noexcept;
 
 // Gives every kept block back to the system; for when no picture is expected
-// for a while.
+// for a while. Their sizes are noted for prepare_codec_memory.
 void release_kept_codec_memory() noexcept;
+
+// When nothing is kept: allocates blocks of the sizes that the last release
+// gave back and touches each of their pages, so that the next picture finds
+// its working memory ready instead of faulting fresh pages in one by one,
+// which under Windows costs as much as a good part of the encode itself.
+// For a thread that expects a picture soon and has a moment to wait anyway.
+void prepare_codec_memory() noexcept;
 
 }  // namespace dib
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "images/byte_order.hpp"
+#include "images/codec_memory.hpp"
 #include "images/webp_file.hpp"
 
 namespace dib {
@@ -159,7 +160,8 @@ void warm_up() {
                 pixels[i] = static_cast<std::uint8_t>(many_colours ? i * 37 + i / 7 : (i / channels) % 2 * 200);
             }
             if (channels == 4) pixels[3] = 0;
-            for (const auto settings : {kNoisyPhotoEncoder, kFlatTextEncoder, kDetailedPictureEncoder, kSmoothPictureEncoder}) {
+            for (const auto settings : {kPlainPictureEncoder, kNoisyPhotoEncoder, kFlatTextEncoder,
+                                        kDetailedPictureEncoder, kSmoothPictureEncoder}) {
                 const auto file = encode(pixels, side, side, channels, settings);
                 if (!file || !decode(*file)) throw std::runtime_error("the WebP codec fails on a tiny picture");
             }
@@ -172,6 +174,15 @@ std::once_flag codec_ready;
 }  // namespace
 
 void init_webp_codec() { std::call_once(codec_ready, warm_up); }
+
+void prepare_webp_encoder() noexcept {
+    prepare_codec_memory();
+    try {
+        init_webp_codec();
+        warm_up();
+    } catch (...) {  // the picture's own encode will report what fails
+    }
+}
 
 std::expected<DecodedWebp, ImageError> decode_webp(std::span<const std::uint8_t> bytes) {
     init_webp_codec();
@@ -192,27 +203,46 @@ std::expected<std::vector<std::uint8_t>, ImageError> encode_webp_lossless(std::s
     return encode_webp_lossless(pixels, width, height, channels, storage_encoder_for(pixels, channels));
 }
 
-WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
-    if (channels == 0 || pixels.size() < 2 * channels) return kSmoothPictureEncoder;
+PictureTraits picture_traits(std::span<const std::uint8_t> pixels, unsigned channels) {
+    PictureTraits traits;
+    if (channels == 0 || pixels.size() < 2 * channels) return traits;
     // Each pixel against its left neighbour (the row before's last pixel for
     // the first of a row, which changes nothing that matters): the largest
-    // difference in one channel.
+    // difference in one channel. One run of pixels in four is looked at,
+    // which tells the same for a fraction of the time the encode takes.
+    constexpr std::size_t kRun = 1024;
+    constexpr std::size_t kRunsApart = 4;
+    const std::size_t total = pixels.size() / channels;
+    std::size_t looked_at = 0;
     std::size_t repeats = 0;
     std::size_t steps = 0;  // 3 or more
     std::size_t edges = 0;  // more than 8
-    for (std::size_t i = channels; i + channels <= pixels.size(); i += channels) {
-        int largest = 0;
-        for (unsigned c = 0; c < channels; ++c) {
-            largest = std::max(largest, std::abs(int{pixels[i + c]} - int{pixels[i + c - channels]}));
+    for (std::size_t run = 0; run < total; run += kRun * kRunsApart) {
+        const std::size_t end = std::min(total, run + kRun);
+        for (std::size_t p = std::max<std::size_t>(run, 1); p < end; ++p) {
+            const std::uint8_t* here = &pixels[p * channels];
+            const std::uint8_t* left = here - channels;
+            int largest = 0;
+            for (unsigned c = 0; c < channels; ++c) largest = std::max(largest, std::abs(int{here[c]} - int{left[c]}));
+            ++looked_at;
+            repeats += largest == 0;
+            steps += largest >= 3;
+            edges += largest > 8;
         }
-        repeats += largest == 0;
-        steps += largest >= 3;
-        edges += largest > 8;
     }
-    const std::size_t count = pixels.size() / channels - 1;
-    if (repeats * 4 < count && steps * 100 >= count * 15) return kNoisyPhotoEncoder;
-    if (repeats * 100 >= count * 80 && edges * 100 >= count * 5) return kFlatTextEncoder;
-    if (steps * 100 >= count * 10) return kDetailedPictureEncoder;
+    const double count = static_cast<double>(looked_at);
+    traits.repeats = static_cast<double>(repeats) / count;
+    traits.steps = static_cast<double>(steps) / count;
+    traits.edges = static_cast<double>(edges) / count;
+    return traits;
+}
+
+WebpEncoderSettings storage_encoder_for(std::span<const std::uint8_t> pixels, unsigned channels) {
+    const PictureTraits t = picture_traits(pixels, channels);
+    if (t.repeats >= 0.998) return kPlainPictureEncoder;
+    if (t.repeats < 0.20 && t.steps >= 0.20 && t.edges < 0.75) return kNoisyPhotoEncoder;
+    if (t.repeats >= 0.80 && t.edges >= 0.03) return kFlatTextEncoder;
+    if (t.steps >= 0.10) return kDetailedPictureEncoder;
     return kSmoothPictureEncoder;
 }
 

@@ -194,6 +194,28 @@ TEST_F(CaptureWorkerTest, ThePictureCodecsKeptMemoryGoesBackWhenNoChangeComesFor
     EXPECT_TRUE(released());
 }
 
+TEST_F(CaptureWorkerTest, APictureOnTheClipboardHasTheCodecMemoryMadeReadyATextNot) {
+    // The blocks of an earlier picture, given back since.
+    dib::release_kept_codec_memory();
+    dib::codec_free(dib::codec_allocate(dib::kKeptBlockMinimum));
+    dib::release_kept_codec_memory();
+    start(quiet(10), true, 10min);
+    copy_text(L"ただの文章");
+    request();
+    EXPECT_EQ(captures_after(300ms), 1u);
+    EXPECT_EQ(dib::kept_codec_memory().bytes, 0u);
+
+    test::Bytes one_pixel(44, 0);  // a 1 × 1 24-bit bitmap
+    one_pixel[0] = 40;
+    one_pixel[4] = one_pixel[8] = one_pixel[12] = 1;
+    one_pixel[14] = 24;
+    copy({{CF_DIB, one_pixel}});
+    request();
+    EXPECT_EQ(captures_after(300ms), 2u);
+    EXPECT_GE(dib::kept_codec_memory().bytes, dib::kKeptBlockMinimum);
+    dib::release_kept_codec_memory();
+}
+
 TEST_F(CaptureWorkerTest, AnUnexpectedFailureIsLoggedStopsWatchingAndTellsTheUser) {
     const auto log = app::exe_folder() / "panic.log";
     std::filesystem::remove(log);

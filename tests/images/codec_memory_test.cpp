@@ -68,6 +68,27 @@ TEST_F(CodecMemory, KeepsNoMoreThanItsLimitLettingTheOldestGo) {
     EXPECT_EQ(dib::kept_codec_memory().bytes, dib::kKeptMemoryLimit);
 }
 
+TEST_F(CodecMemory, PreparingMakesTheLastReleasedBlocksReadyAgainOnlyWhenNothingIsKept) {
+    void* one = dib::codec_allocate(kLarge);
+    void* two = dib::codec_allocate(2 * kLarge);
+    dib::codec_free(one);
+    dib::codec_free(two);
+    const KeptCodecMemory before = dib::kept_codec_memory();
+    ASSERT_EQ(before, (KeptCodecMemory{2, 3 * kLarge}));
+    dib::release_kept_codec_memory();
+    dib::release_kept_codec_memory();  // an idle step with nothing kept forgets nothing
+    dib::prepare_codec_memory();
+    EXPECT_EQ(dib::kept_codec_memory(), before);
+
+    // Blocks at hand: nothing more is made.
+    dib::prepare_codec_memory();
+    EXPECT_EQ(dib::kept_codec_memory(), before);
+    // A prepared block serves the codec like any kept one.
+    void* again = dib::codec_allocate(2 * kLarge - 16);
+    EXPECT_EQ(dib::kept_codec_memory(), (KeptCodecMemory{1, kLarge}));
+    dib::codec_free(again);
+}
+
 TEST_F(CodecMemory, ReallocationKeepsTheBytesAndRefusesWhatCannotBe) {
     auto* block = static_cast<char*>(dib::codec_reallocate(nullptr, 16));
     ASSERT_NE(block, nullptr);

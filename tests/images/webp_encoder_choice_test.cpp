@@ -32,6 +32,8 @@ bool same_settings(dib::WebpEncoderSettings a, dib::WebpEncoderSettings b) {
 // same pixels.
 TEST(StorageEncoder, ChoosesBySortOfPictureAndStaysExact) {
     std::mt19937 random(5);
+    std::vector<std::uint8_t> noise(kWidth * kHeight);
+    for (auto& n : noise) n = static_cast<std::uint8_t>(random() % 13);
     struct Case {
         const char* name;
         Pixels pixels;
@@ -46,11 +48,25 @@ TEST(StorageEncoder, ChoosesBySortOfPictureAndStaysExact) {
         {"dark strokes on a white ground, one column in sixteen",
          rgb([](std::uint32_t x, std::uint32_t, unsigned) { return static_cast<std::uint8_t>(x % 16 == 3 ? 20 : 255); }),
          dib::kFlatTextEncoder},
+        {"a sparse terminal: light strokes on a dark ground in one column of fifty",
+         rgb([](std::uint32_t x, std::uint32_t, unsigned) { return static_cast<std::uint8_t>(x % 50 == 3 ? 200 : 30); }),
+         dib::kFlatTextEncoder},
+        {"a photograph whose sky repeats a pixel in six: too many repeats for the low-effort coder",
+         rgb([&](std::uint32_t x, std::uint32_t y, unsigned c) {
+             return static_cast<std::uint8_t>(60 + c * 20 + noise[(y * kWidth + x - (x % 6 == 1)) % noise.size()]);
+         }),
+         dib::kDetailedPictureEncoder},
+        {"pixel art: every neighbour far apart",
+         rgb([&](std::uint32_t, std::uint32_t, unsigned) { return static_cast<std::uint8_t>(random()); }),
+         dib::kDetailedPictureEncoder},
         {"a smooth picture with fine detail in one column of eight",
          rgb([](std::uint32_t x, std::uint32_t y, unsigned c) {
              return static_cast<std::uint8_t>(x / 3 + y + c + (x % 8 == 5 ? 6 : 0));
          }),
          dib::kDetailedPictureEncoder},
+        {"one colour but for a short line",
+         rgb([](std::uint32_t x, std::uint32_t y, unsigned) { return static_cast<std::uint8_t>(y == 9 && x < 9 ? 0 : 99); }),
+         dib::kPlainPictureEncoder},
         {"a horizontal ramp: repeats without edges",
          rgb([](std::uint32_t x, std::uint32_t, unsigned c) { return static_cast<std::uint8_t>(x / 8 + c); }),
          dib::kSmoothPictureEncoder},
