@@ -10,7 +10,6 @@ namespace hotkey {
 namespace {
 
 constexpr size_t kLabelChars = 50;
-constexpr std::string_view kThumbSuffix = ".thumb.webp";
 
 template <typename Formats>
 bool has_format(const Formats& formats, std::string_view name) {
@@ -78,8 +77,6 @@ std::string number_prefix(size_t position) {
     if (position == 10) return "&0 ";
     return {};
 }
-
-bool is_thumbnail_name(std::string_view name) { return name.size() >= 11 && name.ends_with(kThumbSuffix); }
 
 std::vector<MenuNode> build_pinned_menu_tree(const store::PinnedList& nodes, std::vector<MenuEntry>& entries) {
     std::vector<MenuNode> tree;

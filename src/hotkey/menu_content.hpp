@@ -83,9 +83,6 @@ MenuIcon menu_icon(const store::EntryMeta& meta, const std::vector<store::Stored
 // "&1 " to "&9 " and "&0 " for the first ten of a level, nothing after.
 std::string number_prefix(size_t position);
 
-// A thumbnail name that may be read for the menu.
-bool is_thumbnail_name(std::string_view name);
-
 // Appends one entry per pinned item to `entries` and gives the tree; items
 // that would take an id past kMaxMenuEntries are left out.
 std::vector<MenuNode> build_pinned_menu_tree(const store::PinnedList& nodes, std::vector<MenuEntry>& entries);

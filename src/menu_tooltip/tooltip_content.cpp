@@ -85,7 +85,7 @@ std::optional<dib::RgbaImage> find_picture(const store::EntryLookup& entry, cons
     }
     const auto* saved = first_saved(entry.meta, "CF_DIB");
     if (!saved || saved->size > kBitmapLimit) return std::nullopt;
-    if (saved->blob.ends_with(".webp")) {
+    if (store::is_webp_blob(saved->blob)) {
         auto bytes = read_webp(folder, saved->blob);
         if (!bytes || bytes->size() > kBitmapLimit) return std::nullopt;
         return from_webp(bytes);

@@ -11,6 +11,7 @@
 
 #include "ops/bmp_file.hpp"
 #include "runtime/thread.hpp"
+#include "store/blob_kind.hpp"
 #include "store/entry_data.hpp"
 #include "store/removal.hpp"
 #include "utf/wide.hpp"
@@ -32,7 +33,7 @@ struct Picture {
 };
 
 bool is_stored_webp(const store::FormatMeta& format) {
-    return format.format_name == "CF_DIB" && format.blob.size() > 4 && format.blob.ends_with(".webp");
+    return format.format_name == "CF_DIB" && store::is_webp_blob(format.blob);
 }
 
 // Under the writers' lock, as loading an entry always is, so no blob is

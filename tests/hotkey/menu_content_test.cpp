@@ -44,17 +44,11 @@ TEST(EntryMenuLabel, FirstLineOfTitlePreviewOrKind) {
     }
 }
 
-TEST(MenuLabelParts, NumbersAndThumbnails) {
+TEST(MenuLabelParts, Numbers) {
     EXPECT_EQ(number_prefix(1), "&1 ");
     EXPECT_EQ(number_prefix(9), "&9 ");
     EXPECT_EQ(number_prefix(10), "&0 ");
     EXPECT_EQ(number_prefix(11), "");
-    EXPECT_TRUE(is_thumbnail_name("x.thumb.webp"));
-    EXPECT_TRUE(is_thumbnail_name(".thumb.webp"));
-    EXPECT_FALSE(is_thumbnail_name("thumb.webp"));
-    EXPECT_TRUE(is_thumbnail_name("a.thumb.webp"));
-    EXPECT_FALSE(is_thumbnail_name("a.webp"));
-    EXPECT_FALSE(is_thumbnail_name("a.thumb.webp.bin"));
 }
 
 TEST(MenuIcon, ByFormatNamesSavedAndInMemory) {
