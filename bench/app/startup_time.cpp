@@ -1,16 +1,21 @@
 // Start-up cost as the history grows: the time from starting TAVIN.exe until
-// its viewer window exists, with an empty data folder and with 10,000 history
-// entries (half of them with a text blob file), as medians and their ratio.
-// A Windows program, run by hand (under Wine on Linux):
+// its list is painted and its threads run (the viewer is visible, its list
+// holds its rows and has nothing left to paint, and the hot-key window, which
+// the last thread started makes, exists), with an empty data folder and with
+// 30, 1,000, 10,000 and 30,000 realistic history entries
+// (bench/store/realistic_history.hpp), as medians and their ratios to the
+// empty start and to the 30-entry start. A Windows program, run by hand
+// (under Wine on Linux):
 //
 //   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
 //   cmake --build build/windows-bench --target startup_time TAVIN
 //   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/app/startup_time.exe)
 //
-// The full folder's config.toml lifts the history limit, so that start-up
-// loads every entry instead of trimming them away. Both folders turn the
-// tray icon off: closing the viewer then ends the program.
+// Each folder's config.toml keeps as many entries as it holds (history.max),
+// so that start-up loads every entry instead of trimming them away. Every
+// folder turns the tray icon off: closing the viewer then ends the program.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,8 +27,7 @@
 #include "app/data_folders.hpp"
 #include "app/find_viewer.hpp"
 #include "runtime/data_folder.hpp"
-#include "store/blob_names.hpp"
-#include "store/index_files.hpp"
+#include "store/realistic_folder.hpp"
 #include "win/atomic_write.hpp"
 
 namespace {
@@ -31,13 +35,56 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr size_t kEntries = 10000;
 constexpr int kRuns = 7;
-using bench::entry_id;
 using bench::kNoTray;
 
-// Milliseconds until the viewer exists; the program is then closed.
-double time_start(const fs::path& exe) {
+struct WindowOf {
+    DWORD process;
+    const wchar_t* class_name;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK find_window_of(HWND window, LPARAM lparam) {
+    auto& w = *reinterpret_cast<WindowOf*>(lparam);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (process != w.process || std::wstring_view(name) != w.class_name) return TRUE;
+    w.found = window;
+    return FALSE;
+}
+
+HWND top_window(DWORD process, const wchar_t* class_name) {
+    WindowOf w{process, class_name};
+    ::EnumWindows(&find_window_of, reinterpret_cast<LPARAM>(&w));
+    return w.found;
+}
+
+BOOL CALLBACK find_list(HWND child, LPARAM lparam) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(child, name, 64);
+    if (std::wstring_view(name) != WC_LISTVIEWW) return TRUE;
+    *reinterpret_cast<HWND*>(lparam) = child;
+    return FALSE;
+}
+
+// The list is painted: the viewer shows it with its rows (none for an empty
+// history) and nothing of it waits to be painted.
+bool list_painted(HWND viewer, bool rows_expected) {
+    if (!::IsWindowVisible(viewer)) return false;
+    HWND list = nullptr;
+    ::EnumChildWindows(viewer, &find_list, reinterpret_cast<LPARAM>(&list));
+    if (!list || !::IsWindowVisible(list)) return false;
+    DWORD_PTR count = 0;
+    if (!::SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_BLOCK, 5000, &count)) return false;
+    if ((count > 0) != rows_expected) return false;
+    return !::GetUpdateRect(list, nullptr, FALSE) && !::GetUpdateRect(viewer, nullptr, FALSE);
+}
+
+// Milliseconds until the list is painted and the threads run; the program
+// is then closed.
+double time_start(const fs::path& exe, bool rows_expected) {
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION info{};
     std::wstring command = L"\"" + exe.wstring() + L"\"";
@@ -48,41 +95,21 @@ double time_start(const fs::path& exe) {
         std::exit(1);
     }
     HWND viewer = nullptr;
-    while (!(viewer = bench::find_viewer(info.dwProcessId))) ::Sleep(2);
+    for (;;) {
+        if (!viewer) viewer = bench::find_viewer(info.dwProcessId);
+        if (viewer && top_window(info.dwProcessId, L"TAVIN_Hotkey") && list_painted(viewer, rows_expected)) break;
+        if (std::chrono::duration<double>(Clock::now() - start).count() > 120) {
+            std::fprintf(stderr, "TAVIN.exe did not get ready\n");
+            std::exit(1);
+        }
+        ::Sleep(1);
+    }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     ::PostMessageW(viewer, WM_CLOSE, 0, 0);
     ::WaitForSingleObject(info.hProcess, INFINITE);
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
     return ms;
-}
-
-void fill_history(const fs::path& folder) {
-    fs::create_directories(folder / "blobs");
-    std::vector<store::EntryMeta> entries;
-    for (size_t n = 0; n < kEntries; ++n) {
-        store::EntryMeta meta;
-        meta.id = entry_id(n);
-        meta.modified = 1.7e9 + static_cast<double>(kEntries - n);
-        meta.hash = n * 2654435761u;
-        const std::string text = "エントリー " + std::to_string(n) + " のテキスト";
-        meta.preview = text;
-        // Every entry lists its text; every other one also has the file (the
-        // rest stand for entries whose data went missing).
-        const std::wstring wide = L"entry text " + std::to_wstring(n);
-        const std::string bytes(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * 2);
-        const auto name = store::blob_file_name(meta.id, 0, store::BlobEnding::Bin);
-        if (n % 2 == 0) (void)win::write_file_atomic(folder / "blobs" / name, bytes);
-        else meta.title = "タイトル " + std::to_string(n);
-        meta.formats.push_back({"CF_UNICODETEXT", 13, name, bytes.size(), std::nullopt});
-        entries.push_back(std::move(meta));
-    }
-    if (!store::save_history_index(folder, entries)) {
-        std::fprintf(stderr, "cannot write history.toml\n");
-        std::exit(1);
-    }
-    const std::string config = std::string(kNoTray) + "[history]\nmax = 0\n";
-    (void)win::write_file_atomic(folder / "config.toml", config);
 }
 
 double median(std::vector<double> v) {
@@ -93,21 +120,34 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main() {
+    const size_t sizes[] = {30, 1000, 10000, 30000};
     const auto [root, empty, full] = bench::make_data_folders("tavin-startup-bench");
-    for (const auto& folder : {empty, full}) (void)win::write_file_atomic(folder / "config.toml", std::string(kNoTray));
-    fill_history(full);
-
-    std::vector<double> empty_ms, full_ms;
-    time_start(empty / "TAVIN.exe");  // warms the disk cache and Wine
-    for (int i = 0; i < kRuns; ++i) {
-        empty_ms.push_back(time_start(empty / "TAVIN.exe"));
-        full_ms.push_back(time_start(full / "TAVIN.exe"));
+    (void)win::write_file_atomic(empty / "config.toml", std::string(kNoTray));
+    std::vector<fs::path> folders;
+    for (const size_t n : sizes) {
+        const fs::path folder = root / std::to_string(n);
+        fs::create_directories(folder);
+        fs::copy_file(empty / "TAVIN.exe", folder / "TAVIN.exe");
+        bench::write_realistic_folder(folder, n, kNoTray);
+        folders.push_back(folder);
     }
-    const double e = median(empty_ms), f = median(full_ms);
-    std::printf("start until the viewer exists (median of %d)\n", kRuns);
-    std::printf("  empty data folder:         %8.1f ms\n", e);
-    std::printf("  %zu entries (half blobs): %8.1f ms\n", kEntries, f);
-    std::printf("  ratio:                     %8.2f\n", f / e);
+
+    std::vector<double> empty_ms;
+    std::vector<std::vector<double>> sized_ms(std::size(sizes));
+    time_start(empty / "TAVIN.exe", false);  // warms the disk cache and Wine
+    for (const auto& folder : folders) time_start(folder / "TAVIN.exe", true);
+    for (int i = 0; i < kRuns; ++i) {
+        empty_ms.push_back(time_start(empty / "TAVIN.exe", false));
+        for (size_t s = 0; s < std::size(sizes); ++s) sized_ms[s].push_back(time_start(folders[s] / "TAVIN.exe", true));
+    }
+    const double e = median(empty_ms), base = median(sized_ms[0]);
+    std::printf("start until the list is painted and the threads run (median of %d)\n", kRuns);
+    std::printf("  %-14s %9s %12s %12s\n", "history", "ms", "to empty", "to 30");
+    std::printf("  %-14s %9.1f %11.2fx %12s\n", "empty folder", e, 1.0, "");
+    for (size_t s = 0; s < std::size(sizes); ++s) {
+        const double m = median(sized_ms[s]);
+        std::printf("  %-14zu %9.1f %11.2fx %11.2fx\n", sizes[s], m, m / e, m / base);
+    }
     fs::remove_all(root);
     return 0;
 }

@@ -1,17 +1,23 @@
-// Search passes over 10,000 history entries through the real search worker
-// thread: half of them with a text blob of 1 to 10 KB in a temporary data
-// folder, a quarter with their text in memory, a quarter without text (a
-// title at most). The time is from sending the request to taking the answer
-// on this thread, as the viewer sees it. A Windows program, run by hand
-// (under Wine on Linux):
+// Search as the history grows: histories of 30, 1,000, 10,000 and 30,000
+// realistic entries (bench/store/realistic_history.hpp) in a temporary data
+// folder, searched through the real search worker thread and blob files.
+// Each keystroke is timed as the viewer spends it, from the store to the
+// rows: the look at the store under its data lock with the search's
+// candidates, the request, the worker's pass, and the answer's rows (the
+// list control's own drawing is not part of it). The worker's share (from
+// sending the request to taking the answer) is shown apart. A Windows
+// program, run by hand (under Wine on Linux):
 //
 //   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
 //   cmake --build build/windows-bench --target search_bench
 //   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/viewer/search_bench.exe)
 //
-// The first pass reads every blob file (the text cache is empty; the files
-// themselves were just written, so the system's file cache is warm); later
-// passes take the blob texts from the text cache.
+// For each size: the first keystroke right after start-up, before the worker
+// has read any text in the background; the first keystroke once it has (the
+// worker left idle for a while); then words typed key by key: every keystroke
+// after the first of a word (median, 90th percentile, slowest, and the worker's
+// median); and the first keystroke after the viewer was hidden and shown
+// again. Ratios are against the 30-entry history.
 #include <windows.h>
 #include <psapi.h>
 
@@ -19,44 +25,25 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "store/blob_files.hpp"
+#include "store/index_files.hpp"
+#include "store/realistic_folder.hpp"
 #include "store/store.hpp"
 #include "tools/case_mapping.hpp"
+#include "utf/utf8.hpp"
+#include "viewer/search_rows.hpp"
 #include "viewer/search_thread.hpp"
-#include "win/random.hpp"
+#include "viewer/store_view.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kEntries = 10000;
+namespace fs = std::filesystem;
 
-const char16_t* const kWords[] = {u"clipboard", u"history", u"report", u"meeting", u"budget", u"会議",
-                                  u"資料",      u"予定",    u"invoice", u"Straße", u"ΟΔΟΣ",   u"draft",
-                                  u"summary",   u"table",   u"値段",    u"memo"};
-
-std::u16string random_text(std::mt19937& rng, size_t bytes) {
-    std::u16string text;
-    while (text.size() * 2 < bytes) {
-        text += kWords[rng() % std::size(kWords)];
-        text += rng() % 12 == 0 ? u"\r\n" : u" ";
-    }
-    text.resize(bytes / 2);
-    return text;
-}
-
-std::vector<uint8_t> unicode_text(const std::u16string& text) {
-    std::vector<uint8_t> out;
-    for (char16_t u : text) {
-        out.push_back(static_cast<uint8_t>(u));
-        out.push_back(static_cast<uint8_t>(u >> 8));
-    }
-    out.insert(out.end(), {0, 0});
-    return out;
-}
+double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 size_t working_set() {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -65,100 +52,160 @@ size_t working_set() {
     return counters.WorkingSetSize;
 }
 
-}  // namespace
-
-int wmain() {
-    std::mt19937 rng(21);
-    const auto folder = std::filesystem::temp_directory_path() / ("tavin-search-bench-" + std::to_string(::GetCurrentProcessId()));
-    std::filesystem::create_directories(folder / "blobs");
-
-    std::deque<store::HistoryEntry> history;
-    std::vector<search::SearchCandidate> candidates;
-    uint64_t blob_bytes = 0, memory_bytes = 0;
-    for (int i = 0; i < kEntries; ++i) {
-        store::HistoryEntry entry;
-        entry.meta.id = store::EntryId{};
-        for (int b = 0; b < 16; ++b) entry.meta.id.bytes[static_cast<size_t>(b)] = static_cast<uint8_t>(rng());
-        search::SearchCandidate candidate{std::nullopt, search::NoText{}, entry.meta.id};
-        if (i % 2 == 0) candidate.title = "title of entry " + std::to_string(i);
-        const auto text = unicode_text(random_text(rng, 1024 + rng() % (9 * 1024)));
-        if (i % 4 < 2) {
-            const std::string name = entry.meta.id.text() + "_0.bin";
-            if (!store::write_blob(folder, name, text)) {
-                std::fprintf(stderr, "cannot write %s\n", name.c_str());
-                return 1;
-            }
-            blob_bytes += text.size();
-            candidate.text = search::BlobText{name};
-        } else if (i % 4 == 2) {
-            memory_bytes += text.size();
-            entry.data = std::make_shared<const std::vector<store::StoredFormat>>(
-                std::vector<store::StoredFormat>{{"CF_UNICODETEXT", text, 13}});
-            candidate.text = search::InMemoryText{};
-        }
-        history.push_back(std::move(entry));
-        candidates.push_back(std::move(candidate));
+std::string utf8(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        utf::append_utf8(out, c);
     }
+    return out;
+}
+
+// The prefixes of a word, one per keystroke (by code point).
+std::vector<std::string> keystrokes(const std::string& word) {
+    std::vector<std::string> typed;
+    for (size_t pos = 0; pos < word.size();) {
+        (void)utf::decode_utf8(word, pos);
+        typed.push_back(word.substr(0, pos));
+    }
+    return typed;
+}
+
+struct Keystroke {
+    double total_ms, worker_ms;
+    size_t rows;
+};
+
+class Viewer {
+public:
+    Viewer(std::shared_ptr<store::Store> store, search::SearchWorker& worker) : store_(std::move(store)), worker_(worker) {}
+
+    Keystroke type(const std::string& text) {
+        const auto start = Clock::now();
+        viewer::ViewRequest request{config::HistoryGroupingConfig{}, text::to_lower_utf8(text),
+                                    viewer::NodeKey::history_root()};
+        viewer::StoreView view;
+        {
+            auto data = store_->lock_data();
+            view = viewer::look_at_store(**data, request);
+        }
+        search::Search search{request.search_text, {}, ++generation_};
+        search.candidates.reserve(view.search_sources->size());
+        for (const auto& source : *view.search_sources) search.candidates.push_back(viewer::search_candidate(source));
+        const auto sent = Clock::now();
+        worker_.channels.requests.send(std::move(search));
+        std::optional<search::SearchResults> result;
+        do result = worker_.channels.results.recv();
+        while (result && result->generation != generation_);
+        const double worker_ms = ms_since(sent);
+        const auto rows = viewer::search_result_rows(*view.search_sources, result->ids);
+        return {ms_since(start), worker_ms, rows.size()};
+    }
+
+    void hide() { worker_.channels.requests.send(search::ClearTextCache{}); }
+
+private:
+    std::shared_ptr<store::Store> store_;
+    search::SearchWorker& worker_;
+    uint64_t generation_ = 0;
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+struct Figures {
+    double cold_first, warm_first, later_median, later_p90, later_max, worker_median, worker_p90, shown_again;
+    double memory_mb;
+};
+
+Figures run_size(size_t entries, bool print_words) {
+    const fs::path folder = fs::temp_directory_path() / ("tavin-search-bench-" + std::to_string(::GetCurrentProcessId()) +
+                                                        "-" + std::to_string(entries));
+    bench::RealisticFolderFacts facts;
+    bench::write_realistic_folder(folder, entries, "", &facts);
+    auto metas = store::load_history_index(folder);
+    std::deque<store::HistoryEntry> history;
+    for (auto& meta : *metas) history.push_back(store::HistoryEntry{std::move(meta)});
     auto shared = std::make_shared<store::Store>(folder, config::make_shared_config({}), std::move(history),
                                                  store::PinnedList{}, true);
+    std::printf("%zu entries: %llu texts (%.1f MB in their files), %llu pictures, %llu file lists\n", entries,
+                static_cast<unsigned long long>(facts.text_entries), facts.text_bytes / 1e6,
+                static_cast<unsigned long long>(facts.pictures), static_cast<unsigned long long>(facts.file_lists));
+
+    const size_t memory_before = working_set();
     auto worker = search::start_search_worker(shared, [] {});
-    if (!worker) {
-        std::fprintf(stderr, "cannot start the search worker\n");
-        return 1;
-    }
-    std::printf("%d entries: %d text blobs (%.1f MB), %d texts in memory (%.1f MB)\n", kEntries, kEntries / 2,
-                blob_bytes / 1e6, kEntries / 4, memory_bytes / 1e6);
+    if (!worker) std::exit(1);
+    Viewer viewer(shared, *worker);
+    Figures f{};
 
-    uint64_t generation = 0;
-    const auto pass = [&](const char* typed) {
-        const auto start = Clock::now();
-        worker->channels.requests.send(search::Search{text::to_lower_utf8(typed), candidates, ++generation});
-        auto result = worker->channels.results.recv();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        return std::pair{ms, result ? result->ids.size() : 0};
-    };
+    static const bench::Vocabulary words;
+    // Words of several frequencies, a Japanese one, and one found nowhere.
+    const std::string queries[] = {utf8(words.word(3)),    utf8(words.word(150)), utf8(words.word(2400)),
+                                   utf8(words.word(9001)), utf8(words.word(18000)), "zzqx"};
 
-    const size_t before = working_set();
-    const auto [cold_ms, cold_hits] = pass("meeting");
-    std::printf("first pass (empty text cache), \"meeting\": %8.2f ms, %zu matches\n", cold_ms, cold_hits);
-    std::printf("working set grew by %.1f MB with the text cache\n", (working_set() - before) / 1e6);
+    f.cold_first = viewer.type(queries[1].substr(0, 1)).total_ms;
+    std::this_thread::sleep_for(std::chrono::seconds(entries >= 10000 ? 25 : 6));  // the background read
+    f.warm_first = viewer.type(queries[2].substr(0, 1)).total_ms;
 
-    const char* const typing[] = {"b", "bu", "bud", "budg", "budge", "budget", "ο", "οδ", "οδο", "οδοσ",
-                                  "ΟΔΟΣ", "会", "会議", "nothing-matches", "straße", "summary table"};
-    std::vector<double> later;
-    for (int round = 0; round < 5; ++round) {
-        for (const char* typed : typing) {
-            const auto [ms, hits] = pass(typed);
-            later.push_back(ms);
-            if (round == 0) std::printf("  \"%s\": %8.2f ms, %zu matches\n", typed, ms, hits);
+    std::vector<double> later, worker_ms;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& query : queries) {
+            const auto typed = keystrokes(query);
+            for (size_t k = 0; k < typed.size(); ++k) {
+                const auto key = viewer.type(typed[k]);
+                if (k > 0) {
+                    later.push_back(key.total_ms);
+                    worker_ms.push_back(key.worker_ms);
+                }
+                if (round == 0 && print_words)
+                    std::printf("    \"%s\": %8.2f ms (worker %8.2f ms), %zu rows\n", typed[k].c_str(), key.total_ms,
+                                key.worker_ms, key.rows);
+            }
         }
     }
-    std::sort(later.begin(), later.end());
-    std::printf("later passes (%zu): median %.2f ms, 90th percentile %.2f ms, slowest %.2f ms\n", later.size(),
-                later[later.size() / 2], later[later.size() * 9 / 10], later.back());
+    f.later_median = percentile(later, 0.5);
+    f.later_p90 = percentile(later, 0.9);
+    f.later_max = percentile(later, 1.0);
+    f.worker_median = percentile(worker_ms, 0.5);
+    f.worker_p90 = percentile(worker_ms, 0.9);
+    f.memory_mb = (static_cast<double>(working_set()) - static_cast<double>(memory_before)) / 1e6;
 
-    worker->channels.requests.send(search::ClearTextCache{});
-    const auto [again_ms, again_hits] = pass("meeting");
-    std::printf("after clearing the text cache, \"meeting\": %8.2f ms, %zu matches\n", again_ms, again_hits);
-
-    // What the first pass costs in opening and reading files alone.
-    const auto open = search::blob_file_opener(folder);
-    const auto start = Clock::now();
-    size_t read = 0;
-    for (const auto& candidate : candidates) {
-        if (const auto* blob = std::get_if<search::BlobText>(&candidate.text)) {
-            auto file = open(blob->blob);
-            const auto length = file ? file->length() : std::nullopt;
-            const auto bytes = length ? file->read(static_cast<size_t>(*length)) : std::nullopt;
-            read += bytes ? bytes->size() : 0;
-        }
-    }
-    std::printf("opening and reading the blob files alone: %8.2f ms (%.1f MB)\n",
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count(), read / 1e6);
+    viewer.hide();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    f.shown_again = viewer.type(queries[3].substr(0, 1)).total_ms;
 
     worker->channels = {};
     worker->thread.join();
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    fs::remove_all(folder, ignored);
+    return f;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t**) {
+    const size_t sizes[] = {30, 1000, 10000, 30000};
+    std::vector<Figures> all;
+    for (const size_t n : sizes) {
+        all.push_back(run_size(n, argc > 1));
+        std::fflush(stdout);
+    }
+    const Figures& b = all[0];
+    const auto r = [](double v, double base) { return base > 0 ? v / base : 0.0; };
+    std::printf("\nkey to rows, ms (x = ratio to 30 entries)\n");
+    std::printf("%8s %16s %16s %16s %10s %10s %16s %10s %16s %10s\n", "entries", "first (cold)", "first (read)",
+                "later median", "later p90", "slowest", "worker median", "worker p90", "shown again", "memory MB");
+    for (size_t s = 0; s < all.size(); ++s) {
+        const Figures& f = all[s];
+        std::printf("%8zu %8.1f (%5.1fx) %8.1f (%5.1fx) %8.2f (%5.1fx) %10.2f %10.2f %8.2f (%5.1fx) %10.2f %8.1f (%5.1fx) %10.1f\n",
+                    sizes[s], f.cold_first, r(f.cold_first, b.cold_first), f.warm_first, r(f.warm_first, b.warm_first),
+                    f.later_median, r(f.later_median, b.later_median), f.later_p90, f.later_max, f.worker_median,
+                    r(f.worker_median, b.worker_median), f.worker_p90, f.shown_again, r(f.shown_again, b.shown_again),
+                    f.memory_mb);
+    }
     return 0;
 }

@@ -86,6 +86,9 @@ std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Sto
 
     std::vector<store::HistoryEntry> removed;
     std::optional<std::vector<store::EntryMeta>> snapshot;
+    auto& pieces = store->history_index_pieces(op->pending);
+    bool write_index = false;
+    uint64_t revision = 0;
     {
         auto data = store->lock_data();
         if (!data) {
@@ -94,24 +97,31 @@ std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Sto
             return std::unexpected(data.error());
         }
         auto& history = (*data)->history;
+        const bool pieces_current = persist && pieces.current((*data)->revision);
         if (auto older = take_overlapping(history, entry.meta.hash, settings.history.overlap_check)) {
             removed.push_back(std::move(*older));
         }
         history.push_front(std::move(entry));
         for (auto& cut : store::trim_history(history, settings.history)) removed.push_back(std::move(cut));
-        ++(*data)->revision;
-        if (persist && (!removed.empty() || settings.history.save_on_change)) {
-            snapshot = store::snapshot_history(**data);
-        }
+        revision = ++(*data)->revision;
+        write_index = persist && (!removed.empty() || settings.history.save_on_change);
+        // The index text follows this change by itself when nothing else has
+        // changed the history since the last capture; otherwise it is formed
+        // again from the whole history, copied out here.
+        const bool followed = pieces_current && pieces.follow(history, revision);
+        if (write_index && !followed) snapshot = store::snapshot_history(**data);
     }
+    if (snapshot) pieces.rebuild(*snapshot, revision);
 
     if (settings.history.sound_on_add) play_capture_sound(settings.history.sound_file);
 
     if (!removed.empty()) {
-        auto done = store::finish_entry_removal(*store, op->pending, std::move(removed), std::move(snapshot));
+        auto done = write_index ? store::finish_written_removal(*store, op->pending, std::move(removed),
+                                                                store::save_history_index_pieces(store->data_dir(), pieces))
+                                : store::finish_entry_removal(*store, op->pending, std::move(removed), std::nullopt);
         if (!done) return std::unexpected(index_write_failed(std::move(done.error())));
-    } else if (snapshot) {
-        if (auto saved = store::save_history_index(store->data_dir(), *snapshot); !saved) {
+    } else if (write_index) {
+        if (auto saved = store::save_history_index_pieces(store->data_dir(), pieces); !saved) {
             utf::write_stderr_line(fmt::format("履歴インデックスの保存に失敗: {}", store::display(saved.error())));
             return std::unexpected(index_write_failed(std::move(saved.error())));
         }

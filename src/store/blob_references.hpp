@@ -31,4 +31,11 @@ void for_each_pinned_item(const PinnedList& list, Visit&& visit) {
 // data lock; nothing when the store is halted.
 std::optional<BlobNameSet> referenced_blobs_in_memory(Store& store, const std::vector<EntryMeta>& extra);
 
+// The same set cut down to the names of `going`, the entries whose files are
+// to be deleted: what delete_unreferenced_blobs decides for them is the same,
+// and a few removed entries are looked for without a set of every name of a
+// long history.
+std::optional<BlobNameSet> referenced_blobs_among(Store& store, const std::vector<EntryMeta>& extra,
+                                                  const std::vector<EntryMeta>& going);
+
 }  // namespace store

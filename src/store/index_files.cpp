@@ -62,6 +62,14 @@ std::expected<void, StoreError> save_history_index(const std::filesystem::path& 
     return save_index(data_dir, kHistoryIndexFile, kept.text);
 }
 
+std::expected<void, StoreError> save_history_index_pieces(const std::filesystem::path& data_dir,
+                                                          const HistoryIndexPieces& pieces) {
+    auto& kept = kept_history_text();
+    std::lock_guard lock(kept.mutex);
+    pieces.text(kept.text);
+    return save_index(data_dir, kHistoryIndexFile, kept.text);
+}
+
 std::expected<void, StoreError> remove_from_history_index(const std::filesystem::path& data_dir,
                                                           const std::vector<EntryId>& ids) {
     auto entries = load_history_index(data_dir);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "store/history_index_pieces.hpp"
 #include "store/pinned_tree.hpp"
 #include "store/records.hpp"
 #include "store/store_error.hpp"
@@ -17,6 +18,10 @@ std::expected<std::vector<EntryMeta>, StoreError> load_history_index(const std::
 // Writes the entries in the given order (history order, newest first).
 std::expected<void, StoreError> save_history_index(const std::filesystem::path& data_dir,
                                                    const std::vector<EntryMeta>& entries);
+
+// The same file from the text the capture keeps by entry.
+std::expected<void, StoreError> save_history_index_pieces(const std::filesystem::path& data_dir,
+                                                          const HistoryIndexPieces& pieces);
 
 // Drops every entry with one of the ids from the file; writes only when
 // something was dropped.

@@ -8,6 +8,7 @@
 
 #include "store/blob_names.hpp"
 #include "store/hash_text.hpp"
+#include "store/index_quick_read.hpp"
 #include "toml/error_text.hpp"
 #include "toml/parse.hpp"
 #include "toml/write.hpp"
@@ -77,36 +78,39 @@ constexpr std::size_t kTypicalEntryText = 640;
 
 }  // namespace
 
+void append_history_entry_text(std::string& out, const EntryMeta& e) {
+    out += "\n[[entries]]\n";
+    append_string_line(out, "id", e.id.text());
+    if (e.title) append_string_line(out, "title", *e.title);
+    out += "modified = ";
+    toml::append_float_value(out, e.modified);
+    out += '\n';
+    append_string_line(out, "hash", entry_hash_text(e.hash));
+    if (e.preview) append_string_line(out, "preview", *e.preview);
+    if (e.formats.empty()) out += "formats = []\n";
+    for (const auto& f : e.formats) {
+        out += "\n[[entries.formats]]\n";
+        append_string_line(out, "format_name", f.format_name);
+        append_integer_line(out, "format_id", f.format_id);
+        append_string_line(out, "blob", f.blob);
+        append_integer_line(out, "size", f.size);
+        if (f.thumb) append_string_line(out, "thumb", *f.thumb);
+    }
+}
+
+void append_history_index_head(std::string& out, bool no_entries) {
+    append_integer_line(out, "schema_version", kStoreSchemaVersion);
+    if (no_entries) out += "entries = []\n";
+}
+
 // history.toml is the large index, written on every capture once the history
 // is full, while the writers' lock is held. So its text is laid out directly,
 // in exactly the form the document writer gives the table, without building
 // the table first.
 void append_history_index_text(std::string& out, const std::vector<EntryMeta>& entries) {
-    append_integer_line(out, "schema_version", kStoreSchemaVersion);
-    if (entries.empty()) {
-        out += "entries = []\n";
-        return;
-    }
+    append_history_index_head(out, entries.empty());
     out.reserve(out.size() + entries.size() * kTypicalEntryText);
-    for (const auto& e : entries) {
-        out += "\n[[entries]]\n";
-        append_string_line(out, "id", e.id.text());
-        if (e.title) append_string_line(out, "title", *e.title);
-        out += "modified = ";
-        toml::append_float_value(out, e.modified);
-        out += '\n';
-        append_string_line(out, "hash", entry_hash_text(e.hash));
-        if (e.preview) append_string_line(out, "preview", *e.preview);
-        if (e.formats.empty()) out += "formats = []\n";
-        for (const auto& f : e.formats) {
-            out += "\n[[entries.formats]]\n";
-            append_string_line(out, "format_name", f.format_name);
-            append_integer_line(out, "format_id", f.format_id);
-            append_string_line(out, "blob", f.blob);
-            append_integer_line(out, "size", f.size);
-            if (f.thumb) append_string_line(out, "thumb", *f.thumb);
-        }
-    }
+    for (const auto& e : entries) append_history_entry_text(out, e);
 }
 
 std::expected<std::string, StoreError> history_index_text(const std::vector<EntryMeta>& entries) {
@@ -137,6 +141,14 @@ std::expected<std::string, StoreError> pinned_index_text(const PinnedList& tree)
 }
 
 std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text) {
+    if (auto entries = read_written_history_text(text)) {
+        for (const auto& entry : *entries) {
+            if (auto checked = check_blob_names(kHistoryIndexFile, entry.formats); !checked) {
+                return std::unexpected(std::move(checked.error()));
+            }
+        }
+        return std::move(*entries);
+    }
     auto index = read_index<HistoryIndex>(kHistoryIndexFile, text, read_history_index_toml);
     if (!index) return std::unexpected(std::move(index.error()));
     for (const auto& entry : index->entries) {

@@ -28,6 +28,11 @@ std::expected<std::string, StoreError> history_index_text(const std::vector<Entr
 // index often can keep from one save to the next. It cannot fail.
 void append_history_index_text(std::string& out, const std::vector<EntryMeta>& entries);
 
+// The pieces of that text: its head (with `entries = []` when there are no
+// entries), then each entry's table with its format rows.
+void append_history_index_head(std::string& out, bool no_entries);
+void append_history_entry_text(std::string& out, const EntryMeta& entry);
+
 // pinned.toml as written: `schema_version`, then one [[nodes]] table per node
 // in tree order. A tree deeper than kMaxPinnedDepth is refused (Serialize),
 // so that no file is written that could not be read back.

@@ -24,13 +24,25 @@ std::expected<void, StoreError> finish_entry_removal(Store& store, DeletesLock& 
                                                      std::vector<HistoryEntry> removed,
                                                      std::optional<std::vector<EntryMeta>> snapshot) {
     if (removed.empty()) return {};
+    const auto write_index = [&]() -> std::expected<void, StoreError> {
+        if (snapshot) return save_history_index(store.data_dir(), *snapshot);
+        std::vector<EntryId> ids;
+        ids.reserve(removed.size());
+        for (const auto& entry : removed) ids.push_back(entry.meta.id);
+        return remove_from_history_index(store.data_dir(), ids);
+    };
+    return finish_written_removal(store, pending, std::move(removed), write_index());
+}
+
+std::expected<void, StoreError> finish_written_removal(Store& store, DeletesLock& pending,
+                                                       std::vector<HistoryEntry> removed,
+                                                       std::expected<void, StoreError> written) {
+    if (removed.empty()) return {};
     std::vector<EntryMeta> metas;
     metas.reserve(removed.size());
     for (auto& entry : removed) metas.push_back(std::move(entry.meta));
     removed.clear();  // lets go of the in-memory data
 
-    const auto written = snapshot ? save_history_index(store.data_dir(), *snapshot)
-                                  : remove_from_history_index(store.data_dir(), ids_of(metas));
     if (!written) {
         utf::write_stderr_line("履歴のインデックスを更新できないため、blob の削除を見送りました（あとで消し直します）: " +
                          display(written.error()));
@@ -38,7 +50,7 @@ std::expected<void, StoreError> finish_entry_removal(Store& store, DeletesLock& 
         return std::unexpected(written.error());
     }
     // Pending entries are still listed in the file, so their files count as used.
-    delete_unreferenced_blobs(store.data_dir(), metas, referenced_blobs_in_memory(store, *pending));
+    delete_unreferenced_blobs(store.data_dir(), metas, referenced_blobs_among(store, *pending, metas));
     return {};
 }
 
@@ -49,7 +61,7 @@ void retry_pending_index_deletes(Store& store, DeletesLock& pending) {
         return;
     }
     const std::vector<EntryMeta> taken = std::exchange(*pending, {});
-    delete_unreferenced_blobs(store.data_dir(), taken, referenced_blobs_in_memory(store, {}));
+    delete_unreferenced_blobs(store.data_dir(), taken, referenced_blobs_among(store, {}, taken));
 }
 
 void delete_unreferenced_blobs(const std::filesystem::path& data_dir, const std::vector<EntryMeta>& entries,

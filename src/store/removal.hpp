@@ -27,6 +27,13 @@ std::expected<void, StoreError> finish_entry_removal(Store& store, DeletesLock& 
                                                      std::vector<HistoryEntry> removed,
                                                      std::optional<std::vector<EntryMeta>> snapshot);
 
+// The same once the caller has brought history.toml up to date itself, with
+// `written` the outcome of that write (the capture writes the index from the
+// text it keeps by entry).
+std::expected<void, StoreError> finish_written_removal(Store& store, DeletesLock& pending,
+                                                       std::vector<HistoryEntry> removed,
+                                                       std::expected<void, StoreError> written);
+
 // Takes the pending entries out of history.toml in one rewrite; on success
 // the list is emptied and their unused files deleted, on failure the list
 // stays and one line goes to standard error.

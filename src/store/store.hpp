@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/shared_config.hpp"
+#include "store/history_index_pieces.hpp"
 #include "store/poison_lock.hpp"
 #include "store/records.hpp"
 #include "store/store_error.hpp"
@@ -66,6 +67,10 @@ public:
     // Operations take it through begin_op_with_deletes.
     std::expected<DeletesLock, StoreOpError> lock_pending_deletes();
 
+    // history.toml's text by entry, which the capture keeps up to date; the
+    // writers' lock guards it.
+    HistoryIndexPieces& history_index_pieces(DeletesLock&) { return history_index_pieces_; }
+
     // Closing: sets the closed flag for good, then waits until no operation
     // is in flight, until `deadline` when one is given. False when the
     // deadline passed first.
@@ -88,6 +93,7 @@ private:
     bool closed_ = false;
 
     PoisonMutex<PendingDeletes> pending_index_deletes_;
+    HistoryIndexPieces history_index_pieces_;
     const bool persist_history_;
 };
 

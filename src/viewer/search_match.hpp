@@ -4,7 +4,6 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +15,12 @@
 // search_fold.hpp, compared as code points.
 namespace search {
 
+// Whether `needle` occurs in `text`, byte for byte. Every keystroke runs it
+// over all the texts kept for the search (tens of megabytes in a long
+// history), so it looks at sixteen places at once for the needle's first and
+// last bytes and compares only where both are found.
+bool contains_bytes(std::string_view text, std::string_view needle);
+
 class Needle {
 public:
     explicit Needle(std::string_view query);
@@ -25,9 +30,10 @@ public:
     // In a text already folded (a title, a cached blob text). UTF-8 finds a
     // whole sequence only where a code point starts, so a byte search is a
     // code-point search.
-    bool found_in(std::string_view folded) const {
-        return std::search(folded.begin(), folded.end(), searcher_) != folded.end();
-    }
+    bool found_in(std::string_view folded) const { return contains_bytes(folded, utf8_); }
+
+    // The needle folded, as UTF-8.
+    const std::string& folded() const { return utf8_; }
 
     const std::u32string& code_points() const { return code_points_; }
     // The Knuth–Morris–Pratt failure function of code_points().
@@ -40,7 +46,6 @@ public:
 
 private:
     std::string utf8_;
-    std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher_;
     std::u32string code_points_;
     std::vector<std::size_t> prefix_;
     std::bitset<0x10000> starts_;

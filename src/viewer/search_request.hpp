@@ -9,16 +9,22 @@
 
 #include "runtime/channel.hpp"
 #include "store/entry_id.hpp"
+#include "store/records.hpp"
 
 // What the user-interface thread and the search worker send each other.
 namespace search {
 
 // Where a candidate's text is: nowhere, in the history entry's own memory,
 // or in a blob file (by its name in the folder `blobs`).
-struct NoText {};
-struct InMemoryText {};
+struct NoText {
+    friend bool operator==(const NoText&, const NoText&) = default;
+};
+struct InMemoryText {
+    friend bool operator==(const InMemoryText&, const InMemoryText&) = default;
+};
 struct BlobText {
     std::string blob;
+    friend bool operator==(const BlobText&, const BlobText&) = default;
 };
 using TextSource = std::variant<NoText, InMemoryText, BlobText>;
 
@@ -26,7 +32,16 @@ struct SearchCandidate {
     std::optional<std::string> title;  // as the entry has it, not lower-cased
     TextSource text;
     store::EntryId id;
+    friend bool operator==(const SearchCandidate&, const SearchCandidate&) = default;
 };
+
+// The blob file that holds an entry's text for the search: that of its first
+// saved "CF_UNICODETEXT"; null when it has none.
+inline const std::string* text_blob_of(const store::EntryMeta& meta) {
+    for (const auto& format : meta.formats)
+        if (format.format_name == "CF_UNICODETEXT") return &format.blob;
+    return nullptr;
+}
 
 struct Search {
     std::string query;  // trimmed and lower-cased, never empty

@@ -13,9 +13,7 @@ constexpr std::string_view kTextFormat = "CF_UNICODETEXT";
 
 search::SearchCandidate search_candidate(const RowSource& source) {
     search::SearchCandidate candidate{source.meta.title, search::NoText{}, source.meta.id};
-    const auto& saved = source.meta.formats;
-    const auto blob = std::find_if(saved.begin(), saved.end(), [](const auto& f) { return f.format_name == kTextFormat; });
-    if (blob != saved.end()) candidate.text = search::BlobText{blob->blob};
+    if (const auto* blob = search::text_blob_of(source.meta)) candidate.text = search::BlobText{*blob};
     else if (std::ranges::find(source.in_memory_names, kTextFormat) != source.in_memory_names.end())
         candidate.text = search::InMemoryText{};
     return candidate;

@@ -23,6 +23,7 @@ void TextCache::put(const store::EntryId& id, std::optional<std::string> text) {
 }
 
 void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
+    const std::size_t before = entries_.size();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (ids.contains(it->first)) {
             ++it;
@@ -31,12 +32,14 @@ void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
             it = entries_.erase(it);
         }
     }
+    if (entries_.size() != before) ++releases_;
 }
 
 void TextCache::clear() {
     // Swapped out so that the texts are really given back.
     std::unordered_map<store::EntryId, std::optional<std::string>>().swap(entries_);
     bytes_ = 0;
+    ++releases_;
 }
 
 }  // namespace search

@@ -13,11 +13,14 @@ namespace search {
 
 // How much blob text the search keeps between passes. A text may be as long
 // as the capture's total limit and the history has no fixed length, so the
-// cache holds small texts only, up to a total; the rest is read again from
-// its file on every pass, a piece at a time.
+// cache holds texts of files up to a mebibyte, up to a total; the rest is
+// read again from its file on every pass, a piece at a time. The total holds
+// the folded texts of a history of 30,000 mixed entries with room to spare
+// (about 90 MB in their files, some 60 MB folded: texts of mostly Latin
+// letters fold to half their file's bytes, Japanese ones to three halves).
 struct TextCacheLimits {
     uint64_t largest_file = 1 << 20;  // bytes of a blob file that may be cached
-    uint64_t budget = 32 << 20;       // bytes of folded text held at most
+    uint64_t budget = 192 << 20;      // bytes of folded text held at most
 };
 
 // Folded blob texts by entry, or none for a candidate whose file could not
@@ -45,11 +48,14 @@ public:
 
     std::size_t size() const { return entries_.size(); }
     uint64_t bytes() const { return bytes_; }
+    // How many times entries were let go, for those who read texts ahead.
+    uint64_t releases() const { return releases_; }
 
 private:
     TextCacheLimits limits_;
     std::unordered_map<store::EntryId, std::optional<std::string>> entries_;
     uint64_t bytes_ = 0;
+    uint64_t releases_ = 0;
 };
 
 }  // namespace search

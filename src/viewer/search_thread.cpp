@@ -1,5 +1,7 @@
 #include "viewer/search_thread.hpp"
 
+#include <windows.h>
+
 #include <utility>
 
 #include "store/blob_reader.hpp"
@@ -31,6 +33,10 @@ BlobOpener blob_file_opener(std::filesystem::path data_dir) {
 void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::Store> store, app::WakeCallback wake) {
     auto opener = blob_file_opener(store->data_dir());
     SearchContext context{std::move(channels), std::move(store), std::move(wake), std::move(opener), TextCache{}, {}, 0};
+    context.read_ahead.emplace();
+    context.read_ahead->set_background = [](bool background) {
+        ::SetThreadPriority(::GetCurrentThread(), background ? THREAD_PRIORITY_LOWEST : THREAD_PRIORITY_NORMAL);
+    };
     search_worker(context);
 }
 

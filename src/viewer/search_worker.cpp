@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/blob_references.hpp"
 #include "viewer/search_fold.hpp"
 #include "viewer/search_match.hpp"
 
@@ -138,47 +139,149 @@ std::optional<bool> candidate_matches(SearchContext& cx, const Needle& needle, c
     return blob_matches(cx, needle, candidate);
 }
 
-// The matching ids, or nothing when the pass was abandoned.
-std::optional<std::vector<store::EntryId>> run_pass(SearchContext& cx, const Search& search) {
-    std::unordered_set<store::EntryId> ids;
-    ids.reserve(search.candidates.size());
-    for (const auto& candidate : search.candidates) ids.insert(candidate.id);
-    cx.cache.keep_only(ids);
+// The matching ids, or nothing when the pass was abandoned. Typing on
+// narrows the last answer over the same candidates instead of searching all
+// of them again.
+std::optional<std::vector<store::EntryId>> run_pass(SearchContext& cx, Search& search) {
+    const bool same_candidates = cx.answers.same_candidates(search.candidates);
+    if (!same_candidates) {
+        std::unordered_set<store::EntryId> ids;
+        ids.reserve(search.candidates.size());
+        for (const auto& candidate : search.candidates) ids.insert(candidate.id);
+        cx.cache.keep_only(ids);
+    }
 
     const Needle needle(search.query);
-    std::vector<store::EntryId> found;
-    for (const auto& candidate : search.candidates) {
-        if (interrupted(cx)) return std::nullopt;
-        const auto matched = candidate_matches(cx, needle, candidate);
-        if (!matched) return std::nullopt;
-        if (*matched) found.push_back(candidate.id);
+    const auto& candidates = search.candidates;
+    AnswerMemory::Matches found;
+    const AnswerMemory::Matches* known = same_candidates ? cx.answers.exact(needle.folded()) : nullptr;
+    if (known) {
+        found = *known;
+    } else {
+        const auto* within = same_candidates ? cx.answers.narrowest_within(needle.folded()) : nullptr;
+        const auto test = [&](uint32_t i) {
+            if (interrupted(cx)) return false;
+            const auto matched = candidate_matches(cx, needle, candidates[i]);
+            if (!matched) return false;
+            if (*matched) found.push_back(i);
+            return true;
+        };
+        if (within) {
+            for (const uint32_t i : *within)
+                if (!test(i)) return std::nullopt;
+        } else {
+            for (uint32_t i = 0; i < candidates.size(); ++i)
+                if (!test(i)) return std::nullopt;
+        }
     }
-    return found;
+    std::vector<store::EntryId> ids;
+    ids.reserve(found.size());
+    for (const uint32_t i : found) ids.push_back(candidates[i].id);
+    cx.answers.take_candidates(std::move(search.candidates));
+    cx.answers.remember(needle.folded(), std::move(found));
+    return ids;
+}
+
+void set_background(ReadAhead& ahead, bool on) {
+    if (ahead.background == on) return;
+    ahead.background = on;
+    if (ahead.set_background) ahead.set_background(on);
+}
+
+// Lists the text blobs of the store's entries that the cache lacks, newest
+// first, unless nothing has changed since the last listing.
+void plan_read_ahead(SearchContext& cx) {
+    auto& ahead = *cx.read_ahead;
+    if (!cx.store) return;
+    auto data = cx.store->lock_data();
+    if (!data) return;
+    const std::pair<uint64_t, uint64_t> now{(*data)->revision, cx.cache.releases()};
+    if (ahead.planned == now) return;
+    ahead.planned = now;
+    ahead.todo.clear();
+    const auto add = [&](const store::EntryMeta& meta) {
+        const auto* blob = text_blob_of(meta);
+        if (!blob || cx.cache.find(meta.id)) return;
+        for (const auto& format : meta.formats)
+            if (&format.blob == blob && format.size > cx.cache.limits().largest_file) return;  // never kept
+        ahead.todo.push_back({meta.id, *blob});
+    };
+    for (const auto& entry : (*data)->history) add(entry.meta);
+    store::for_each_pinned_item((*data)->pinned, add);
+}
+
+// Reads one blob text ahead into the cache; once the cache is full nothing
+// more is read.
+void read_ahead_one(SearchContext& cx) {
+    auto& ahead = *cx.read_ahead;
+    const ReadAhead::Blob blob = std::move(ahead.todo.front());
+    ahead.todo.pop_front();
+    if (cx.cache.find(blob.id)) return;
+    BlobRead read = read_blob_text(cx, blob.name);
+    if (read.large) return;
+    if (read.text && !cx.cache.has_room(read.text->size())) {
+        ahead.todo.clear();
+        return;
+    }
+    cx.cache.put(blob.id, std::move(read.text));
+}
+
+// The next request to handle, reading texts ahead while none comes; nothing
+// once the channel is closed and nothing is left.
+std::optional<SearchRequest> next_request(SearchContext& cx) {
+    if (!cx.queue.empty()) {
+        SearchRequest request = std::move(cx.queue.front());
+        cx.queue.pop_front();
+        return request;
+    }
+    if (!cx.read_ahead) return cx.channels.requests.recv();
+    auto& ahead = *cx.read_ahead;
+    for (;;) {
+        std::optional<SearchRequest> next;
+        app::RecvStatus status;
+        if (!ahead.todo.empty()) {
+            status = cx.channels.requests.try_recv(next);
+            if (status == app::RecvStatus::Timeout) {
+                set_background(ahead, true);
+                read_ahead_one(cx);
+                continue;
+            }
+        } else {
+            status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
+            if (status == app::RecvStatus::Timeout) {
+                // At the normal priority while it holds the store's data lock.
+                set_background(ahead, false);
+                plan_read_ahead(cx);
+                continue;
+            }
+        }
+        set_background(ahead, false);
+        if (status == app::RecvStatus::Closed) return std::nullopt;
+        return next;
+    }
 }
 
 }  // namespace
 
 void search_worker(SearchContext& cx) {
     for (;;) {
-        SearchRequest request;
-        if (!cx.queue.empty()) {
-            request = std::move(cx.queue.front());
-            cx.queue.pop_front();
-        } else if (auto next = cx.channels.requests.recv()) {
-            request = std::move(*next);
-        } else {
-            return;
-        }
+        auto next = next_request(cx);
+        if (!next) return;
+        SearchRequest request = std::move(*next);
         drain(cx);
         if (std::holds_alternative<ClearTextCache>(request)) {
-            cx.cache.clear();
+            // The viewer was hidden. The texts stay, within the cache's
+            // bound, so that the first keystroke after it is shown again
+            // finds them; what the last passes found is let go.
+            cx.answers.forget();
             continue;
         }
-        const auto& search = std::get<Search>(request);
+        auto& search = std::get<Search>(request);
         if (later_search_queued(cx.queue)) continue;
+        const uint64_t generation = search.generation;
         auto ids = run_pass(cx, search);
         if (!ids) continue;
-        if (!cx.channels.results.send(SearchResults{std::move(*ids), search.generation})) return;
+        if (!cx.channels.results.send(SearchResults{std::move(*ids), generation})) return;
         if (cx.wake) cx.wake();
     }
 }

@@ -10,7 +10,12 @@
 #include "clipboard/hdrop.hpp"
 #include "clipboard/write_formats.hpp"
 #include "images/dib_fixture.hpp"
+#include "store/index_files.hpp"
+#include "store/data_files.hpp"
+#include "store/index_text.hpp"
 #include "store/live_store_helpers.hpp"
+#include "store/removal.hpp"
+#include "store/store_open.hpp"
 
 namespace {
 
@@ -34,6 +39,8 @@ Bytes dib(int32_t width, int32_t height, uint16_t bits = 24) {
 }
 
 struct CaptureTest : CaptureFixture {};
+
+store::EntryId history_front_id(const store::StoreData& data) { return data.history.front().meta.id; }
 
 TEST_F(CaptureTest, TextBecomesTheNewestEntryWithItsBlobAndIndexRow) {
     copy_text(L"こんにちは、世界");
@@ -314,6 +321,46 @@ TEST_F(CaptureTest, HistoryFileWaitsForExitUnlessEntriesLeave) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(history_file(), entries) << "trimming rewrote the index";
     EXPECT_FALSE(live_test::blob_exists(dir.path(), first.formats.at(0).blob));
+}
+
+// Captures keep history.toml's text by entry; whatever else changes the
+// history in between, the file written is the text of the whole history.
+TEST_F(CaptureTest, TheIndexFileIsAlwaysTheWholeHistorysText) {
+    auto c = capture_test::persisted_settings();
+    c.history.max = 3;
+    c.history.overlap_check = config::OverlapCheck::All;
+    open_store(c);
+    const auto file_is_history = [&] {
+        const auto text = store::read_file_if_exists(dir.path() / "history.toml");
+        ASSERT_TRUE(text && *text);
+        EXPECT_EQ(**text, *store::history_index_text(history()));
+    };
+    for (const wchar_t* text : {L"one", L"two", L"three", L"four", L"three", L"five"}) {
+        copy_text(text);
+        capture();
+        file_is_history();
+    }
+    {
+        // Taken out by another writer, which writes the file its own way.
+        auto op = store::begin_op_with_deletes(store);
+        ASSERT_TRUE(op);
+        std::vector<store::HistoryEntry> removed;
+        std::vector<store::EntryMeta> snapshot;
+        {
+            auto data = *store->lock_data();
+            removed.push_back(*store::remove_history_entry(*data, history_front_id(*data)));
+            snapshot = store::snapshot_history(*data);
+        }
+        ASSERT_TRUE(store::finish_entry_removal(*store, op->pending, std::move(removed), std::move(snapshot)));
+    }
+    copy_text(L"six");
+    capture();
+    file_is_history();
+    copy_text(L"seven");
+    capture();
+    file_is_history();
+    EXPECT_EQ(history().size(), 3u);
+    EXPECT_EQ(blob_files().size(), 3u) << "the files of every entry cut are gone";
 }
 
 TEST_F(CaptureTest, CopiesMarkedSecretAreNotCapturedAtAll) {

@@ -208,13 +208,14 @@ public:
     search::SearchContext context;
     std::atomic<int> wakes = 0;
 
-private:
-    static constexpr uint64_t kProbe = 999999;
-
+    // Starts the worker, as the first wait does.
     void start() {
         if (!started_) thread_ = std::thread([this] { search::search_worker(context); });
         started_ = true;
     }
+
+private:
+    static constexpr uint64_t kProbe = 999999;
 
     search::SearchChannels ui_;
     std::vector<search::SearchResults> answers_;

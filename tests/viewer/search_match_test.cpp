@@ -149,3 +149,27 @@ TEST(SearchMatch, StreamMatchFindsWhatAPlainSearchFinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The byte search against std::string_view::find, around the sixteen-byte
+// steps it takes and at both ends of the text.
+TEST(ContainsBytes, AgreesWithFindEverywhere) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 70, 'a');
+        for (auto& c : text) c = static_cast<char>('a' + rng() % 3);
+        std::string needle(1 + rng() % 6, 'a');
+        for (auto& c : needle) c = static_cast<char>('a' + rng() % 3);
+        if (round % 5 == 0 && text.size() >= needle.size()) {
+            text.replace(text.size() - needle.size(), needle.size(), needle);  // at the very end
+        }
+        ASSERT_EQ(search::contains_bytes(text, needle), text.find(needle) != std::string::npos)
+            << "text " << text << ", needle " << needle;
+    }
+    EXPECT_TRUE(search::contains_bytes("", ""));
+    EXPECT_FALSE(search::contains_bytes("ab", "abc"));
+    EXPECT_TRUE(search::contains_bytes(std::string(40, 'x') + "日本", "日本"));
+}
+
+}  // namespace

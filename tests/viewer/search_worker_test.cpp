@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "search_fixture.hpp"
 
@@ -114,13 +116,13 @@ TEST(SearchWorker, TheCacheReadsEachBlobOncePerLife) {
     EXPECT_EQ(h.matches(search_for(6, "late", all())), Ids{id(3)});
     EXPECT_EQ(opens(), (std::vector{1, 2, 2}));
 
-    // Clearing empties the cache: everything is read again.
+    // Hiding the viewer keeps the texts, within the cache's bound, so that
+    // the first keystroke after it is shown again reads nothing.
     h.send(search::ClearTextCache{});
     EXPECT_TRUE(h.settle(0).empty());
-    EXPECT_EQ(h.context.cache.size(), 0u);
-    EXPECT_EQ(h.context.cache.bytes(), 0u);
+    EXPECT_EQ(h.context.cache.size(), 3u);
     EXPECT_EQ(h.matches(search_for(7, "e", all())), (Ids{id(1), id(3)}));
-    EXPECT_EQ(opens(), (std::vector{2, 3, 3}));
+    EXPECT_EQ(opens(), (std::vector{1, 2, 2}));
 }
 
 TEST(SearchWorker, InMemoryTextsAreTakenFromTheStore) {
@@ -195,6 +197,95 @@ TEST(SearchWorker, TheDefaultLimitsStreamTextsBeyondOneMebibyte) {
     EXPECT_EQ(h.matches(search_for(1, "xend", {blob(1, "big")})), Ids{id(1)});
     EXPECT_LE(h.blobs.largest_read, 65536u);
     EXPECT_EQ(h.context.cache.size(), 0u);
+}
+
+// Typing on over the same candidates narrows the last answer, and a query
+// typed before is answered as it was; the answers are those of a full pass.
+TEST(SearchWorker, TypingOnLooksOnlyAtTheLastMatches) {
+    auto store = memory_store({{7, {text_format(u"say Hello")}}, {8, {text_format(u"help")}}});
+    Harness h({4096, 16384}, store);
+    h.blobs.files["b1"] = unicode_text(u"hello world");
+    h.blobs.files["b2"] = unicode_text(u"yellow");
+    h.blobs.files["big1"] = unicode_text(std::u16string(5000, u'z') + u"hex");   // streamed on every pass
+    h.blobs.files["big2"] = unicode_text(std::u16string(5000, u'z') + u"hello");
+    const auto all = [] {
+        return std::vector{blob(1, "b1"), blob(2, "b2"), blob(3, "big1"), blob(4, "big2"), memory(7), memory(8),
+                           no_text(9, "HELP wanted")};
+    };
+    // Each answer as a worker with no memory gives it.
+    const auto fresh = [&](const char* typed) {
+        Harness other({4096, 16384}, store);
+        other.blobs.files = h.blobs.files;
+        return other.matches(search_for(1, typed, all()));
+    };
+    uint64_t generation = 0;
+    for (const char* typed : {"h", "he", "hel", "hell", "hello", "hell", "he", "hex", "hel", "help", "x", "w"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(h.matches(search_for(++generation, typed, all())), fresh(typed));
+    }
+    // big1 (hex) is left out once a query no longer matches it (hell, hello,
+    // help) and big2 (hello) from hex on; queries typed before (the second
+    // hell, he and hel) read nothing.
+    EXPECT_EQ(h.blobs.opens["big1"], 6) << "h, he, hel, hex, x, w";
+    EXPECT_EQ(h.blobs.opens["big2"], 9) << "h, he, hel, hell, hello, hex, help, x, w";
+
+    // Other candidates are searched whole.
+    EXPECT_EQ(h.matches(search_for(++generation, "he", {blob(3, "big1"), blob(4, "big2")})), (Ids{id(3), id(4)}));
+    EXPECT_EQ(h.blobs.opens["big1"], 7);
+}
+
+// While no search waits, the worker reads the texts of the store's history
+// and pinned items into the cache at a lower priority, newest first, so
+// that the first keystroke reads nothing; a request stops it at once.
+TEST(SearchWorker, TextsAreReadAheadWhileNoSearchWaits) {
+    const auto entry = [](uint8_t n, const char* blob, uint64_t size) {
+        store::EntryMeta meta;
+        meta.id = id(n);
+        meta.formats.push_back({"CF_DIB", 8, "picture.webp", 10, std::nullopt});
+        meta.formats.push_back({"CF_UNICODETEXT", 13, blob, size, std::nullopt});
+        return meta;
+    };
+    std::deque<store::HistoryEntry> history;
+    history.push_back({entry(1, "b1", 8)});
+    history.push_back({entry(2, "huge", 100000)});  // beyond what the cache keeps
+    history.push_back({entry(3, "b3", 8)});
+    store::PinnedList pinned{store::PinnedNode{entry(4, "b4", 8)}};
+    auto store = std::make_shared<store::Store>("data", config::make_shared_config({}), std::move(history),
+                                                std::move(pinned), true);
+    Harness h({4096, 16384}, store);
+    for (const char* name : {"b1", "b3", "b4"}) h.blobs.files[name] = unicode_text(u"text");
+    h.blobs.files["huge"] = unicode_text(std::u16string(50000, u'x'));
+    // Written on the worker's thread, which goes on reading ahead after
+    // each answer once it has been idle again.
+    std::mutex mutex;
+    std::vector<std::string> order;
+    std::vector<bool> priority;
+    const auto first = [&](auto& list, std::size_t n) {
+        std::lock_guard lock(mutex);
+        return std::vector(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(n, list.size())));
+    };
+    h.blobs.on_open = [&](std::string_view name) {
+        std::lock_guard lock(mutex);
+        order.emplace_back(name);
+    };
+    h.context.read_ahead.emplace();
+    h.context.read_ahead->idle = std::chrono::milliseconds(300);
+    h.context.read_ahead->set_background = [&](bool background) {
+        std::lock_guard lock(mutex);
+        priority.push_back(background);
+    };
+
+    h.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    const auto candidates = [] { return std::vector{blob(1, "b1"), blob(3, "b3")}; };
+    EXPECT_EQ(h.matches(search_for(1, "tex", candidates())), (Ids{id(1), id(3)}));
+    EXPECT_EQ(first(order, 4), (std::vector<std::string>{"b1", "b3", "b4"})) << "nothing read for the search itself";
+    EXPECT_EQ(first(priority, 3), (std::vector<bool>{true, false}));
+
+    // The search let the pinned item's text go; it is read again later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    EXPECT_EQ(h.matches(search_for(2, "text", {blob(4, "b4")})), Ids{id(4)});
+    EXPECT_EQ(first(order, 5), (std::vector<std::string>{"b1", "b3", "b4", "b4"}));
 }
 
 TEST(SearchWorker, EndsWhenNobodyTakesTheAnswers) {

@@ -1,0 +1,96 @@
+#pragma once
+
+// A data folder holding a realistic history (realistic_history.hpp): the
+// blob files, history.toml and config.toml. For the Windows benchmark
+// programs.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "images/webp_storage.hpp"
+#include "store/index_files.hpp"
+#include "store/realistic_history.hpp"
+#include "win/atomic_write.hpp"
+
+namespace bench {
+
+// An 800 × 600 picture, a screenshot of a window, as WebP with thumbnail.
+inline PictureFiles make_picture_files() {
+    constexpr int32_t w = 800, h = 600;
+    const size_t stride = w * 3;
+    std::vector<uint8_t> dib(40 + stride * h, 0);
+    const auto put_u32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) dib[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put_u32(0, 40);
+    put_u32(4, w);
+    put_u32(8, h);
+    dib[12] = 1;
+    dib[14] = 24;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool ink = (y % 20) < 11 && (x % 400) < 330 && ((x * 5 + y * 3) % 9) < 3;
+            uint8_t* p = &dib[40 + stride * y + x * 3];
+            p[0] = p[1] = p[2] = ink ? 40 : (y > h - 40 ? 190 : 240);
+        }
+    PictureFiles files;
+    files.picture_size = dib.size();
+    files.picture = dib::dib_to_webp(dib).value_or(std::vector<uint8_t>{});
+    if (auto thumb = dib::dib_to_thumb_webp(dib); thumb && *thumb) files.thumb = **thumb;
+    return files;
+}
+
+inline bool write_plain_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+struct RealisticFolderFacts {
+    uint64_t text_entries = 0, text_bytes = 0, pictures = 0, file_lists = 0;
+};
+
+// Fills `folder` with `count` entries (newest first), keeping at most
+// `count` entries (history.max) with the given extra config.toml text.
+inline std::vector<store::EntryMeta> write_realistic_folder(const std::filesystem::path& folder, size_t count,
+                                                            const std::string& config_text,
+                                                            RealisticFolderFacts* facts = nullptr) {
+    static const Vocabulary words;
+    static const PictureFiles pictures = make_picture_files();
+    std::filesystem::create_directories(folder / "blobs");
+    std::vector<store::EntryMeta> entries;
+    entries.reserve(count);
+    for (size_t n = 0; n < count; ++n) {
+        auto made = make_realistic_entry(n, words, pictures, 1.7e9);
+        for (const auto& [name, bytes] : made.files) {
+            if (!write_plain_file(folder / "blobs" / name, bytes)) {
+                std::fprintf(stderr, "cannot write blobs\\%s\n", name.c_str());
+                std::exit(1);
+            }
+        }
+        if (facts) {
+            const auto kind = realistic_kind(n);
+            if (kind == EntryKind::Text) {
+                ++facts->text_entries;
+                facts->text_bytes += made.meta.formats[0].size;
+            } else if (kind == EntryKind::Picture) {
+                ++facts->pictures;
+            } else {
+                ++facts->file_lists;
+            }
+        }
+        entries.push_back(std::move(made.meta));
+    }
+    if (!store::save_history_index(folder, entries)) {
+        std::fprintf(stderr, "cannot write history.toml\n");
+        std::exit(1);
+    }
+    const std::string config = config_text + "[history]\nmax = " + std::to_string(count) + "\n";
+    (void)win::write_file_atomic(folder / "config.toml", config);
+    return entries;
+}
+
+}  // namespace bench

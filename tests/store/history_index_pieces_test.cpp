@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "store/history_index_pieces.hpp"
+#include "store/index_text.hpp"
+#include "store_test_helpers.hpp"
+
+namespace {
+
+using namespace store;
+using store_test::id;
+
+EntryMeta entry(uint8_t n) {
+    EntryMeta meta;
+    meta.id = id(n);
+    meta.modified = 1700000000.25 + n;
+    meta.hash = 0x1000u + n;
+    if (n % 2 == 0) meta.preview = "text \"" + std::to_string(n) + "\"\n次の行";
+    if (n % 3 == 0) meta.title = "title " + std::to_string(n);
+    meta.formats.push_back({"CF_UNICODETEXT", 13, id(n).text() + "_0.bin", 10u * n, std::nullopt});
+    if (n % 4 == 0) meta.formats.push_back({"CF_DIB", 8, id(n).text() + "_1.webp", 4000, id(n).text() + "_1.thumb.webp"});
+    return meta;
+}
+
+std::deque<HistoryEntry> history_of(const std::vector<uint8_t>& ns) {
+    std::deque<HistoryEntry> history;
+    for (const uint8_t n : ns) history.push_back(HistoryEntry{entry(n)});
+    return history;
+}
+
+std::vector<EntryMeta> metas(const std::deque<HistoryEntry>& history) {
+    std::vector<EntryMeta> out;
+    for (const auto& e : history) out.push_back(e.meta);
+    return out;
+}
+
+std::string written(const HistoryIndexPieces& pieces) {
+    std::string text = "left over";
+    pieces.text(text);
+    return text;
+}
+
+std::string expected_text(const std::deque<HistoryEntry>& history) {
+    return *history_index_text(metas(history));
+}
+
+// Each capture adds one entry in front and takes out an older equal one
+// (anywhere) and the oldest ones; the kept text is then the text of the whole
+// new history, byte for byte.
+TEST(HistoryIndexPieces, FollowingCapturesGivesTheTextOfTheWholeHistory) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> before, after;
+    };
+    const Case cases[] = {
+        {"added, nothing taken out", {1, 2, 3}, {9, 1, 2, 3}},
+        {"added and the oldest cut", {1, 2, 3, 4}, {9, 1, 2, 3}},
+        {"added, the newest taken out as equal and the oldest cut", {1, 2, 3, 4}, {9, 2, 3}},
+        {"added, an equal one taken out in the middle", {1, 2, 3, 4, 5}, {9, 1, 2, 4, 5}},
+        {"added to an empty history", {}, {9}},
+        {"everything else cut", {1, 2}, {9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryIndexPieces pieces;
+        const auto before = history_of(c.before);
+        pieces.rebuild(metas(before), 7);
+        EXPECT_EQ(written(pieces), expected_text(before));
+        EXPECT_TRUE(pieces.current(7));
+        EXPECT_FALSE(pieces.current(8));
+
+        const auto after = history_of(c.after);
+        ASSERT_TRUE(pieces.follow(after, 8));
+        EXPECT_TRUE(pieces.current(8));
+        EXPECT_EQ(pieces.size(), after.size());
+        EXPECT_EQ(written(pieces), expected_text(after));
+    }
+}
+
+// A history that is not the kept one with an entry added and others taken
+// out (reordered, or holding an entry the pieces do not know besides the new
+// front) is not followed: the pieces are forgotten.
+TEST(HistoryIndexPieces, AHistoryOfAnotherShapeIsNotFollowed) {
+    const std::vector<std::vector<uint8_t>> others = {{9, 2, 1, 3}, {9, 1, 8, 3}, {}};
+    for (const auto& other : others) {
+        HistoryIndexPieces pieces;
+        pieces.rebuild(metas(history_of({1, 2, 3})), 1);
+        EXPECT_FALSE(pieces.follow(history_of(other), 2));
+        EXPECT_FALSE(pieces.current(1));
+        EXPECT_FALSE(pieces.current(2));
+        EXPECT_EQ(pieces.size(), 0u);
+    }
+    HistoryIndexPieces empty;
+    EXPECT_EQ(written(empty), "schema_version = 1\nentries = []\n");
+    EXPECT_FALSE(empty.current(0)) << "pieces never formed belong to no revision";
+}
+
+}  // namespace
