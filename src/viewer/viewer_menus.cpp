@@ -22,10 +22,6 @@ UINT item_flags(const MenuPlanItem& item) {
     return (item.grayed ? MF_GRAYED : 0u) | (item.checked ? MF_CHECKED : 0u);
 }
 
-bool dialog_in_the_way(const ViewerState& state) {
-    return state.menu_open || state.open_dialog || state.dialog_pending;
-}
-
 // The menu open at the screen point, owned by the viewer, counted as the
 // viewer's one modal thing while it is open; the chosen id or 0.
 UINT track(HWND window, ViewerState& state, const ui::MenuRecord& menu, POINT at) {
@@ -175,7 +171,8 @@ std::expected<ui::MenuRecord, win::SystemError> build_menu_bar(uint32_t dpi, boo
 }
 
 std::expected<void, win::SystemError> rebuild_menu_bar(HWND window, ViewerState& state, uint32_t dpi) {
-    if (dialog_in_the_way(state)) {
+    // A folder-name edit does not hold the menu bar; a menu or dialog does.
+    if (menu_or_dialog_open(state)) {
         state.menu_bar_stale = true;
         return {};
     }
