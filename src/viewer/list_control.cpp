@@ -41,7 +41,7 @@ HICON row_icon(const ViewerState& state, const ListRow& row) {
     if (row.is_folder) return state.row_icons[4].get();
     switch (row.icon_kind) {
     case IconKind::Image: return state.row_icons[1].get();
-    case IconKind::FileList: return state.row_icons[2].get();
+    case IconKind::Files: return state.row_icons[2].get();
     case IconKind::Text: return state.row_icons[0].get();
     case IconKind::Other: break;
     }

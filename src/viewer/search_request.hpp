@@ -9,6 +9,8 @@
 
 #include "runtime/channel.hpp"
 #include "store/entry_id.hpp"
+#include "store/entry_label.hpp"
+#include "store/format_names.hpp"
 #include "store/records.hpp"
 
 // What the user-interface thread and the search worker send each other.
@@ -38,9 +40,8 @@ struct SearchCandidate {
 // The blob file that holds an entry's text for the search: that of its first
 // saved "CF_UNICODETEXT"; null when it has none.
 inline const std::string* text_blob_of(const store::EntryMeta& meta) {
-    for (const auto& format : meta.formats)
-        if (format.format_name == "CF_UNICODETEXT") return &format.blob;
-    return nullptr;
+    const auto* text = store::first_format_named(meta, store::kUnicodeTextFormat);
+    return text ? &text->blob : nullptr;
 }
 
 struct Search {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/blob_references.hpp"
+#include "store/format_names.hpp"
 #include "viewer/search_fold.hpp"
 #include "viewer/search_match.hpp"
 
@@ -16,7 +17,6 @@ namespace {
 
 // The piece of a large blob text held at once.
 constexpr std::size_t kStreamPiece = 64 * 1024;
-constexpr std::string_view kUnicodeText = "CF_UNICODETEXT";
 
 // Moves every request already waiting to the back of the local queue; true
 // when the channel is closed.
@@ -72,7 +72,7 @@ bool in_memory_matches(SearchContext& cx, const Needle& needle, const store::Ent
     const auto formats = in_memory_formats(cx, id);
     if (!formats) return false;
     for (const auto& format : *formats) {
-        if (format.format_name == kUnicodeText) return utf16_contains(needle, format.data);
+        if (format.format_name == store::kUnicodeTextFormat) return utf16_contains(needle, format.data);
     }
     return false;
 }

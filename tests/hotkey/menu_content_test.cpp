@@ -55,10 +55,10 @@ TEST(MenuIcon, ByFormatNamesSavedAndInMemory) {
     const auto meta = meta_with(std::nullopt, std::nullopt, {saved("CF_UNICODETEXT")});
     EXPECT_EQ(menu_icon(meta, nullptr), MenuIcon::Text);
     const std::vector<store::StoredFormat> memory = {{"CF_HDROP", {}, 15}};
-    EXPECT_EQ(menu_icon(meta, &memory), MenuIcon::File);
+    EXPECT_EQ(menu_icon(meta, &memory), MenuIcon::Files);
     EXPECT_EQ(menu_icon(meta_with(std::nullopt, std::nullopt, {saved("CF_HDROP"), saved("CF_DIB")}), nullptr),
               MenuIcon::Image);
-    EXPECT_EQ(menu_icon(meta_with(std::nullopt, std::nullopt), nullptr), MenuIcon::Data);
+    EXPECT_EQ(menu_icon(meta_with(std::nullopt, std::nullopt), nullptr), MenuIcon::Other);
 }
 
 TEST(CollectMenuContent, CopiesEntriesWithTheirSourcesIconsAndThumbnails) {

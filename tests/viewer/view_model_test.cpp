@@ -62,7 +62,7 @@ TEST(EntryRow, LabelsFormatsIconsAndThumbnails) {
         {"bitmap and files without texts", std::nullopt, std::nullopt, {saved("CF_HDROP"), saved("CF_DIB", "t.thumb.webp")},
          {}, "（画像）", "CF_HDROP, CF_DIB", IconKind::Image, "t.thumb.webp"},
         {"files only", std::nullopt, std::nullopt, {saved("CF_HDROP")}, {"CF_UNICODETEXT"}, "（ファイル）",
-         "CF_HDROP, CF_UNICODETEXT", IconKind::FileList},
+         "CF_HDROP, CF_UNICODETEXT", IconKind::Files},
         {"a bitmap held in memory only labels as data", std::nullopt, std::nullopt, {}, {"CF_DIB"}, "（データ）", "CF_DIB",
          IconKind::Image},
         {"no formats at all", std::nullopt, std::nullopt, {}, {}, "（データ）", "", IconKind::Other},
