@@ -13,7 +13,7 @@
 #include "store/blob_kind.hpp"
 #include "store/entry_data.hpp"
 #include "store/entry_label.hpp"
-#include "store/format_names.hpp"
+#include "tools/format_names.hpp"
 #include "tools/unicode_text.hpp"
 
 namespace menu_tooltip {
@@ -40,10 +40,10 @@ MemoryCopies copy_from_memory(const std::vector<store::StoredFormat>& formats, u
     };
     MemoryCopies copies;
     for (const auto& format : formats) {
-        if (format.format_name == store::kUnicodeTextFormat && !copies.text) copies.text = first_bytes(format.data, text_limit);
-        if (format.format_name == store::kFileListFormat && !copies.file_list)
+        if (format.format_name == text::kUnicodeTextFormat && !copies.text) copies.text = first_bytes(format.data, text_limit);
+        if (format.format_name == text::kFileListFormat && !copies.file_list)
             copies.file_list = first_bytes(format.data, kFileListLimit);
-        if (format.format_name == store::kBitmapFormat && !copies.bitmap && format.data.size() <= kBitmapLimit)
+        if (format.format_name == text::kBitmapFormat && !copies.bitmap && format.data.size() <= kBitmapLimit)
             copies.bitmap = format.data;
     }
     return copies;
@@ -79,7 +79,7 @@ std::optional<dib::RgbaImage> find_picture(const store::EntryLookup& entry, cons
     if (memory.bitmap) {
         if (auto picture = from_dib(*memory.bitmap)) return picture;
     }
-    const auto* saved = store::first_format_named(entry.meta, store::kBitmapFormat);
+    const auto* saved = store::first_format_named(entry.meta, text::kBitmapFormat);
     if (!saved || saved->size > kBitmapLimit) return std::nullopt;
     if (store::is_webp_blob(saved->blob)) {
         auto bytes = read_webp(folder, saved->blob);
@@ -104,12 +104,12 @@ std::optional<Bytes> memory_or_saved(const std::optional<Bytes>& memory, const s
 
 std::string find_text(const store::EntryLookup& entry, const MemoryCopies& memory, uint32_t max_chars,
                       uint32_t max_lines) {
-    if (auto list = memory_or_saved(memory.file_list, entry, store::kFileListFormat, kFileListLimit)) {
+    if (auto list = memory_or_saved(memory.file_list, entry, text::kFileListFormat, kFileListLimit)) {
         const auto paths = clipboard::parse_hdrop(*list);
         if (!paths.empty()) return clip_tooltip_text(file_list_text(paths), max_chars, max_lines);
     }
     const uint64_t limit = text_read_limit(max_chars);
-    if (auto units = memory_or_saved(memory.text, entry, store::kUnicodeTextFormat, limit)) {
+    if (auto units = memory_or_saved(memory.text, entry, text::kUnicodeTextFormat, limit)) {
         auto text = clip_tooltip_text(text::unicodetext_to_string(*units), max_chars, max_lines);
         if (has_visible_text(text)) return text;
     }

@@ -14,6 +14,7 @@
 #include "store/blob_kind.hpp"
 #include "store/entry_data.hpp"
 #include "store/removal.hpp"
+#include "tools/format_names.hpp"
 #include "utf/wide.hpp"
 #include "win/file_access.hpp"
 #include "win/random.hpp"
@@ -33,7 +34,7 @@ struct Picture {
 };
 
 bool is_stored_webp(const store::FormatMeta& format) {
-    return format.format_name == "CF_DIB" && store::is_webp_blob(format.blob);
+    return format.format_name == text::kBitmapFormat && store::is_webp_blob(format.blob);
 }
 
 // Under the writers' lock, as loading an entry always is, so no blob is
@@ -59,14 +60,14 @@ std::expected<std::optional<Picture>, store::OpOutcome> read_picture(OpsContext&
     if (webp != lookup->meta.formats.end()) {
         auto read = store::read_blob_as_format(lookup->data_dir, webp->blob, UINT64_MAX);
         auto* bytes = std::get_if<store::WebpBlobData>(&read);
-        if (!bytes) return failed_with(store::StoreOpError::store(store::StoreError::missing_data("CF_DIB")));
+        if (!bytes) return failed_with(store::StoreOpError::store(store::StoreError::missing_data(std::string(text::kBitmapFormat))));
         return Picture{std::move(bytes->bytes), true};
     }
     auto loaded = store::load_entry_formats(std::move(*lookup));
     if (!loaded) return failed_with(store::StoreOpError::store(loaded.error()));
     if (!*loaded) return std::nullopt;
     auto& formats = (*loaded)->formats;
-    const auto bitmap = std::ranges::find(formats, std::string_view("CF_DIB"), &store::StoredFormat::format_name);
+    const auto bitmap = std::ranges::find(formats, text::kBitmapFormat, &store::StoredFormat::format_name);
     if (bitmap == formats.end()) return std::nullopt;
     return Picture{std::move(bitmap->data), false};
 }

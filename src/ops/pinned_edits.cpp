@@ -4,6 +4,7 @@
 
 #include "store/entry_rules.hpp"
 #include "store/pinned_tree.hpp"
+#include "tools/format_names.hpp"
 #include "tools/unicode_text.hpp"
 #include "utf/chars.hpp"
 
@@ -122,7 +123,7 @@ EditResult rename_pinned_item(store::PinnedList& tree, std::string_view title, c
 std::optional<std::string> title_from_text_start(const std::vector<uint8_t>& unicode_text) {
     // The preview's rule: up to the first unit 0, at most 400 units, then the
     // first 200 characters.
-    const auto preview = store::entry_preview({store::StoredFormat{"CF_UNICODETEXT", unicode_text, 13}});
+    const auto preview = store::entry_preview({store::StoredFormat{std::string(text::kUnicodeTextFormat), unicode_text, text::kUnicodeTextFormatId}});
     return preview ? text::first_line_title(*preview) : std::nullopt;
 }
 

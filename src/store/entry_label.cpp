@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/format_names.hpp"
+#include "tools/format_names.hpp"
 
 namespace store {
 
@@ -27,8 +27,8 @@ const FormatMeta* first_with_thumbnail(const EntryMeta& meta) {
 std::string entry_label(const EntryMeta& meta) {
     if (meta.title) return std::string(first_line(*meta.title));
     if (meta.preview) return std::string(first_line(*meta.preview));
-    if (first_format_named(meta, kBitmapFormat)) return "（画像）";
-    if (first_format_named(meta, kFileListFormat)) return "（ファイル）";
+    if (first_format_named(meta, text::kBitmapFormat)) return "（画像）";
+    if (first_format_named(meta, text::kFileListFormat)) return "（ファイル）";
     return "（データ）";
 }
 
@@ -36,9 +36,9 @@ EntryIcon entry_icon(const EntryMeta& meta, std::span<const std::string_view> in
     const auto any = [&](std::string_view name) {
         return first_format_named(meta, name) || std::ranges::find(in_memory_names, name) != in_memory_names.end();
     };
-    if (any(kBitmapFormat)) return EntryIcon::Image;
-    if (any(kFileListFormat)) return EntryIcon::Files;
-    if (any(kUnicodeTextFormat)) return EntryIcon::Text;
+    if (any(text::kBitmapFormat)) return EntryIcon::Image;
+    if (any(text::kFileListFormat)) return EntryIcon::Files;
+    if (any(text::kUnicodeTextFormat)) return EntryIcon::Text;
     return EntryIcon::Other;
 }
 

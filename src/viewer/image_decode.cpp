@@ -4,6 +4,7 @@
 
 #include "images/byte_order.hpp"
 #include "store/blob_kind.hpp"
+#include "tools/format_names.hpp"
 
 namespace images {
 namespace {
@@ -13,7 +14,7 @@ constexpr std::size_t kDibHeader = 40;
 dib::BoxFit from_memory(const InMemory& source, uint32_t box_width, uint32_t box_height) {
     if (source.formats) {
         for (const auto& format : *source.formats) {
-            if (format.format_name == "CF_DIB") return dib::dib_to_box_rgba(format.data, box_width, box_height);
+            if (format.format_name == text::kBitmapFormat) return dib::dib_to_box_rgba(format.data, box_width, box_height);
         }
     }
     return dib::FitFailed{};

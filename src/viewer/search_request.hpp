@@ -10,7 +10,7 @@
 #include "runtime/channel.hpp"
 #include "store/entry_id.hpp"
 #include "store/entry_label.hpp"
-#include "store/format_names.hpp"
+#include "tools/format_names.hpp"
 #include "store/records.hpp"
 
 // What the user-interface thread and the search worker send each other.
@@ -40,7 +40,7 @@ struct SearchCandidate {
 // The blob file that holds an entry's text for the search: that of its first
 // saved "CF_UNICODETEXT"; null when it has none.
 inline const std::string* text_blob_of(const store::EntryMeta& meta) {
-    const auto* text = store::first_format_named(meta, store::kUnicodeTextFormat);
+    const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
     return text ? &text->blob : nullptr;
 }
 

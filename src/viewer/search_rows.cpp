@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "store/format_names.hpp"
+#include "tools/format_names.hpp"
 #include "viewer/entry_row.hpp"
 
 namespace viewer {
@@ -11,7 +11,7 @@ namespace viewer {
 search::SearchCandidate search_candidate(const RowSource& source) {
     search::SearchCandidate candidate{source.meta.title, search::NoText{}, source.meta.id};
     if (const auto* blob = search::text_blob_of(source.meta)) candidate.text = search::BlobText{*blob};
-    else if (std::ranges::find(source.in_memory_names, store::kUnicodeTextFormat) != source.in_memory_names.end())
+    else if (std::ranges::find(source.in_memory_names, text::kUnicodeTextFormat) != source.in_memory_names.end())
         candidate.text = search::InMemoryText{};
     return candidate;
 }

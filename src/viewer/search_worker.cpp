@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "store/blob_references.hpp"
-#include "store/format_names.hpp"
+#include "tools/format_names.hpp"
 #include "viewer/search_fold.hpp"
 #include "viewer/search_match.hpp"
 
@@ -72,7 +72,7 @@ bool in_memory_matches(SearchContext& cx, const Needle& needle, const store::Ent
     const auto formats = in_memory_formats(cx, id);
     if (!formats) return false;
     for (const auto& format : *formats) {
-        if (format.format_name == store::kUnicodeTextFormat) return utf16_contains(needle, format.data);
+        if (format.format_name == text::kUnicodeTextFormat) return utf16_contains(needle, format.data);
     }
     return false;
 }
