@@ -24,7 +24,7 @@
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
 #include "win/unique.hpp"
-#include "viewer/search_request.hpp"
+#include "viewer_search/search_request.hpp"
 #include "viewer/view_rows.hpp"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/rgba_bitmaps.hpp"
-#include "viewer/image_acceptance.hpp"
+#include "image_loader/image_acceptance.hpp"
 #include "viewer/preview_content.hpp"
 #include "viewer/preview_pane.hpp"
 #include "viewer/row_lookup.hpp"

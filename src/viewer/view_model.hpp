@@ -10,7 +10,7 @@
 #include <windows.h>
 
 #include "images/fit_size.hpp"
-#include "viewer/image_request.hpp"
+#include "image_loader/image_request.hpp"
 #include "viewer/recent_set.hpp"
 #include "viewer/view_rows.hpp"
 #include "win/unique.hpp"

@@ -22,7 +22,7 @@
 #include "support/temp_dir.hpp"
 #include "support/wait.hpp"
 #include "viewer/entry_row.hpp"
-#include "viewer/image_loader_thread.hpp"
+#include "image_loader/image_loader_thread.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/preview_content.hpp"

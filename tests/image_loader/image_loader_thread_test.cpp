@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "entry_ids.hpp"
+#include "support/entry_ids.hpp"
 #include "image_fixture.hpp"
 #include "images/dib_fixture.hpp"
 #include "images/fit_size.hpp"
@@ -13,7 +13,7 @@
 #include "store/new_item.hpp"
 #include "store/new_item_write.hpp"
 #include "support/temp_dir.hpp"
-#include "viewer/image_loader_thread.hpp"
+#include "image_loader/image_loader_thread.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "images/box_image.hpp"
-#include "viewer/image_request.hpp"
+#include "image_loader/image_request.hpp"
 
 // Reading and fitting one picture for the viewer.
 namespace images {

@@ -1,4 +1,4 @@
-#include "viewer/image_decode.hpp"
+#include "image_loader/image_decode.hpp"
 
 #include <string>
 

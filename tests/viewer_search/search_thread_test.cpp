@@ -6,7 +6,7 @@
 
 #include "search_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "viewer/search_thread.hpp"
+#include "viewer_search/search_thread.hpp"
 
 namespace {
 

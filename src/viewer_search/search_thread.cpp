@@ -1,11 +1,11 @@
-#include "viewer/search_thread.hpp"
+#include "viewer_search/search_thread.hpp"
 
 #include <windows.h>
 
 #include <utility>
 
 #include "store/blob_reader.hpp"
-#include "viewer/search_worker.hpp"
+#include "viewer_search/search_worker.hpp"
 
 namespace search {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/channel.hpp"
-#include "viewer/image_request.hpp"
+#include "image_loader/image_request.hpp"
 
 // The viewer's side of the image loader and what the two share.
 namespace images {

@@ -1,4 +1,4 @@
-#include "viewer/search_match.hpp"
+#include "viewer_search/search_match.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "viewer/search_fold.hpp"
+#include "viewer_search/search_fold.hpp"
 
 namespace search {
 

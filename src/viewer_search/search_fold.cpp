@@ -1,4 +1,4 @@
-#include "viewer/search_fold.hpp"
+#include "viewer_search/search_fold.hpp"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "viewer/image_loader_link.hpp"
+#include "image_loader/image_loader_link.hpp"
 
 #include <iterator>
 

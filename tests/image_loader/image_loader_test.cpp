@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "entry_ids.hpp"
+#include "support/entry_ids.hpp"
 #include "image_fixture.hpp"
 #include "images/dib_fixture.hpp"
 #include "images/fit_size.hpp"
 #include "images/webp_storage.hpp"
-#include "viewer/image_acceptance.hpp"
-#include "viewer/image_loader.hpp"
+#include "image_loader/image_acceptance.hpp"
+#include "image_loader/image_loader.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "viewer/image_acceptance.hpp"
+#include "image_loader/image_acceptance.hpp"
 
 #include <variant>
 

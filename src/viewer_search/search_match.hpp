@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/search_fold.hpp"
+#include "viewer_search/search_fold.hpp"
 
 // Whether the query occurs in a text, both in the folded form of
 // search_fold.hpp, compared as code points.

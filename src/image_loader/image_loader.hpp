@@ -1,8 +1,8 @@
 #pragma once
 
 #include "runtime/notice_queue.hpp"
-#include "viewer/image_decode.hpp"
-#include "viewer/image_loader_link.hpp"
+#include "image_loader/image_decode.hpp"
+#include "image_loader/image_loader_link.hpp"
 
 // The image loader: reads, decodes and fits the viewer's pictures off the
 // user-interface thread, one request at a time in arrival order.

@@ -1,4 +1,4 @@
-#include "viewer/search_answers.hpp"
+#include "viewer_search/search_answers.hpp"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "viewer/image_loader_link.hpp"
-#include "viewer/image_request.hpp"
+#include "image_loader/image_loader_link.hpp"
+#include "image_loader/image_request.hpp"
 
 // Which of the loader's answers the viewer still uses. Work in flight is
 // never cancelled; an answer that nobody waits for any more is dropped when

@@ -11,10 +11,10 @@
 
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
-#include "viewer/search_answers.hpp"
-#include "viewer/search_blob_file.hpp"
-#include "viewer/search_request.hpp"
-#include "viewer/search_text_cache.hpp"
+#include "viewer_search/search_answers.hpp"
+#include "viewer_search/search_blob_file.hpp"
+#include "viewer_search/search_request.hpp"
+#include "viewer_search/search_text_cache.hpp"
 
 // The search worker: filters the viewer's candidates by the query, off the
 // user-interface thread. Only the newest search is answered: a search with a

@@ -7,8 +7,8 @@
 #include "runtime/notice_queue.hpp"
 #include "runtime/thread.hpp"
 #include "store/store.hpp"
-#include "viewer/search_blob_file.hpp"
-#include "viewer/search_request.hpp"
+#include "viewer_search/search_blob_file.hpp"
+#include "viewer_search/search_request.hpp"
 #include "win/system_error.hpp"
 
 namespace search {

@@ -1,4 +1,4 @@
-#include "viewer/search_worker.hpp"
+#include "viewer_search/search_worker.hpp"
 
 #include <optional>
 #include <string>
@@ -9,8 +9,8 @@
 
 #include "store/blob_references.hpp"
 #include "tools/format_names.hpp"
-#include "viewer/search_fold.hpp"
-#include "viewer/search_match.hpp"
+#include "viewer_search/search_fold.hpp"
+#include "viewer_search/search_match.hpp"
 
 namespace search {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/image_loader.hpp"
+#include "image_loader/image_loader.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "viewer/image_loader_thread.hpp"
+#include "image_loader/image_loader_thread.hpp"
 
 #include <memory>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "runtime/messages.hpp"
 #include "store/blob_files.hpp"
 #include "store/entry_data.hpp"
-#include "viewer/image_loader.hpp"
+#include "image_loader/image_loader.hpp"
 
 namespace images {
 

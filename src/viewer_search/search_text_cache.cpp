@@ -1,4 +1,4 @@
-#include "viewer/search_text_cache.hpp"
+#include "viewer_search/search_text_cache.hpp"
 
 #include <utility>
 

@@ -7,8 +7,8 @@
 
 #include "runtime/notice_queue.hpp"
 #include "runtime/thread.hpp"
-#include "viewer/image_decode.hpp"
-#include "viewer/image_loader_link.hpp"
+#include "image_loader/image_decode.hpp"
+#include "image_loader/image_loader_link.hpp"
 #include "win/system_error.hpp"
 
 namespace images {

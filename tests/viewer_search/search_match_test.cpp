@@ -6,8 +6,8 @@
 
 #include "tools/case_mapping.hpp"
 #include "tools/unicode_text.hpp"
-#include "viewer/search_fold.hpp"
-#include "viewer/search_match.hpp"
+#include "viewer_search/search_fold.hpp"
+#include "viewer_search/search_match.hpp"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "config/shared_config.hpp"
-#include "entry_ids.hpp"
+#include "support/entry_ids.hpp"
 #include "store/store.hpp"
 #include "tools/case_mapping.hpp"
-#include "viewer/search_worker.hpp"
+#include "viewer_search/search_worker.hpp"
 
 // Blob files in memory and a search worker run on the test's own thread.
 namespace search_test {

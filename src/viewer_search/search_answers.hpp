@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/search_request.hpp"
+#include "viewer_search/search_request.hpp"
 
 namespace search {
 
