@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tools/case_mapping.hpp"
+#include "utf/surrogates.hpp"
 #include "utf/utf8.hpp"
 
 // The one form in which the search compares texts. Every code point is
@@ -95,9 +96,9 @@ private:
 
     template <typename Emit>
     bool unit(char32_t u, Emit& emit) {
-        const bool surrogate = u >= 0xD800 && u <= 0xDFFF;
+        const bool surrogate = utf::is_surrogate(u);
         if (high_ == 0 && !surrogate && u != 0) return emit(u);
-        const bool is_low = u >= 0xDC00 && u <= 0xDFFF;
+        const bool is_low = utf::is_low_surrogate(u);
         if (high_ != 0) {
             const char32_t high = high_;
             high_ = 0;
