@@ -93,9 +93,8 @@ SIZE client_size(HWND window) {
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto made = viewer::create_viewer(host, {600, 500, std::nullopt, false});
-        ASSERT_TRUE(made) << made.error();
-        window = *made;
+        window = viewer_test::make_test_viewer(host);
+        ASSERT_TRUE(window);
         state = viewer::find_viewer_state(window);
         list = ::GetDlgItem(window, viewer::IDC_VIEWER_LIST);
         text = ::GetDlgItem(window, viewer::IDC_VIEWER_TEXT_PREVIEW);
