@@ -35,7 +35,7 @@
 #include "tools/case_mapping.hpp"
 #include "utf/utf8.hpp"
 #include "viewer/search_rows.hpp"
-#include "viewer/search_thread.hpp"
+#include "viewer_search/search_thread.hpp"
 #include "viewer/store_view.hpp"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
 #include "win/unique.hpp"
-#include "viewer/search_request.hpp"
+#include "viewer_search/search_request.hpp"
 #include "viewer/view_rows.hpp"
 
 namespace app {
@@ -140,9 +140,6 @@ void refresh_viewer(App& app, HWND viewer, bool reset);
 
 // A refresh now when the viewer is visible, else when it is next shown.
 void refresh_viewer_if_visible(App& app, HWND viewer);
-
-// Writes the viewer's size and place to config.toml when they changed.
-void save_viewer_placement(App& app, HWND viewer);
 
 // The second half, after the message loop: the viewer hidden, the requests
 // already queued carried out, the store closed and saved, the window threads

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/live_switches.hpp"
+#include "app/hotkey_threads.hpp"
 #include "app/send_op.hpp"
 #include "app/tray_threads.hpp"
 #include "app/settings_handoff.hpp"

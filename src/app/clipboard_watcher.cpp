@@ -21,13 +21,9 @@ std::expected<StartedClipboardWatcher, win::SystemError> start_clipboard_watcher
     });
     if (!thread) panic(fmt::format("クリップボードの監視スレッドを起動できない（{}）", thread.error().code()));
 
-    constexpr int32_t e_fail = static_cast<int32_t>(0x80004005);
-    const auto reply = reply_rx.recv();
-    if (!reply || !*reply) {
-        thread->detach();
-        return std::unexpected(reply ? reply->error() : win::SystemError::from_hresult(e_fail));
-    }
-    HWND window = **reply;
+    const auto reply = wait_start_reply(reply_rx, *thread);
+    if (!reply) return std::unexpected(reply.error());
+    HWND window = *reply;
 
     if (clipboard_watch && !::AddClipboardFormatListener(window)) {
         const auto error = win::SystemError::last();

@@ -1,36 +1,26 @@
 #include "app/hotkey_threads.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app/app.hpp"
-#include "app/live_switches.hpp"
+#include "app/settings_handoff.hpp"
 #include "hotkey/hotkey_window.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/panic.hpp"
 #include "runtime/wake.hpp"
-#include "utf/stderr_line.hpp"
+#include "runtime/window_thread.hpp"
 
 namespace app {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const auto& text : texts) {
-        if (!out.empty()) out += '\n';
-        out += text;
-    }
-    return out;
-}
+std::string joined(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, "\n")); }
 
-// A problem of the hot keys while running: a box once the viewer may show
-// one, or standard error once shut-down has begun.
-void report(App& app, std::string detail) {
-    ActionFailed failed{ActionKind::ApplySettings, std::move(detail)};
-    if (app.closing) utf::write_stderr_line(notice_text(failed));
-    else app.display_queue.push_back(std::move(failed));
-}
+// A problem of the hot keys while running; these come in while a wake is
+// being served, so the notice needs no wake of its own.
+void report(App& app, std::string detail) { queue_settings_warnings(app, {std::move(detail)}); }
 
 void on_apply_report(App& app, const hotkey::HotkeyApplyReport& report_) {
     if (report_.generation != app.hotkey_apply_generation || report_.texts.empty()) return;  // stale or clean
@@ -55,14 +45,13 @@ std::optional<HotkeyThreadHandle> start_hotkey_thread(App& app, std::shared_ptr<
     if (!thread) panic(fmt::format("ホットキーのスレッドを起動できない（{}）", thread.error().code()));
     start.reset();
 
-    auto answer = replies.recv();
-    if (!answer || !*answer) {
-        thread->detach();
-        const auto error = answer ? answer->error() : win::SystemError::from_hresult(E_FAIL);
-        show_error_box(fmt::format("ホットキーを使えないため、ホットキーなしで続けます。\n\n{}", error.hresult_text()));
+    auto answer = wait_start_reply(replies, *thread);
+    if (!answer) {
+        show_error_box(
+            fmt::format("ホットキーを使えないため、ホットキーなしで続けます。\n\n{}", answer.error().hresult_text()));
         return std::nullopt;
     }
-    return HotkeyThreadHandle{std::move((*answer)->failed_hotkeys), (*answer)->window, std::move(*thread)};
+    return HotkeyThreadHandle{std::move(answer->failed_hotkeys), answer->window, std::move(*thread)};
 }
 
 std::optional<std::string> failed_hotkeys_text(const HotkeyThreadHandle& handle) {

@@ -35,6 +35,11 @@ void start_hotkeys_at_startup(App& app, HWND viewer);
 // Tells the hot-key window to read its settings again, for the generation.
 std::expected<void, win::SystemError> post_hotkey_apply(HWND hotkey_window, uint64_t generation);
 
+// The settings' live switch of the hot keys, called by the apply step at its
+// place: a new generation handed to the hot-key thread, which reports its
+// own problems later; the text of a switch that could not even be asked for.
+std::optional<std::string> switch_hotkeys(App& app);
+
 // Everything the hot-key thread has sent since the last wake, in order: a
 // double press that asks for the viewer, the problems of the current
 // generation's apply, and a hot key lost after a paste.

@@ -51,6 +51,4 @@ std::optional<std::optional<std::string>> App::entry_title(const viewer::EntryId
     return pinned_item_title(**data, id);
 }
 
-void App::open_settings(HWND viewer) { app::open_settings(*this, viewer); }
-
 }  // namespace app

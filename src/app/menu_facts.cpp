@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/pinned_tree.hpp"
+#include "tools/format_names.hpp"
 
 namespace app {
 
@@ -19,9 +20,9 @@ struct FormatFlags {
     bool image = false;
     bool other = false;
     void add(const std::string& name) {
-        if (name == "CF_UNICODETEXT") text = true;
+        if (name == text::kUnicodeTextFormat) text = true;
         else other = true;
-        if (name == "CF_DIB") image = true;
+        if (name == text::kBitmapFormat) image = true;
     }
 };
 

@@ -55,6 +55,8 @@ void open_settings(App& app, HWND viewer) {
     app.settings_window.reset(*made);
 }
 
+void App::open_settings(HWND viewer) { app::open_settings(*this, viewer); }
+
 void close_settings(App& app) {
     win::OwnedWindow dialog = std::move(app.settings_window);
     dialog.reset();
@@ -83,14 +85,16 @@ void save_config(App& app) {
         utf::write_stderr_line(fmt::format("設定の保存に失敗: {}", config::config_error_to_string(written.error())));
 }
 
+void queue_settings_warnings(App& app, const std::vector<std::string>& texts) {
+    if (texts.empty()) return;
+    if (app.closing) log_lines(texts);
+    else app.display_queue.push_back(ActionFailed{ActionKind::ApplySettings, fmt::format("{}", fmt::join(texts, "\n"))});
+}
+
 void report_settings_warnings(App& app, HWND viewer, const std::vector<std::string>& texts) {
     if (texts.empty()) return;
-    if (app.closing) {
-        log_lines(texts);
-        return;
-    }
-    app.display_queue.push_back(ActionFailed{ActionKind::ApplySettings, fmt::format("{}", fmt::join(texts, "\n"))});
-    post_wake(viewer);
+    queue_settings_warnings(app, texts);
+    if (!app.closing) post_wake(viewer);
 }
 
 }  // namespace app

@@ -36,8 +36,12 @@ void destroy_settings(App& app);
 // goes to standard error only.
 void save_config(App& app);
 
-// Problems of switching settings while running, as one settings notice (or,
-// once closing, lines on standard error). An empty list does nothing.
+// Problems of switching settings while running, as one settings notice in
+// the display queue (or, once closing, lines on standard error). An empty
+// list does nothing. The caller wakes the viewer unless it is serving a wake.
+void queue_settings_warnings(App& app, const std::vector<std::string>& texts);
+
+// The same, then wakes the viewer to show the notice.
 void report_settings_warnings(App& app, HWND viewer, const std::vector<std::string>& texts);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/send_op.hpp"
 #include "app/settings_handoff.hpp"
+#include "app/viewer_placement.hpp"
 #include "app/single_instance.hpp"
 #include "app/viewer_workers.hpp"
 #include "runtime/message_box.hpp"

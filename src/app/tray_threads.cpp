@@ -13,14 +13,13 @@
 #include "runtime/messages.hpp"
 #include "runtime/panic.hpp"
 #include "runtime/wake.hpp"
+#include "runtime/window_thread.hpp"
 #include "tray/tray_thread.hpp"
 #include "utf/stderr_line.hpp"
 
 namespace app {
 
 namespace {
-
-constexpr int32_t e_fail = static_cast<int32_t>(0x80004005);
 
 std::shared_ptr<std::atomic<bool>> watching_flag(const App& app) {
     if (!app.background || !app.background->watcher.watch_control) return nullptr;
@@ -46,13 +45,9 @@ Launched launch_tray(const TrayRestart& restart, std::shared_ptr<std::atomic<boo
     });
     if (!thread) return {std::unexpected(thread.error()), false};
 
-    // A channel that closes without an answer counts as E_FAIL.
-    const auto reply = reply_rx.recv();
-    if (!reply || !*reply) {
-        thread->detach();
-        return {std::unexpected(reply ? reply->error() : win::SystemError::from_hresult(e_fail))};
-    }
-    return {TrayThreadHandle{std::move(icon_shown), **reply, std::move(*thread)}};
+    const auto reply = wait_start_reply(reply_rx, *thread);
+    if (!reply) return {std::unexpected(reply.error())};
+    return {TrayThreadHandle{std::move(icon_shown), *reply, std::move(*thread)}};
 }
 
 void toggle_watching(App& app) {

@@ -6,9 +6,9 @@
 #include "runtime/panic.hpp"
 #include "runtime/window_thread.hpp"
 #include "runtime/wake.hpp"
-#include "viewer/image_loader_thread.hpp"
+#include "image_loader/image_loader_thread.hpp"
 #include "viewer/image_results.hpp"
-#include "viewer/search_thread.hpp"
+#include "viewer_search/search_thread.hpp"
 
 namespace app {
 

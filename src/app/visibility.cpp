@@ -1,12 +1,8 @@
-// The viewer shown and hidden, and its placement saved.
-#include <fmt/format.h>
-
+// The viewer shown and hidden.
 #include "app/app.hpp"
 #include "app/settings_handoff.hpp"
-#include "config/config_file.hpp"
+#include "app/viewer_placement.hpp"
 #include "runtime/messages.hpp"
-#include "utf/stderr_line.hpp"
-#include "viewer/placement.hpp"
 #include "viewer/preview_pane.hpp"
 #include "viewer/viewer_state.hpp"
 
@@ -28,28 +24,6 @@ void App::viewer_hidden(HWND viewer) {
     refresh_preview(viewer, std::nullopt);
     if (search_channels) (void)search_channels->requests.send(search::ClearTextCache{});
     refresh_pending = true;
-}
-
-void save_viewer_placement(App& app, HWND viewer) {
-    const auto* state = viewer::find_viewer_state(viewer);
-    if (!state) return;
-    const viewer::TrackedPlacement tracked{state->client_width_96, state->client_height_96, state->window_position};
-    auto copy = app.config->snapshot();
-    const auto next = viewer::placement_to_save(tracked, copy.general);
-    if (!next) return;
-    copy.general.viewer_width = next->viewer_width;
-    copy.general.viewer_height = next->viewer_height;
-    copy.general.viewer_position = next->viewer_position;
-    if (auto written = config::write_config_file(copy, app.config_path); !written) {
-        utf::write_stderr_line(
-            fmt::format("ビューアの大きさと位置の保存に失敗: {}", config::config_error_to_string(written.error())));
-        return;
-    }
-    app.config->update([&](config::Config& c) {
-        c.general.viewer_width = next->viewer_width;
-        c.general.viewer_height = next->viewer_height;
-        c.general.viewer_position = next->viewer_position;
-    });
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "clipboard/format_names.hpp"
 #include "clipboard/secret_markers.hpp"
 #include "store/new_item.hpp"
+#include "utf/saturating.hpp"
 #include "win/unique.hpp"
 
 namespace clipboard {
@@ -51,7 +52,7 @@ ClipboardRead read_clipboard_copy(const config::Config& config, ClipboardWindow&
         const auto data = data_within(format, rule.limit);
         if (!data) continue;
         admitted.push_back({format, std::move(*name), rule.limit});
-        total = add_saturating(total, data->second);
+        total = utf::saturating_add(total, uint64_t{data->second});
     }
     const uint64_t limit = config.capture_total_limit;
     if (over_total_limit(total, limit)) return OverLimit{total, limit};
@@ -64,7 +65,7 @@ ClipboardRead read_clipboard_copy(const config::Config& config, ClipboardWindow&
         const auto data = data_within(format.format, format.limit);
         if (!data) continue;
         const auto [handle, size] = *data;
-        copied = add_saturating(copied, size);
+        copied = utf::saturating_add(copied, uint64_t{size});
         if (over_total_limit(copied, limit)) return OverLimit{copied, limit};
         win::GlobalLockGuard locked(handle);
         if (!locked) continue;

@@ -14,11 +14,6 @@ FormatRule format_rule(const config::Config& config, std::string_view name) {
 
 bool fits_format_limit(uint64_t size, uint64_t limit) { return size != 0 && (limit == 0 || size <= limit); }
 
-uint64_t add_saturating(uint64_t total, uint64_t size) {
-    uint64_t sum = 0;
-    return __builtin_add_overflow(total, size, &sum) ? std::numeric_limits<uint64_t>::max() : sum;
-}
-
 bool over_total_limit(uint64_t total, uint64_t capture_total_limit) {
     return capture_total_limit != 0 && total > capture_total_limit;
 }

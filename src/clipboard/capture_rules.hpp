@@ -28,9 +28,6 @@ FormatRule format_rule(const config::Config& config, std::string_view name);
 // the limit still fits.
 bool fits_format_limit(uint64_t size, uint64_t limit);
 
-// Sums of format sizes stop at the largest 64-bit value.
-uint64_t add_saturating(uint64_t total, uint64_t size);
-
 bool over_total_limit(uint64_t total, uint64_t capture_total_limit);
 
 // Whether a window with this title and class name is one whose copies are

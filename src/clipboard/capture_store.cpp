@@ -14,6 +14,7 @@
 #include "store/removal.hpp"
 #include "store/retention.hpp"
 #include "store/store_open.hpp"
+#include "tools/format_names.hpp"
 #include "utf/stderr_line.hpp"
 
 namespace clipboard {
@@ -78,7 +79,7 @@ std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Sto
     } else {
         // Every CF_UNICODETEXT has the same filter row, so the first one is
         // the first saved one exactly when that row says save.
-        if (format_rule(settings, "CF_UNICODETEXT").save) entry.meta.preview = store::entry_preview(copy.formats);
+        if (format_rule(settings, text::kUnicodeTextFormat).save) entry.meta.preview = store::entry_preview(copy.formats);
         auto kept = write_saved_formats(store->data_dir(), settings, copy, entry.meta);
         if (!kept) return std::unexpected(StoreOpError::store(std::move(kept.error())));
         entry.data = std::make_shared<const std::vector<store::StoredFormat>>(std::move(*kept));

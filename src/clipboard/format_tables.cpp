@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "tools/format_names.hpp"
+
 namespace clipboard {
 
 namespace {
@@ -16,13 +18,13 @@ constexpr std::array<std::pair<uint32_t, std::string_view>, 13> byte_formats = {
     {5, "CF_DIF"},
     {6, "CF_TIFF"},
     {7, "CF_OEMTEXT"},
-    {8, "CF_DIB"},
+    {text::kBitmapFormatId, text::kBitmapFormat},
     {10, "CF_PENDATA"},
     {11, "CF_RIFF"},
     {12, "CF_WAVE"},
-    {13, "CF_UNICODETEXT"},
-    {15, "CF_HDROP"},
-    {16, "CF_LOCALE"},
+    {text::kUnicodeTextFormatId, text::kUnicodeTextFormat},
+    {text::kFileListFormatId, text::kFileListFormat},
+    {text::kLocaleFormatId, text::kLocaleFormat},
     {17, "CF_DIBV5"},
 }};
 

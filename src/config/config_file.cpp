@@ -17,30 +17,6 @@ namespace {
 
 ConfigError io_error(std::string detail) { return ConfigError{ConfigError::Kind::Io, std::move(detail)}; }
 
-bool is_folder(const std::filesystem::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// Creates `folder` and every missing ancestor, outermost first. Folders that
-// exist already are fine; anything else in the way fails with the system's
-// error.
-std::expected<void, win::SystemError> create_folders(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> missing;
-    for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path()) {
-        if (GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES) break;
-        missing.push_back(p);
-        if (p == p.parent_path()) break;  // a root that does not exist
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (CreateDirectoryW(it->c_str(), nullptr)) continue;
-        const win::SystemError error = win::SystemError::last();
-        if (error.code() == ERROR_ALREADY_EXISTS && is_folder(*it)) continue;  // made meanwhile by someone else
-        return std::unexpected(error);
-    }
-    return {};
-}
-
 }  // namespace
 
 std::filesystem::path config_file_path(const std::filesystem::path& data_dir) { return data_dir / L"config.toml"; }
@@ -54,7 +30,8 @@ std::expected<Config, ConfigError> read_config_file(const std::filesystem::path&
 
 std::expected<void, ConfigError> write_config_file(const Config& config, const std::filesystem::path& path) {
     if (const auto parent = path.parent_path(); !parent.empty()) {
-        if (auto made = create_folders(parent); !made) return std::unexpected(io_error(made.error().os_text()));
+        if (auto made = win::file_access::create_folders(parent); !made)
+            return std::unexpected(io_error(made.error().os_text()));
     }
     const auto text = render_config_text(config);
     if (!text) return std::unexpected(text.error());

@@ -1,5 +1,7 @@
 #include "config/config.hpp"
 
+#include "tools/format_names.hpp"
+
 namespace config {
 
 Config default_config() { return Config{}; }
@@ -10,9 +12,9 @@ TextToolsConfig default_text_tools_config() { return TextToolsConfig{}; }
 
 std::vector<FormatFilter> default_format_filters() {
     return {
-        {.format_name = "CF_UNICODETEXT", .action = FilterAction::Add, .save = true, .limit_size = 33554432},
-        {.format_name = "CF_DIB", .action = FilterAction::Add, .save = true, .limit_size = 268435456},
-        {.format_name = "CF_HDROP", .action = FilterAction::Add, .save = true, .limit_size = 1048576},
+        {.format_name = std::string(text::kUnicodeTextFormat), .action = FilterAction::Add, .save = true, .limit_size = 33554432},
+        {.format_name = std::string(text::kBitmapFormat), .action = FilterAction::Add, .save = true, .limit_size = 268435456},
+        {.format_name = std::string(text::kFileListFormat), .action = FilterAction::Add, .save = true, .limit_size = 1048576},
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "config/modifier_words.hpp"
 #include "tools/case_mapping.hpp"
 #include "utf/utf8.hpp"
 
@@ -11,20 +12,15 @@ namespace hotkey {
 
 namespace {
 
-std::string ascii_lower(std::string_view word) {
-    std::string lower(word);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 std::optional<uint32_t> modifier_bit(std::string_view word) {
-    const std::string lower = ascii_lower(word);
-    if (lower == "alt") return kModAlt;
-    if (lower == "ctrl") return kModControl;
-    if (lower == "shift") return kModShift;
-    if (lower == "win") return kModWin;
+    const auto key = config::modifier_key(word);
+    if (!key) return std::nullopt;
+    switch (*key) {
+    case config::ModifierKey::Alt: return kModAlt;
+    case config::ModifierKey::Ctrl: return kModControl;
+    case config::ModifierKey::Shift: return kModShift;
+    case config::ModifierKey::Win: return kModWin;
+    }
     return std::nullopt;
 }
 

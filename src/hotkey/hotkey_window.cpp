@@ -31,6 +31,8 @@ public:
     HotkeyState& state() { return state_; }
 
     LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        // The owner-drawn pop-up menu's items and mnemonics.
+        if (auto handled = ui::handle_menu_message(window, message, wparam, lparam)) return *handled;
         switch (message) {
         case WM_HOTKEY:
             if (wparam == HOTKEY_ID_POPUP_MENU) on_hotkey(window, LOWORD(lparam));
@@ -58,11 +60,6 @@ public:
         case WM_MENUSELECT:
             menu_tooltip::on_menu_select(wparam, lparam);
             return 0;
-        case WM_MEASUREITEM:
-        case WM_DRAWITEM:
-        case WM_MENUCHAR:
-            if (auto handled = ui::handle_menu_message(window, message, wparam, lparam)) return *handled;
-            break;
         case WM_DESTROY:
             on_destroy(window);
             return 0;

@@ -10,26 +10,10 @@ namespace hotkey {
 namespace {
 
 constexpr size_t kLabelChars = 50;
-constexpr std::string_view kThumbSuffix = ".thumb.webp";
-
-template <typename Formats>
-bool has_format(const Formats& formats, std::string_view name) {
-    return std::any_of(formats.begin(), formats.end(), [&](const auto& f) { return f.format_name == name; });
-}
-
-std::string_view first_line(std::string_view text) {
-    const size_t feed = text.find('\n');
-    if (feed == std::string_view::npos) return text;
-    std::string_view line = text.substr(0, feed);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
 
 std::optional<std::string> first_thumb(const store::EntryMeta& meta) {
-    for (const auto& format : meta.formats) {
-        if (format.thumb) return format.thumb;
-    }
-    return std::nullopt;
+    const auto* with_thumb = store::first_with_thumbnail(meta);
+    return with_thumb ? with_thumb->thumb : std::nullopt;
 }
 
 MenuEntry make_entry(const store::EntryMeta& meta, const std::vector<store::StoredFormat>* in_memory,
@@ -54,23 +38,16 @@ void add_pinned(const store::PinnedList& nodes, std::vector<MenuEntry>& entries,
 }  // namespace
 
 std::string entry_menu_label(const store::EntryMeta& meta) {
-    std::string text;
-    if (meta.title) text = *meta.title;
-    else if (meta.preview) text = *meta.preview;
-    else if (has_format(meta.formats, "CF_DIB")) text = "（画像）";
-    else if (has_format(meta.formats, "CF_HDROP")) text = "（ファイル）";
-    else text = "（データ）";
-    return std::string(utf::first_chars(first_line(text), kLabelChars));
+    return std::string(utf::first_chars(store::entry_label(meta), kLabelChars));
 }
 
 MenuIcon menu_icon(const store::EntryMeta& meta, const std::vector<store::StoredFormat>* in_memory) {
-    const auto any = [&](std::string_view name) {
-        return has_format(meta.formats, name) || (in_memory && has_format(*in_memory, name));
-    };
-    if (any("CF_DIB")) return MenuIcon::Image;
-    if (any("CF_HDROP")) return MenuIcon::File;
-    if (any("CF_UNICODETEXT")) return MenuIcon::Text;
-    return MenuIcon::Data;
+    std::vector<std::string_view> names;
+    if (in_memory) {
+        names.reserve(in_memory->size());
+        for (const auto& format : *in_memory) names.push_back(format.format_name);
+    }
+    return store::entry_icon(meta, names);
 }
 
 std::string number_prefix(size_t position) {
@@ -78,8 +55,6 @@ std::string number_prefix(size_t position) {
     if (position == 10) return "&0 ";
     return {};
 }
-
-bool is_thumbnail_name(std::string_view name) { return name.size() >= 11 && name.ends_with(kThumbSuffix); }
 
 std::vector<MenuNode> build_pinned_menu_tree(const store::PinnedList& nodes, std::vector<MenuEntry>& entries) {
     std::vector<MenuNode> tree;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/config.hpp"
+#include "store/entry_label.hpp"
 #include "store/grouping.hpp"
 #include "store/records.hpp"
 #include "store/store.hpp"
@@ -22,7 +23,7 @@ namespace hotkey {
 enum class MenuKind : uint8_t { Full = 0, PinnedOnly = 1, HistoryOnly = 2 };
 
 // The built-in icon of an entry without a thumbnail.
-enum class MenuIcon : uint8_t { Image = 0, File = 1, Text = 2, Data = 3 };
+using MenuIcon = store::EntryIcon;
 
 inline constexpr uint8_t kSourceHistory = 0;
 inline constexpr uint8_t kSourcePinned = 1;
@@ -34,7 +35,7 @@ struct MenuEntry {
     std::optional<std::vector<uint8_t>> thumb_data;
     store::EntryId id;
     uint8_t source = kSourceHistory;
-    MenuIcon icon = MenuIcon::Data;
+    MenuIcon icon = MenuIcon::Other;
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 
@@ -82,9 +83,6 @@ MenuIcon menu_icon(const store::EntryMeta& meta, const std::vector<store::Stored
 
 // "&1 " to "&9 " and "&0 " for the first ten of a level, nothing after.
 std::string number_prefix(size_t position);
-
-// A thumbnail name that may be read for the menu.
-bool is_thumbnail_name(std::string_view name);
 
 // Appends one entry per pinned item to `entries` and gives the tree; items
 // that would take an id past kMaxMenuEntries are left out.

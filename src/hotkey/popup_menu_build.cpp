@@ -15,11 +15,11 @@ ui::BuiltinIcon builtin_for(MenuIcon icon) {
     switch (icon) {
     case MenuIcon::Image:
         return ui::BuiltinIcon::Image;
-    case MenuIcon::File:
+    case MenuIcon::Files:
         return ui::BuiltinIcon::File;
     case MenuIcon::Text:
         return ui::BuiltinIcon::Text;
-    case MenuIcon::Data:
+    case MenuIcon::Other:
         break;
     }
     return ui::BuiltinIcon::Data;

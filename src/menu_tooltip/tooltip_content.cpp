@@ -12,6 +12,8 @@
 #include "store/blob_files.hpp"
 #include "store/blob_kind.hpp"
 #include "store/entry_data.hpp"
+#include "store/entry_label.hpp"
+#include "tools/format_names.hpp"
 #include "tools/unicode_text.hpp"
 
 namespace menu_tooltip {
@@ -38,19 +40,13 @@ MemoryCopies copy_from_memory(const std::vector<store::StoredFormat>& formats, u
     };
     MemoryCopies copies;
     for (const auto& format : formats) {
-        if (format.format_name == "CF_UNICODETEXT" && !copies.text) copies.text = first_bytes(format.data, text_limit);
-        if (format.format_name == "CF_HDROP" && !copies.file_list)
+        if (format.format_name == text::kUnicodeTextFormat && !copies.text) copies.text = first_bytes(format.data, text_limit);
+        if (format.format_name == text::kFileListFormat && !copies.file_list)
             copies.file_list = first_bytes(format.data, kFileListLimit);
-        if (format.format_name == "CF_DIB" && !copies.bitmap && format.data.size() <= kBitmapLimit)
+        if (format.format_name == text::kBitmapFormat && !copies.bitmap && format.data.size() <= kBitmapLimit)
             copies.bitmap = format.data;
     }
     return copies;
-}
-
-const store::FormatMeta* first_saved(const store::EntryMeta& meta, std::string_view name) {
-    for (const auto& format : meta.formats)
-        if (format.format_name == name) return &format;
-    return nullptr;
 }
 
 std::optional<Bytes> read_webp(const std::filesystem::path& folder, std::string_view name) {
@@ -76,16 +72,16 @@ std::optional<dib::RgbaImage> from_dib(const Bytes& bytes) {
 // that is small enough.
 std::optional<dib::RgbaImage> find_picture(const store::EntryLookup& entry, const MemoryCopies& memory) {
     const auto& folder = entry.data_dir;
-    const auto with_thumb = std::ranges::find_if(entry.meta.formats, [](const auto& f) { return f.thumb.has_value(); });
-    if (with_thumb != entry.meta.formats.end() && store::blob_kind(*with_thumb->thumb) == store::BlobKind::Thumbnail) {
+    const auto* with_thumb = store::first_with_thumbnail(entry.meta);
+    if (with_thumb && store::blob_kind(*with_thumb->thumb) == store::BlobKind::Thumbnail) {
         if (auto picture = from_webp(read_webp(folder, *with_thumb->thumb))) return picture;
     }
     if (memory.bitmap) {
         if (auto picture = from_dib(*memory.bitmap)) return picture;
     }
-    const auto* saved = first_saved(entry.meta, "CF_DIB");
+    const auto* saved = store::first_format_named(entry.meta, text::kBitmapFormat);
     if (!saved || saved->size > kBitmapLimit) return std::nullopt;
-    if (saved->blob.ends_with(".webp")) {
+    if (store::is_webp_blob(saved->blob)) {
         auto bytes = read_webp(folder, saved->blob);
         if (!bytes || bytes->size() > kBitmapLimit) return std::nullopt;
         return from_webp(bytes);
@@ -99,7 +95,7 @@ std::optional<dib::RgbaImage> find_picture(const store::EntryLookup& entry, cons
 std::optional<Bytes> memory_or_saved(const std::optional<Bytes>& memory, const store::EntryLookup& entry,
                                      std::string_view name, uint64_t limit) {
     if (memory) return memory;
-    const auto* saved = first_saved(entry.meta, name);
+    const auto* saved = store::first_format_named(entry.meta, name);
     if (!saved) return std::nullopt;
     auto bytes = store::read_blob(entry.data_dir, saved->blob, limit);
     if (!bytes) return std::nullopt;
@@ -108,12 +104,12 @@ std::optional<Bytes> memory_or_saved(const std::optional<Bytes>& memory, const s
 
 std::string find_text(const store::EntryLookup& entry, const MemoryCopies& memory, uint32_t max_chars,
                       uint32_t max_lines) {
-    if (auto list = memory_or_saved(memory.file_list, entry, "CF_HDROP", kFileListLimit)) {
+    if (auto list = memory_or_saved(memory.file_list, entry, text::kFileListFormat, kFileListLimit)) {
         const auto paths = clipboard::parse_hdrop(*list);
         if (!paths.empty()) return clip_tooltip_text(file_list_text(paths), max_chars, max_lines);
     }
     const uint64_t limit = text_read_limit(max_chars);
-    if (auto units = memory_or_saved(memory.text, entry, "CF_UNICODETEXT", limit)) {
+    if (auto units = memory_or_saved(memory.text, entry, text::kUnicodeTextFormat, limit)) {
         auto text = clip_tooltip_text(text::unicodetext_to_string(*units), max_chars, max_lines);
         if (has_visible_text(text)) return text;
     }

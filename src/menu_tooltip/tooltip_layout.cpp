@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/dpi_scale.hpp"
+#include "utf/wide.hpp"
 
 namespace menu_tooltip {
 
@@ -14,8 +15,6 @@ constexpr uint32_t kSeparatorFlag = 0x800;
 constexpr auto kEarlyEnough = std::chrono::milliseconds(20);
 
 bool is_break(char16_t unit) { return unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == u' '; }
-
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 uint8_t over(uint8_t colour, uint8_t alpha, uint8_t background) {
     return static_cast<uint8_t>((colour * alpha + background * (255 - alpha) + 127) / 255);
@@ -82,9 +81,8 @@ std::u16string break_long_words(std::u16string_view text,
         while (end < text.size() && !is_break(text[end])) ++end;
         std::u16string_view run = text.substr(i, end - i);
         while (!run.empty()) {
-            size_t n = std::max<size_t>(fitting(run), 1);
-            if (n < run.size() && is_high_surrogate(run[n - 1])) n = n == 1 ? 2 : n - 1;
-            n = std::min(n, run.size());
+            size_t n = utf::utf16_fit(run, std::max<size_t>(fitting(run), 1));
+            if (n == 0) n = std::min<size_t>(2, run.size());  // a pair wider than the line still goes whole
             out += run.substr(0, n);
             run.remove_prefix(n);
             if (!run.empty()) out += u'\n';

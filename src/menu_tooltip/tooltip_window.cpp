@@ -5,6 +5,7 @@
 #include "menu_tooltip/tooltip_layout.hpp"
 #include "runtime/window_class.hpp"
 #include "ui/monitor_dpi.hpp"
+#include "ui/passive_window.hpp"
 #include "utf/wide.hpp"
 #include "win/unique.hpp"
 
@@ -27,14 +28,11 @@ public:
     TooltipWindow(HWND, TooltipArgs&&) : font_(tooltip_font(dpi_)) {}
 
     LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (auto answer = ui::passive_window_answer(message)) return *answer;
         switch (message) {
         case WM_PAINT:
             paint(window);
             return 0;
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_NCHITTEST:
-            return HTTRANSPARENT;
         default:
             return ::DefWindowProcW(window, message, wparam, lparam);
         }

@@ -8,12 +8,11 @@
 #include "store/entry_rules.hpp"
 #include "store/store_open.hpp"
 #include "tools/date_time_format.hpp"
+#include "tools/format_names.hpp"
 #include "tools/unicode_text.hpp"
 
 namespace ops {
 namespace {
-
-constexpr uint32_t kUnicodeTextFormatId = 13;
 
 OpResult write_to_clipboard(OpsContext& context, const std::vector<store::StoredFormat>& formats, bool record) {
     if (auto written = clipboard::write_formats(*context.clipboard_window, formats, record); !written)
@@ -64,7 +63,7 @@ OpResult convert_entry_text(OpsContext& context, EntrySource source, text::TextT
     const auto tools = context.config->read([](const config::Config& c) { return c.tools.text; });
     const std::string converted = text::apply_text_tool(tool, text::unicodetext_to_string(found->data), tools);
     const std::vector<store::StoredFormat> result{
-        {std::string(text::kUnicodeTextFormat), text::string_to_unicodetext(converted), kUnicodeTextFormatId}};
+        {std::string(text::kUnicodeTextFormat), text::string_to_unicodetext(converted), text::kUnicodeTextFormatId}};
     return write_to_clipboard(context, result, false);
 }
 

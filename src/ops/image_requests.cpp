@@ -11,9 +11,12 @@
 
 #include "ops/bmp_file.hpp"
 #include "runtime/thread.hpp"
+#include "store/blob_kind.hpp"
 #include "store/entry_data.hpp"
 #include "store/removal.hpp"
+#include "tools/format_names.hpp"
 #include "utf/wide.hpp"
+#include "win/file_access.hpp"
 #include "win/random.hpp"
 #include "win/unique.hpp"
 
@@ -31,7 +34,7 @@ struct Picture {
 };
 
 bool is_stored_webp(const store::FormatMeta& format) {
-    return format.format_name == "CF_DIB" && format.blob.size() > 4 && format.blob.ends_with(".webp");
+    return format.format_name == text::kBitmapFormat && store::is_webp_blob(format.blob);
 }
 
 // Under the writers' lock, as loading an entry always is, so no blob is
@@ -40,50 +43,33 @@ bool is_stored_webp(const store::FormatMeta& format) {
 // has no bitmap.
 std::expected<std::optional<Picture>, store::OpOutcome> read_picture(OpsContext& context, EntrySource source,
                                                                      const store::EntryId& id) {
-    const auto refused = [](const store::StoreOpError& e) { return std::unexpected(store::describe_op_result(e)); };
+    const auto failed_with = [](const store::StoreOpError& e) { return std::unexpected(store::describe_op_result(e)); };
     auto writers = context.store->lock_pending_deletes();
-    if (!writers) return refused(writers.error());
+    if (!writers) return failed_with(writers.error());
     store::retry_pending_index_deletes(*context.store, *writers);
     std::optional<store::EntryLookup> lookup;
     {
         auto data = context.store->lock_data();
-        if (!data) return refused(data.error());
+        if (!data) return failed_with(data.error());
         lookup = source == EntrySource::Pinned ? store::lookup_pinned_item(**data, id)
                                                : store::lookup_history_entry(**data, id);
     }
-    if (!lookup) return refused(store::StoreOpError::of(Kind::ItemNotFound));
+    if (!lookup) return failed_with(store::StoreOpError::of(Kind::ItemNotFound));
 
     const auto webp = std::ranges::find_if(lookup->meta.formats, is_stored_webp);
     if (webp != lookup->meta.formats.end()) {
         auto read = store::read_blob_as_format(lookup->data_dir, webp->blob, UINT64_MAX);
         auto* bytes = std::get_if<store::WebpBlobData>(&read);
-        if (!bytes) return refused(store::StoreOpError::store(store::StoreError::missing_data("CF_DIB")));
+        if (!bytes) return failed_with(store::StoreOpError::store(store::StoreError::missing_data(std::string(text::kBitmapFormat))));
         return Picture{std::move(bytes->bytes), true};
     }
     auto loaded = store::load_entry_formats(std::move(*lookup));
-    if (!loaded) return refused(store::StoreOpError::store(loaded.error()));
+    if (!loaded) return failed_with(store::StoreOpError::store(loaded.error()));
     if (!*loaded) return std::nullopt;
     auto& formats = (*loaded)->formats;
-    const auto bitmap = std::ranges::find(formats, std::string_view("CF_DIB"), &store::StoredFormat::format_name);
+    const auto bitmap = std::ranges::find(formats, text::kBitmapFormat, &store::StoredFormat::format_name);
     if (bitmap == formats.end()) return std::nullopt;
     return Picture{std::move(bitmap->data), false};
-}
-
-// The folder and its missing parents.
-std::expected<void, win::SystemError> create_folders(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> missing;
-    for (auto p = folder; !p.empty() && ::GetFileAttributesW(p.c_str()) == INVALID_FILE_ATTRIBUTES; p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (!::CreateDirectoryW(it->c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            return std::unexpected(win::SystemError::last());
-    }
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return std::unexpected(win::SystemError::last());
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::unexpected(win::SystemError::from_win32(ERROR_DIRECTORY));
-    return {};
 }
 
 bool write_all(HANDLE file, std::span<const uint8_t> bytes) {
@@ -105,7 +91,7 @@ app::ActionKind failure_kind(ImageMode mode) {
 std::expected<std::filesystem::path, std::string> write_temp_file(const std::filesystem::path& folder,
                                                                   const store::EntryId& id, std::string_view extension,
                                                                   std::span<const std::span<const uint8_t>> pieces) {
-    if (auto made = create_folders(folder); !made)
+    if (auto made = win::file_access::create_folders(folder); !made)
         return std::unexpected(fmt::format("一時フォルダを作れません（{}）", made.error().os_text()));
     const auto path =
         folder / utf::widen(fmt::format("{}-{}.{}", id.text(), win::uuid_text(win::new_uuid_v4()), extension));

@@ -4,6 +4,7 @@
 
 #include "store/entry_rules.hpp"
 #include "store/pinned_tree.hpp"
+#include "tools/format_names.hpp"
 #include "tools/unicode_text.hpp"
 #include "utf/chars.hpp"
 
@@ -11,17 +12,6 @@ namespace ops {
 namespace {
 
 using Kind = store::StoreOpError::Kind;
-
-std::unexpected<store::StoreOpError> refused(Kind kind) { return std::unexpected(store::StoreOpError::of(kind)); }
-
-// The tree is the caller's own copy, so the searches that the store offers
-// for reading may hand out places to change.
-store::PinnedFolder* find_folder(store::PinnedList& tree, const store::EntryId& id) {
-    for (const auto& node : tree) {
-        if (const auto* found = store::find_pinned_folder(id, node)) return const_cast<store::PinnedFolder*>(found);
-    }
-    return nullptr;
-}
 
 bool contains_folder(const store::PinnedFolder& folder, const store::EntryId& id) {
     return std::ranges::any_of(folder.children,
@@ -41,38 +31,38 @@ std::string trimmed_name(std::string_view typed) { return std::string(utf::trim_
 EditResult move_pinned_node(store::PinnedList& tree, const PinnedFolderRef& destination,
                             const std::optional<store::EntryId>& anchor, const store::EntryId& node) {
     const auto parent = store::find_pinned_parent(tree, node);
-    if (!parent) return refused(Kind::ItemNotFound);
-    const store::PinnedFolder* moving = find_folder(tree, node);
+    if (!parent) return store::refused(Kind::ItemNotFound);
+    const store::PinnedFolder* moving = store::find_pinned_folder_mut(tree, node);
     if (destination) {
-        if (!find_folder(tree, *destination)) return refused(Kind::FolderNotFound);
-        if (*destination == node || (moving && contains_folder(*moving, *destination))) return refused(Kind::MoveIntoSelf);
+        if (!store::find_pinned_folder_mut(tree, *destination)) return store::refused(Kind::FolderNotFound);
+        if (*destination == node || (moving && contains_folder(*moving, *destination))) return store::refused(Kind::MoveIntoSelf);
     }
     const store::PinnedList* children = store::folder_children(tree, destination);
-    if (!children) return refused(Kind::FolderNotFound);
+    if (!children) return store::refused(Kind::FolderNotFound);
     const bool same_list = parent->folder == destination;
 
     size_t before = children->size();
     if (anchor) {
         if (*anchor == node) {
             if (same_list) return TreeEdit::Unchanged;
-            return refused(Kind::FolderNotFound);
+            return store::refused(Kind::FolderNotFound);
         }
         const auto at = position_of(*children, *anchor);
-        if (!at) return refused(Kind::FolderNotFound);
+        if (!at) return store::refused(Kind::FolderNotFound);
         before = *at;
     }
     if (same_list) {
         const auto at = position_of(*children, node);
-        if (!at) return refused(Kind::ItemNotFound);
+        if (!at) return store::refused(Kind::ItemNotFound);
         if (*at + 1 == before) return TreeEdit::Unchanged;
     } else if (moving && store::folder_name_taken(*children, trimmed_name(moving->title), std::nullopt)) {
-        return refused(Kind::DuplicateFolderName);
+        return store::refused(Kind::DuplicateFolderName);
     }
 
     auto removed = store::remove_pinned_node(tree, node);
-    if (!removed) return refused(Kind::ItemNotFound);
+    if (!removed) return store::refused(Kind::ItemNotFound);
     store::PinnedList* target = store::folder_children_mut(tree, destination);
-    if (!target) return refused(Kind::FolderNotFound);
+    if (!target) return store::refused(Kind::FolderNotFound);
     const auto position = anchor ? position_of(*target, *anchor) : std::nullopt;
     store::insert_pinned_node(*target, position.value_or(target->size()), std::move(*removed));
     return TreeEdit::Changed;
@@ -87,38 +77,38 @@ EditResult shift_pinned_node(store::PinnedList& tree, store::MoveDirection direc
     case store::MoveResult::NotFound:
         break;
     }
-    return refused(Kind::ItemNotFound);
+    return store::refused(Kind::ItemNotFound);
 }
 
 EditResult create_pinned_folder(store::PinnedList& tree, std::string_view name, const PinnedFolderRef& parent,
                                 const store::EntryId& id) {
     std::string trimmed = trimmed_name(name);
-    if (trimmed.empty()) return refused(Kind::EmptyFolderName);
+    if (trimmed.empty()) return store::refused(Kind::EmptyFolderName);
     store::PinnedList* children = store::folder_children_mut(tree, parent);
-    if (!children) return refused(Kind::FolderNotFound);
-    if (store::folder_name_taken(*children, trimmed, std::nullopt)) return refused(Kind::DuplicateFolderName);
+    if (!children) return store::refused(Kind::FolderNotFound);
+    if (store::folder_name_taken(*children, trimmed, std::nullopt)) return store::refused(Kind::DuplicateFolderName);
     children->push_back(store::PinnedNode{store::PinnedFolder{id, std::move(trimmed), {}}});
     return TreeEdit::Changed;
 }
 
 EditResult rename_pinned_folder(store::PinnedList& tree, std::string_view name, const store::EntryId& folder) {
-    store::PinnedFolder* renamed = find_folder(tree, folder);
-    if (!renamed) return refused(Kind::ItemNotFound);
+    store::PinnedFolder* renamed = store::find_pinned_folder_mut(tree, folder);
+    if (!renamed) return store::refused(Kind::ItemNotFound);
     std::string trimmed = trimmed_name(name);
-    if (trimmed.empty()) return refused(Kind::EmptyFolderName);
+    if (trimmed.empty()) return store::refused(Kind::EmptyFolderName);
     if (trimmed == trimmed_name(renamed->title)) return TreeEdit::Unchanged;
     const auto parent = store::find_pinned_parent(tree, folder);
     const store::PinnedList* siblings = parent ? store::folder_children(tree, parent->folder) : nullptr;
-    if (!siblings) return refused(Kind::ItemNotFound);
-    if (store::folder_name_taken(*siblings, trimmed, folder)) return refused(Kind::DuplicateFolderName);
+    if (!siblings) return store::refused(Kind::ItemNotFound);
+    if (store::folder_name_taken(*siblings, trimmed, folder)) return store::refused(Kind::DuplicateFolderName);
     renamed->title = std::move(trimmed);
     return TreeEdit::Changed;
 }
 
 EditResult rename_pinned_item(store::PinnedList& tree, std::string_view title, const store::EntryId& item,
                               const AutomaticTitle& automatic_title) {
-    auto* renamed = const_cast<store::EntryMeta*>(store::find_pinned_item(tree, item));
-    if (!renamed) return refused(Kind::ItemNotFound);
+    store::EntryMeta* renamed = store::find_pinned_item_mut(tree, item);
+    if (!renamed) return store::refused(Kind::ItemNotFound);
     std::optional<std::string> next = trimmed_name(title);
     if (next->empty()) {
         auto automatic = automatic_title(*renamed);
@@ -133,7 +123,7 @@ EditResult rename_pinned_item(store::PinnedList& tree, std::string_view title, c
 std::optional<std::string> title_from_text_start(const std::vector<uint8_t>& unicode_text) {
     // The preview's rule: up to the first unit 0, at most 400 units, then the
     // first 200 characters.
-    const auto preview = store::entry_preview({store::StoredFormat{"CF_UNICODETEXT", unicode_text, 13}});
+    const auto preview = store::entry_preview({store::StoredFormat{std::string(text::kUnicodeTextFormat), unicode_text, text::kUnicodeTextFormatId}});
     return preview ? text::first_line_title(*preview) : std::nullopt;
 }
 

@@ -19,8 +19,6 @@ using Kind = store::StoreOpError::Kind;
 
 constexpr uint64_t kTitleBytes = 800;  // 400 UTF-16 units
 
-OpResult refused(Kind kind) { return from_store_error(store::StoreOpError::of(kind)); }
-
 }  // namespace
 
 OpResult pin_entry(OpsContext& context, const PinnedFolderRef& folder, const store::EntryId& entry) {
@@ -34,14 +32,14 @@ OpResult pin_entry(OpsContext& context, const PinnedFolderRef& folder, const sto
         folder_exists = store::folder_children((*data)->pinned, folder) != nullptr;
         lookup = store::lookup_history_entry(**data, entry);
     }
-    if (!lookup) return refused(Kind::ItemNotFound);
-    if (!folder_exists) return refused(Kind::FolderNotFound);
+    if (!lookup) return from_store_error(store::StoreOpError::of(Kind::ItemNotFound));
+    if (!folder_exists) return from_store_error(store::StoreOpError::of(Kind::FolderNotFound));
 
     // The writers' lock is held: the blobs are read and written directly,
     // never through the store's operations, which would take it again.
     auto loaded = store::load_entry_formats(std::move(*lookup));
     if (!loaded) return from_store_error(store::StoreOpError::store(loaded.error()));
-    if (!*loaded) return refused(Kind::NoFormats);
+    if (!*loaded) return from_store_error(store::StoreOpError::of(Kind::NoFormats));
     // New files under a new id: deleting the history entry or the pinned
     // item later never touches the other's files.
     auto item = store::write_new_item(context.store->data_dir(), store::new_item_with_id(std::move((*loaded)->formats)));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
 #include <string_view>
 
 #include <windows.h>
@@ -16,9 +14,5 @@ void show_error_box(std::string_view text);
 // The notice box while running: owned by the viewer, title "TAVIN", warning
 // icon; nothing goes to standard error.
 void show_message_box(HWND owner, std::string_view text);
-
-// What start-up shows when config.toml cannot be read; `error` is the
-// configuration error's text.
-std::string config_unreadable_text(const std::filesystem::path& config_path, std::string_view error);
 
 }  // namespace app

@@ -48,7 +48,7 @@ bool notice_queue_open(NoticeQueue& queue) {
 }
 
 std::vector<std::string> log_lines(std::vector<std::string> lines) {
-    for (const auto& line : lines) utf::write_stderr_line(fmt::format("設定の一部を反映できませんでした: {}", line));
+    for (const auto& line : lines) utf::write_stderr_line(fmt_action_failed(ActionFailed{ActionKind::ApplySettings, line}));
     return lines;
 }
 

@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 
 #include <windows.h>
 
+#include "runtime/channel.hpp"
 #include "runtime/thread.hpp"
+#include "win/system_error.hpp"
 
 namespace app {
 
@@ -22,5 +25,18 @@ void wait_for_thread(Thread& thread);
 // The same wait, given up once `limit` has passed: true when the thread has
 // ended (and is collected), false when it still runs (it is left joinable).
 bool wait_for_thread_within(Thread& thread, std::chrono::milliseconds limit);
+
+// Waits for a just started window thread's first answer: its window (or what
+// it reports once ready), or the error that stopped it. A thread that ends
+// without answering counts as E_FAIL. On an error the thread is let run on to
+// its end, since it has nothing left to stop.
+template <typename T>
+std::expected<T, win::SystemError> wait_start_reply(Receiver<std::expected<T, win::SystemError>>& replies,
+                                                    Thread& thread) {
+    auto reply = replies.recv();
+    if (reply && *reply) return std::move(**reply);
+    thread.detach();
+    return std::unexpected(reply ? reply->error() : win::SystemError::from_hresult(E_FAIL));
+}
 
 }  // namespace app

@@ -1,21 +1,13 @@
 #include "settings/config_changes.hpp"
 
-#include <limits>
+#include "utf/saturating.hpp"
 
 namespace settings {
-namespace {
-
-constexpr uint32_t u32_max = std::numeric_limits<uint32_t>::max();
-
-uint32_t saturating_add(uint32_t a, uint32_t b) { return a > u32_max - b ? u32_max : a + b; }
-uint32_t saturating_mul(uint32_t a, uint32_t b) { return b != 0 && a > u32_max / b ? u32_max : a * b; }
-
-}  // namespace
 
 uint32_t retention_limit(const config::Config& c) {
     const config::HistoryGroupingConfig& g = c.history.grouping;
     if (!g.enabled) return c.history.max;
-    return saturating_add(g.visible_items, saturating_mul(g.folders, g.items_per_folder));
+    return utf::saturating_add(g.visible_items, utf::saturating_mul(g.folders, g.items_per_folder));
 }
 
 ConfigChanges diff_config(const config::Config& before, const config::Config& after) {

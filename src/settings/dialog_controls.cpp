@@ -31,6 +31,11 @@ std::string get_item_text(HWND page, int id) {
     return item ? utf::narrow(window_text(item)) : std::string();
 }
 
+bool item_checked(HWND page, int id) {
+    HWND box = ::GetDlgItem(page, id);
+    return box && ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 void fill_combo(HWND page, int id, std::span<const std::string_view> choices, int selection) {
     HWND combo = ::GetDlgItem(page, id);
     if (!combo) return;
@@ -69,8 +74,8 @@ HWND DialogControls::item(int index, int id) const {
 }
 
 bool DialogControls::checked(int page, int id) const {
-    HWND box = item(page, id);
-    return box && ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    HWND p = this->page(page);
+    return p && item_checked(p, id);
 }
 
 void DialogControls::set_checked(int page, int id, bool on) {

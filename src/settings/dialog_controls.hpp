@@ -17,6 +17,9 @@ namespace settings {
 void set_item_text(HWND page, int id, std::string_view text);
 std::string get_item_text(HWND page, int id);
 
+// Whether a check box is checked; a missing control reads as unchecked.
+bool item_checked(HWND page, int id);
+
 // Fills a drop-down list with its choices and selects one.
 void fill_combo(HWND page, int id, std::span<const std::string_view> choices, int selection);
 

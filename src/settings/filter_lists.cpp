@@ -42,8 +42,6 @@ void set_cell(HWND list, int index, int column, const std::string& text) {
     ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
-bool is_checked(HWND page, int id) { return ::IsDlgButtonChecked(page, id) == BST_CHECKED; }
-
 }  // namespace
 
 size_t filter_row_count(const SettingsDialogState& state, const FilterListSpec& spec) {
@@ -140,7 +138,7 @@ void store_row_edit(SettingsDialogState& state, int page_index, int list_id, int
                              ? config::FilterAction::Ignore
                              : config::FilterAction::Add;
             break;
-        case IDC_FORMAT_SAVE: row.save = is_checked(page, IDC_FORMAT_SAVE); break;
+        case IDC_FORMAT_SAVE: row.save = item_checked(page, IDC_FORMAT_SAVE); break;
         case IDC_FORMAT_LIMIT: row.limit_text = get_item_text(page, IDC_FORMAT_LIMIT); break;
         default: return;
         }
@@ -150,7 +148,7 @@ void store_row_edit(SettingsDialogState& state, int page_index, int list_id, int
         switch (control_id) {
         case IDC_WINDOW_TITLE: row.title = get_item_text(page, IDC_WINDOW_TITLE); break;
         case IDC_WINDOW_CLASS: row.class_name = get_item_text(page, IDC_WINDOW_CLASS); break;
-        case IDC_WINDOW_IGNORE: row.ignore = is_checked(page, IDC_WINDOW_IGNORE); break;
+        case IDC_WINDOW_IGNORE: row.ignore = item_checked(page, IDC_WINDOW_IGNORE); break;
         default: return;
         }
         cells = window_filter_row_cells(row);

@@ -5,26 +5,17 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "config/modifier_words.hpp"
 #include "settings/field_tables.hpp"
 
 namespace settings {
-namespace {
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool same_modifier(std::string_view word, std::string_view name) {
-    return word.size() == name.size() &&
-           std::ranges::equal(word, name, [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
-}
-
-bool is_modifier_word(std::string_view word) {
-    return std::ranges::any_of(modifier_boxes, [&](const ModifierBox& box) { return same_modifier(word, box.name); });
-}
+bool is_modifier_word(std::string_view word) { return config::modifier_key(word).has_value(); }
 
 bool holds_modifier(const std::vector<std::string>& words, std::string_view name) {
-    return std::ranges::any_of(words, [&](const std::string& word) { return same_modifier(word, name); });
+    const auto wanted = config::modifier_key(name);
+    return wanted &&
+           std::ranges::any_of(words, [&](const std::string& word) { return config::modifier_key(word) == wanted; });
 }
 
 std::string unknown_modifiers_warning(const std::vector<std::string>& words) {

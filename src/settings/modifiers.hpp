@@ -7,9 +7,6 @@
 // The hot key's modifier words as the dialog's four boxes show them.
 namespace settings {
 
-// Whether `word` is `name` in any ASCII letter case (same length).
-bool same_modifier(std::string_view word, std::string_view name);
-
 // Whether a word names one of the four boxes ("ctrl", "shift", "alt", "win").
 bool is_modifier_word(std::string_view word);
 

@@ -6,6 +6,7 @@
 
 #include "clipboard/size_text.hpp"
 #include "utf/chars.hpp"
+#include "utf/saturating.hpp"
 #include "utf/utf8.hpp"
 
 namespace settings {
@@ -25,9 +26,6 @@ std::optional<uint64_t> parse_digits(std::string_view text) {
     }
     return value;
 }
-
-uint64_t saturating_add(uint64_t a, uint64_t b) { return a > u64_max - b ? u64_max : a + b; }
-uint64_t saturating_mul(uint64_t a, uint64_t b) { return b != 0 && a > u64_max / b ? u64_max : a * b; }
 
 }  // namespace
 
@@ -56,7 +54,7 @@ std::string retention_total_text(std::string_view visible, std::string_view fold
     const auto f = parse_trimmed_number_text(folders);
     const auto i = parse_trimmed_number_text(items);
     if (!v || !f || !i) return "有効な間の保持総数: —";
-    return fmt::format("有効な間の保持総数: {}件（「最大件数」より優先）", saturating_add(*v, saturating_mul(*f, *i)));
+    return fmt::format("有効な間の保持総数: {}件（「最大件数」より優先）", utf::saturating_add(*v, utf::saturating_mul(*f, *i)));
 }
 
 }  // namespace settings

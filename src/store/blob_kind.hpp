@@ -15,4 +15,8 @@ enum class BlobKind {
 
 BlobKind blob_kind(std::string_view name);
 
+// Whether the blob holds a WebP picture (a thumbnail or a kept bitmap), to be
+// decoded rather than used as it is.
+inline bool is_webp_blob(std::string_view name) { return blob_kind(name) != BlobKind::Plain; }
+
 }  // namespace store

@@ -12,6 +12,7 @@
 #include "store/io_error.hpp"
 #include "store/pinned_tree.hpp"
 #include "store/store_open.hpp"
+#include "utf/saturating.hpp"
 #include "utf/wide.hpp"
 #include "win/file_access.hpp"
 
@@ -30,8 +31,8 @@ std::expected<void, win::SystemError> remove_data_file(const std::filesystem::pa
 }
 
 void count_deleted_file(RepairReport& report, uint64_t size) {
-    report.files_deleted = saturating_add(report.files_deleted, 1);
-    report.bytes_deleted = saturating_add(report.bytes_deleted, size);
+    report.files_deleted = utf::saturating_add(report.files_deleted, uint64_t{1});
+    report.bytes_deleted = utf::saturating_add(report.bytes_deleted, uint64_t{size});
 }
 
 // The entries removed by the missing-data phase whose blob files may go.
@@ -87,7 +88,7 @@ std::expected<void, StoreOpError> remove_missing_pinned_item(Store& store, const
         return {};
     }
     if (auto replaced = replace_pinned(store, std::move(*tree)); !replaced) return replaced;
-    report.items_removed = saturating_add(report.items_removed, 1);
+    report.items_removed = utf::saturating_add(report.items_removed, uint64_t{1});
     collect_pinned_items(*node, removed.pinned);
     return {};
 }
@@ -117,7 +118,7 @@ std::expected<void, StoreOpError> remove_missing_history_entry(Store& store, Del
     } else {
         updated = remove_from_history_index(store.data_dir(), {item.id});
     }
-    report.items_removed = saturating_add(report.items_removed, 1);
+    report.items_removed = utf::saturating_add(report.items_removed, uint64_t{1});
     if (updated) {
         removed.history.push_back(std::move(entry->meta));
     } else {
@@ -196,7 +197,7 @@ std::expected<RepairReport, StoreOpError> repair_after_scan(Store& store, Delete
                                                             const DataCheckReport& approved,
                                                             const DataCheckReport& fresh) {
     if (!fresh.files_match_memory)
-        return std::unexpected(StoreOpError::of(StoreOpError::Kind::FilesChangedWhileRunning));
+        return refused(StoreOpError::Kind::FilesChangedWhileRunning);
 
     const RepairApproval approval(approved);
     RepairReport report;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "store/records.hpp"
+#include "utf/saturating.hpp"
 
 // What the data check found and what its repair did. Both are plain values:
 // the scan's report goes to the viewer in a notice and, once the user has
@@ -72,18 +72,12 @@ struct RepairReport {
     friend bool operator==(const RepairReport&, const RepairReport&) = default;
 };
 
-// a + b, or the largest value when that does not fit.
-constexpr uint64_t saturating_add(uint64_t a, uint64_t b) {
-    constexpr uint64_t most = std::numeric_limits<uint64_t>::max();
-    return a > most - b ? most : a + b;
-}
-
 // The total size of unreferenced or temporary files, as the viewer shows
 // it, saturating.
 template <typename File>
 uint64_t total_size(const std::vector<File>& files) {
     uint64_t sum = 0;
-    for (const auto& f : files) sum = saturating_add(sum, f.size);
+    for (const auto& f : files) sum = utf::saturating_add(sum, uint64_t{f.size});
     return sum;
 }
 

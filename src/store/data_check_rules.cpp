@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "store/blob_names.hpp"
+#include "store/entry_label.hpp"
 #include "store/pinned_tree.hpp"
 #include "utf/chars.hpp"
 
@@ -11,15 +12,6 @@ namespace {
 
 constexpr size_t kLabelChars = 50;
 constexpr std::string_view kTmpEnding = ".tmp";
-
-// Everything before the first LF, without a CR directly before it.
-std::string_view first_line(std::string_view text) {
-    const size_t lf = text.find('\n');
-    if (lf == std::string_view::npos) return text;
-    std::string_view line = text.substr(0, lf);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    return line;
-}
 
 IdSet ids_of(std::span<const EntryMeta> entries) {
     IdSet ids;

@@ -6,6 +6,7 @@
 
 #include "images/webp_codec.hpp"
 #include "images/webp_file.hpp"
+#include "store/blob_kind.hpp"
 #include "store/blob_reader.hpp"
 #include "store/webp_dib.hpp"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int64_t kUnixEpochFileTime = 116444736000000000;
 constexpr int64_t kIntervalsPerSecond = 10000000;
-
-bool is_webp_blob(std::string_view name) { return name.size() >= 5 && name.ends_with(".webp"); }
 
 std::expected<std::vector<uint8_t>, StoreError> load_webp_as_dib(const std::filesystem::path& data_dir,
                                                                  const FormatMeta& format) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tools/format_names.hpp"
 #include "utf/chars.hpp"
 #include "utf/utf8.hpp"
 
 namespace store {
 namespace {
 
-constexpr std::string_view kUnicodeText = "CF_UNICODETEXT";
 constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
 constexpr uint64_t kUnixEpochFileTime = 116444736000000000ULL;
 constexpr size_t kPreviewUnits = 400;
@@ -53,7 +53,7 @@ double modified_from_file_time(uint64_t file_time) {
 
 std::optional<std::string> entry_preview(const std::vector<StoredFormat>& formats) {
     const auto text = std::find_if(formats.begin(), formats.end(),
-                                   [](const StoredFormat& f) { return f.format_name == kUnicodeText; });
+                                   [](const StoredFormat& f) { return f.format_name == text::kUnicodeTextFormat; });
     if (text == formats.end()) return std::nullopt;
 
     const std::string decoded = utf::utf16le_to_utf8(text->data, kPreviewUnits);
@@ -61,7 +61,7 @@ std::optional<std::string> entry_preview(const std::vector<StoredFormat>& format
 }
 
 bool keep_text_formats_only(std::vector<StoredFormat>& formats) {
-    const auto is_text = [](const StoredFormat& f) { return f.format_name == kUnicodeText; };
+    const auto is_text = [](const StoredFormat& f) { return f.format_name == text::kUnicodeTextFormat; };
     if (std::none_of(formats.begin(), formats.end(), is_text)) return false;
     std::erase_if(formats, [&](const StoredFormat& f) { return !is_text(f); });
     return true;

@@ -8,6 +8,7 @@
 #include "store/blob_files.hpp"
 #include "store/blob_names.hpp"
 #include "store/entry_rules.hpp"
+#include "tools/format_names.hpp"
 
 namespace store {
 
@@ -17,7 +18,7 @@ std::expected<FormatMeta, StoreError> write_format_blob(const std::filesystem::p
     FormatMeta row{format.format_name, format.format_id, {}, format.data.size(), std::nullopt};
 
     std::optional<std::vector<uint8_t>> webp;
-    if (format.format_name == "CF_DIB") {
+    if (format.format_name == text::kBitmapFormat) {
         if (auto converted = dib::dib_to_webp(format.data)) webp = std::move(*converted);
     }
     row.blob = blob_file_name(id, index, webp ? BlobEnding::Webp : BlobEnding::Bin);

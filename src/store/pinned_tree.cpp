@@ -63,6 +63,17 @@ const EntryMeta* find_pinned_item(const PinnedList& list, const EntryId& id) {
     return nullptr;
 }
 
+PinnedFolder* find_pinned_folder_mut(PinnedList& list, const EntryId& id) {
+    for (auto& node : list) {
+        if (const PinnedFolder* found = find_pinned_folder(id, node)) return const_cast<PinnedFolder*>(found);
+    }
+    return nullptr;
+}
+
+EntryMeta* find_pinned_item_mut(PinnedList& list, const EntryId& id) {
+    return const_cast<EntryMeta*>(find_pinned_item(list, id));
+}
+
 const PinnedList* folder_children(const PinnedList& list, const OptionalFolder& folder) {
     return folder ? find_folder_children(list, *folder) : &list;
 }

@@ -25,6 +25,11 @@ const PinnedFolder* find_pinned_folder(const EntryId& id, const PinnedNode& node
 // The item with that id anywhere in `list`.
 const EntryMeta* find_pinned_item(const PinnedList& list, const EntryId& id);
 
+// The folder or item with that id anywhere in `list`, to be changed in
+// place by the owner of the tree.
+PinnedFolder* find_pinned_folder_mut(PinnedList& list, const EntryId& id);
+EntryMeta* find_pinned_item_mut(PinnedList& list, const EntryId& id);
+
 // The children of the named folder, or `list` itself when no folder is
 // named; null when the folder does not exist.
 PinnedList* folder_children_mut(PinnedList& list, const OptionalFolder& folder);

@@ -70,14 +70,14 @@ void OpGuard::release() noexcept {
 
 std::expected<OpGuard, StoreOpError> begin_op(const std::shared_ptr<Store>& store) {
     std::lock_guard lock(store->gate_mutex_);
-    if (store->closed_) return std::unexpected(StoreOpError::of(StoreOpError::Kind::Closed));
+    if (store->closed_) return refused(StoreOpError::Kind::Closed);
     ++store->in_flight_;
     return OpGuard(store);
 }
 
 std::expected<void, StoreOpError> check_open(const Store& store) {
     std::lock_guard lock(store.gate_mutex_);
-    if (store.closed_) return std::unexpected(StoreOpError::of(StoreOpError::Kind::Closed));
+    if (store.closed_) return refused(StoreOpError::Kind::Closed);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -84,6 +85,10 @@ struct StoreOpError {
 };
 
 std::string display(const StoreOpError& error);
+
+// An operation the store turns down (closed, no such item, a taken folder
+// name…), as the failed side of a result.
+inline std::unexpected<StoreOpError> refused(StoreOpError::Kind kind) { return std::unexpected(StoreOpError::of(kind)); }
 
 // What, if anything, to tell the user about a failed operation.
 struct OpOutcome {

@@ -11,11 +11,10 @@
 #include "store/io_error.hpp"
 #include "store/removal.hpp"
 #include "store/retention.hpp"
+#include "win/file_access.hpp"
 
 namespace store {
 namespace {
-
-StoreOpError op_error(StoreOpError::Kind kind) { return StoreOpError::of(kind); }
 
 // The writers' lock, with the pending index deletes retried first, as every
 // operation that touches files begins.
@@ -37,24 +36,8 @@ public:
     }
 
     std::expected<void, StoreError> create(const std::filesystem::path& folder) {
-        std::vector<std::filesystem::path> missing;
-        for (auto p = folder; !p.empty(); p = p.parent_path()) {
-            const DWORD attributes = ::GetFileAttributesW(p.c_str());
-            if (attributes != INVALID_FILE_ATTRIBUTES) {
-                if (attributes & FILE_ATTRIBUTE_DIRECTORY) break;
-                return std::unexpected(io_error(win::SystemError::from_win32(ERROR_ALREADY_EXISTS)));
-            }
-            missing.push_back(p);
-            if (p == p.parent_path()) break;
-        }
-        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-            if (::CreateDirectoryW(it->c_str(), nullptr)) {
-                created_.push_back(*it);
-                continue;
-            }
-            const win::SystemError error = win::SystemError::last();
-            if (error.code() != ERROR_ALREADY_EXISTS) return std::unexpected(io_error(error));
-        }
+        if (auto made = win::file_access::create_folders(folder, &created_); !made)
+            return std::unexpected(io_error(made.error()));
         return {};
     }
 
@@ -106,7 +89,7 @@ std::expected<OpWithDeletes, StoreOpError> begin_op_with_deletes(const std::shar
 }
 
 std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& guard, const EntryId& id, bool pinned) {
-    if (!guard.belongs_to(store)) return std::unexpected(op_error(StoreOpError::Kind::ForeignGuard));
+    if (!guard.belongs_to(store)) return refused(StoreOpError::Kind::ForeignGuard);
     const auto writers = lock_writers_and_retry(store);
     if (!writers) return std::unexpected(writers.error());
 
@@ -116,13 +99,13 @@ std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& 
         if (!data) return std::unexpected(data.error());
         lookup = pinned ? lookup_pinned_item(**data, id) : lookup_history_entry(**data, id);
     }
-    if (!lookup) return std::unexpected(op_error(StoreOpError::Kind::ItemNotFound));
+    if (!lookup) return refused(StoreOpError::Kind::ItemNotFound);
 
     // Blob files are read under the writers' lock, so none is replaced or
     // deleted meanwhile.
     auto loaded = load_entry_formats(std::move(*lookup));
     if (!loaded) return std::unexpected(StoreOpError::store(loaded.error()));
-    if (!*loaded) return std::unexpected(op_error(StoreOpError::Kind::NoFormats));
+    if (!*loaded) return refused(StoreOpError::Kind::NoFormats);
     return std::move(**loaded);
 }
 
@@ -136,7 +119,7 @@ std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::
     if (lock_order::holds_any()) throw std::logic_error("store close: called while a store lock is held");
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (limit) deadline = std::chrono::steady_clock::now() + *limit;
-    if (!store.close_gate_and_wait(deadline)) return std::unexpected(op_error(StoreOpError::Kind::SaveTimedOut));
+    if (!store.close_gate_and_wait(deadline)) return refused(StoreOpError::Kind::SaveTimedOut);
 
     auto pending = lock_writers_and_retry(store);
     if (!pending) return std::unexpected(pending.error());

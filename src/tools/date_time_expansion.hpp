@@ -12,12 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "tools/format_names.hpp"
 #include "tools/text_tools_config.hpp"
 #include "tools/unicode_text.hpp"
 
 namespace text {
-
-inline constexpr std::string_view kUnicodeTextFormat = "CF_UNICODETEXT";
 
 // The current date (time false) or time (time true) written by a picture.
 using DateTimeFormatter = std::function<std::string(std::string_view picture, bool time)>;

@@ -52,6 +52,8 @@ public:
             show_icon(window);
             return 0;
         }
+        // The owner-drawn tray menu's items and mnemonics.
+        if (auto handled = ui::handle_menu_message(window, message, wparam, lparam)) return *handled;
         switch (message) {
         case app::WM_TRAY_NOTIFY:
             on_notify(window, static_cast<uint32_t>(lparam));
@@ -70,11 +72,6 @@ public:
         case WM_DESTROY:
             on_destroy(window);
             return 0;
-        case WM_MEASUREITEM:
-        case WM_DRAWITEM:
-        case WM_MENUCHAR:
-            if (auto handled = ui::handle_menu_message(window, message, wparam, lparam)) return *handled;
-            break;
         default:
             break;
         }

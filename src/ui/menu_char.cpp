@@ -2,16 +2,12 @@
 
 #include "ui/menu_messages.hpp"
 #include "ui/menu_mnemonic.hpp"
+#include "utf/surrogates.hpp"
 
 namespace ui {
-namespace {
-
-bool is_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
-}  // namespace
 
 std::optional<LRESULT> on_menu_char(wchar_t typed, HMENU menu) {
-    if (is_surrogate(typed)) return std::nullopt;
+    if (utf::is_surrogate(typed)) return std::nullopt;
     const int count = ::GetMenuItemCount(menu);
     if (count <= 0) return std::nullopt;
     std::vector<std::optional<char32_t>> mnemonics(static_cast<std::size_t>(count));

@@ -1,11 +1,10 @@
 #include "ui/menu_mnemonic.hpp"
 
 #include "tools/case_mapping.hpp"
+#include "utf/surrogates.hpp"
 
 namespace ui {
 namespace {
-
-bool is_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 }  // namespace
 
@@ -38,7 +37,7 @@ std::optional<char32_t> label_mnemonic(std::wstring_view label) {
         found.reset();
         if (i + 1 < label.size()) {
             const auto unit = static_cast<char32_t>(label[i + 1]);
-            if (!is_surrogate(unit)) found = lower_menu_char(unit);
+            if (!utf::is_surrogate(unit)) found = lower_menu_char(unit);
             ++i;
         }
     }

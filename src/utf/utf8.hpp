@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "utf/surrogates.hpp"
+
 namespace utf {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -36,18 +38,16 @@ std::size_t utf8_sequence_length(unsigned char lead);
 // a unit 0 when `stop_at_nul`; an unpaired surrogate becomes U+FFFD.
 template <typename UnitAt>
 std::string decode_utf16(std::size_t count, UnitAt unit_at, bool stop_at_nul) {
-    const auto high = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-    const auto low = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
     std::string out;
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const char32_t unit = unit_at(i);
         if (unit == 0 && stop_at_nul) break;
-        if (high(unit) && i + 1 < count && low(unit_at(i + 1))) {
+        if (is_high_surrogate(unit) && i + 1 < count && is_low_surrogate(unit_at(i + 1))) {
             append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unit_at(i + 1) - 0xDC00));
             ++i;
         } else {
-            append_utf8(out, high(unit) || low(unit) ? kReplacementCharacter : unit);
+            append_utf8(out, is_surrogate(unit) ? kReplacementCharacter : unit);
         }
     }
     return out;

@@ -16,5 +16,6 @@ std::string narrow(std::wstring_view utf16);
 // between the two halves of a surrogate pair (a buffer cut there would show
 // a broken character).
 size_t utf16_fit(std::wstring_view utf16, size_t max_units);
+size_t utf16_fit(std::u16string_view utf16, size_t max_units);
 
 }  // namespace utf

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "viewer/drag_image.hpp"
+#include "viewer/row_lookup.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
 
@@ -16,18 +17,7 @@ bool drag_refused(const ViewerState& state) {
 
 void set_cursor(const wchar_t* cursor) { ::SetCursor(::LoadCursorW(nullptr, cursor)); }
 
-std::optional<ListRow> list_row(ViewerState& state, int index) {
-    const auto model = state.model.use();
-    if (index < 0 || static_cast<size_t>(index) >= model->rows.size()) return std::nullopt;
-    return model->rows[static_cast<size_t>(index)];
-}
-
-std::optional<int> row_index(ViewerState& state, const EntryId& id) {
-    const auto model = state.model.use();
-    const auto found = std::ranges::find(model->rows, id, &ListRow::id);
-    if (found == model->rows.end()) return std::nullopt;
-    return static_cast<int>(found - model->rows.begin());
-}
+int row_index_or_none(ViewerState& state, const EntryId& id) { return row_index(state.model.use()->rows, id).value_or(-1); }
 
 int last_row_index(ViewerState& state) { return static_cast<int>(state.model.use()->rows.size()) - 1; }
 
@@ -112,7 +102,7 @@ bool dragging(const ViewerState& state) { return state.drag.active(); }
 
 void begin_list_drag(HWND window, ViewerState& state, int index) {
     if (drag_refused(state) || state.right_button_swallow) return;
-    const auto row = list_row(state, index);
+    const auto row = row_at(state.model.use()->rows, index);
     if (!row) return;
     DragState drag;
     drag.source = row->key();
@@ -205,10 +195,10 @@ void set_drop_highlight(HWND window, ViewerState& state, const DropTarget& targe
         return;
     }
     case DropTarget::Kind::IntoFolderRow:
-        redraw_row(window, row_index(state, target.id).value_or(-1));
+        redraw_row(window, row_index_or_none(state, target.id));
         return;
     case DropTarget::Kind::ListPosition:
-        redraw_row(window, target.before ? row_index(state, target.id).value_or(-1) : last_row_index(state));
+        redraw_row(window, target.before ? row_index_or_none(state, target.id) : last_row_index(state));
         return;
     case DropTarget::Kind::None:
         return;

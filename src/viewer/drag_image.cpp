@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/window_class.hpp"
+#include "ui/passive_window.hpp"
 #include "viewer/list_control.hpp"
 
 namespace viewer {
@@ -57,16 +58,13 @@ void DragImageWindow::describe_class(WNDCLASSEXW& wc) {
 }
 
 LRESULT DragImageWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (auto answer = ui::passive_window_answer(message)) return *answer;
     switch (message) {
     case WM_PAINT:
         paint(window);
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
     default:
         return ::DefWindowProcW(window, message, wparam, lparam);
     }

@@ -1,60 +1,30 @@
 #include "viewer/entry_row.hpp"
 
-#include <algorithm>
 #include <string_view>
+#include <vector>
+
+#include "store/entry_label.hpp"
 
 namespace viewer {
 
 namespace {
 
-constexpr std::string_view kBitmap = "CF_DIB";
-constexpr std::string_view kFiles = "CF_HDROP";
-constexpr std::string_view kText = "CF_UNICODETEXT";
-
-// The text up to its first line break, without a CR just before it.
-std::string first_line(std::string_view text) {
-    const size_t end = text.find('\n');
-    if (end == std::string_view::npos) return std::string(text);
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    return std::string(line);
-}
-
-bool any_saved(const store::EntryMeta& meta, std::string_view name) {
-    return std::any_of(meta.formats.begin(), meta.formats.end(),
-                       [&](const store::FormatMeta& f) { return f.format_name == name; });
-}
-
-std::string entry_label(const store::EntryMeta& meta) {
-    if (meta.title) return first_line(*meta.title);
-    if (meta.preview) return first_line(*meta.preview);
-    if (any_saved(meta, kBitmap)) return "（画像）";
-    if (any_saved(meta, kFiles)) return "（ファイル）";
-    return "（データ）";
-}
-
 // `names` lists the in-memory format names: strings, or formats that have one.
 template <typename Names, typename NameOf>
 ListRow entry_row(const store::EntryMeta& meta, const Names& names, NameOf name_of, RowKind kind) {
     ListRow row;
-    row.label = entry_label(meta);
-    bool bitmap = false, files = false, text = false;
+    row.label = store::entry_label(meta);
+    std::vector<std::string_view> in_memory;
+    in_memory.reserve(names.size());
+    for (const auto& name : names) in_memory.push_back(name_of(name));
     auto add = [&](std::string_view name) {
         if (!row.formats.empty()) row.formats += ", ";
         row.formats += name;
-        bitmap = bitmap || name == kBitmap;
-        files = files || name == kFiles;
-        text = text || name == kText;
     };
     for (const auto& format : meta.formats) add(format.format_name);
-    for (const auto& name : names) add(name_of(name));
-    row.icon_kind = bitmap ? IconKind::Image : files ? IconKind::FileList : text ? IconKind::Text : IconKind::Other;
-    for (const auto& format : meta.formats) {
-        if (format.thumb) {
-            row.thumbnail = format.thumb;
-            break;
-        }
-    }
+    for (const std::string_view name : in_memory) add(name);
+    row.icon_kind = store::entry_icon(meta, in_memory);
+    if (const auto* with_thumb = store::first_with_thumbnail(meta)) row.thumbnail = with_thumb->thumb;
     row.id = meta.id;
     row.modified = meta.modified;
     row.row_kind = kind;

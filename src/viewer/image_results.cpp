@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "ui/rgba_bitmaps.hpp"
-#include "viewer/image_acceptance.hpp"
+#include "image_loader/image_acceptance.hpp"
 #include "viewer/preview_content.hpp"
 #include "viewer/preview_pane.hpp"
+#include "viewer/row_lookup.hpp"
 #include "viewer/viewer_actions.hpp"
 
 namespace viewer {
@@ -32,12 +33,6 @@ images::ImageExpectation expectation(const ViewModel& model, uint64_t latest_pre
 bool thumbnail_awaited(const ViewModel& model, const EntryId& id) {
     const Thumbnail* thumbnail = model.thumbnails.find(id);
     return thumbnail && thumbnail->state == Thumbnail::State::Requested;
-}
-
-std::optional<int> row_index(const ViewModel& model, const EntryId& id) {
-    for (size_t i = 0; i < model.rows.size(); ++i)
-        if (model.rows[i].id == id) return static_cast<int>(i);
-    return std::nullopt;
 }
 
 void place_preview(ViewModel& model, const images::ImageResult& result, Placed& placed) {
@@ -63,7 +58,7 @@ void place_thumbnail(ViewModel& model, const images::ImageResult& result, Placed
     auto section = ui::bgra_to_bitmap(image.width, image.height, image.pixels);
     if (!section) return;  // stays requested: the row keeps its icon
     model.thumbnails.loaded(result.id, std::move(section->bitmap), section->width, section->height);
-    if (const auto index = row_index(model, result.id)) placed.rows.push_back(*index);
+    if (const auto index = row_index(model.rows, result.id)) placed.rows.push_back(*index);
 }
 
 }  // namespace
@@ -94,7 +89,7 @@ void on_image_result(HWND window, ViewerState& state) {
         auto model = state.model.use();
         for (const auto& result : results) {
             const bool awaited = !result.is_preview && thumbnail_awaited(*model, result.id) &&
-                                 row_index(*model, result.id).has_value();
+                                 row_index(model->rows, result.id).has_value();
             switch (images::image_result_use(result, expectation(*model, latest_preview), awaited)) {
             case images::ImageUse::Preview:
                 place_preview(*model, result, placed);

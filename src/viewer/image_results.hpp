@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "viewer/image_loader_link.hpp"
+#include "image_loader/image_loader_link.hpp"
 #include "viewer/viewer_state.hpp"
 
 // The viewer's side of the image loader: asking for pictures, placing the

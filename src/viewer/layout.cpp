@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "win/span_placement.hpp"
+
 namespace viewer {
 
 ClientSize96 client_size_96(uint32_t viewer_width, uint32_t viewer_height) {
@@ -77,12 +79,11 @@ Rect rect_at(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 Point place_in_work_area(const Rect& window, const Rect& work, int32_t bx, int32_t by) {
-    const int64_t width = int64_t{window.right} - window.left;
-    const int64_t height = int64_t{window.bottom} - window.top;
-    int64_t x = int64_t{work.left} - bx;
-    if (width < int64_t{work.right} + bx - x) x = std::min<int64_t>(std::max<int64_t>(window.left, x), work.right + bx - width);
-    int64_t y = work.top;
-    if (height < int64_t{work.bottom} + by - y) y = std::min<int64_t>(std::max<int64_t>(window.top, y), work.bottom + by - height);
+    // The border may hang over the left, right and bottom edges, not the top.
+    const int64_t x = win::place_span(window.left, int64_t{window.right} - window.left, int64_t{work.left} - bx,
+                                      int64_t{work.right} + bx);
+    const int64_t y =
+        win::place_span(window.top, int64_t{window.bottom} - window.top, work.top, int64_t{work.bottom} + by);
     return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 

@@ -8,6 +8,7 @@
 #include "viewer/image_results.hpp"
 #include "viewer/list_selection.hpp"
 #include "viewer/row_info.hpp"
+#include "viewer/row_lookup.hpp"
 #include "win/unique.hpp"
 
 namespace viewer {
@@ -18,13 +19,7 @@ int first_selected(HWND list) {
     return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-// The row at the index, copied so that nothing of the model stays in use
-// while the caller draws or calls out.
-std::optional<ListRow> row_at(ViewerState& state, int index) {
-    const auto model = state.model.use();
-    if (index < 0 || static_cast<size_t>(index) >= model->rows.size()) return std::nullopt;
-    return model->rows[static_cast<size_t>(index)];
-}
+std::optional<ListRow> row_at(ViewerState& state, int index) { return row_at(state.model.use()->rows, index); }
 
 // Drops the thumbnails of rows that are gone, and tells the image loader that
 // nobody wants them any more; then puts the new rows in place.
@@ -46,7 +41,7 @@ HICON row_icon(const ViewerState& state, const ListRow& row) {
     if (row.is_folder) return state.row_icons[4].get();
     switch (row.icon_kind) {
     case IconKind::Image: return state.row_icons[1].get();
-    case IconKind::FileList: return state.row_icons[2].get();
+    case IconKind::Files: return state.row_icons[2].get();
     case IconKind::Text: return state.row_icons[0].get();
     case IconKind::Other: break;
     }

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "clipboard/hdrop.hpp"
+#include "store/entry_label.hpp"
+#include "tools/format_names.hpp"
 #include "tools/unicode_text.hpp"
 
 namespace viewer {
@@ -13,12 +15,6 @@ namespace {
 const store::StoredFormat* in_memory_format(const store::SharedFormats& formats, std::string_view name) {
     if (!formats) return nullptr;
     for (const auto& format : *formats)
-        if (format.format_name == name) return &format;
-    return nullptr;
-}
-
-const store::FormatMeta* saved_format(const store::EntryMeta& meta, std::string_view name) {
-    for (const auto& format : meta.formats)
         if (format.format_name == name) return &format;
     return nullptr;
 }
@@ -42,9 +38,9 @@ PreviewPicture picture_in_memory(const PreviewEntry& entry) { return {images::In
 PreviewText no_preview() { return {std::string(kNoPreview), true}; }
 
 PreviewContent choose_preview(const PreviewEntry& entry, const ReadBlobStart& read_blob) {
-    const auto* memory_text = in_memory_format(entry.in_memory, "CF_UNICODETEXT");
-    const auto* memory_files = in_memory_format(entry.in_memory, "CF_HDROP");
-    const bool memory_picture = in_memory_format(entry.in_memory, "CF_DIB") != nullptr;
+    const auto* memory_text = in_memory_format(entry.in_memory, text::kUnicodeTextFormat);
+    const auto* memory_files = in_memory_format(entry.in_memory, text::kFileListFormat);
+    const bool memory_picture = in_memory_format(entry.in_memory, text::kBitmapFormat) != nullptr;
 
     if (memory_text) return text_of(*memory_text);
     if (entry.meta.formats.empty()) {
@@ -52,13 +48,13 @@ PreviewContent choose_preview(const PreviewEntry& entry, const ReadBlobStart& re
         if (memory_files) return file_list_of(*memory_files);
         return no_preview();
     }
-    if (const auto* saved = saved_format(entry.meta, "CF_UNICODETEXT")) {
+    if (const auto* saved = store::first_format_named(entry.meta, text::kUnicodeTextFormat)) {
         if (auto bytes = read_blob(saved->blob, kPreviewTextBytes)) return PreviewText{text_preview(*bytes, saved->size)};
     }
     if (memory_picture) return picture_in_memory(entry);
-    if (const auto* saved = saved_format(entry.meta, "CF_DIB")) return PreviewPicture{images::BlobFile{saved->blob}};
+    if (const auto* saved = store::first_format_named(entry.meta, text::kBitmapFormat)) return PreviewPicture{images::BlobFile{saved->blob}};
     if (memory_files) return file_list_of(*memory_files);
-    if (const auto* saved = saved_format(entry.meta, "CF_HDROP")) {
+    if (const auto* saved = store::first_format_named(entry.meta, text::kFileListFormat)) {
         auto bytes = read_blob(saved->blob, kPreviewFileListBytes);
         if (!bytes || bytes->empty()) return no_preview();
         return PreviewText{file_list_preview(*bytes, saved->size)};

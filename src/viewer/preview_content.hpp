@@ -11,7 +11,7 @@
 
 #include "images/fit_size.hpp"
 #include "store/records.hpp"
-#include "viewer/image_request.hpp"
+#include "image_loader/image_request.hpp"
 
 // What the preview below the list shows for an entry, and its texts; no
 // Windows API.

@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "tools/format_names.hpp"
 #include "viewer/entry_row.hpp"
 
 namespace viewer {
 
-namespace {
-constexpr std::string_view kTextFormat = "CF_UNICODETEXT";
-}
-
 search::SearchCandidate search_candidate(const RowSource& source) {
     search::SearchCandidate candidate{source.meta.title, search::NoText{}, source.meta.id};
     if (const auto* blob = search::text_blob_of(source.meta)) candidate.text = search::BlobText{*blob};
-    else if (std::ranges::find(source.in_memory_names, kTextFormat) != source.in_memory_names.end())
+    else if (std::ranges::find(source.in_memory_names, text::kUnicodeTextFormat) != source.in_memory_names.end())
         candidate.text = search::InMemoryText{};
     return candidate;
 }

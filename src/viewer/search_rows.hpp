@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "viewer/search_request.hpp"
+#include "viewer_search/search_request.hpp"
 #include "viewer/view_rows.hpp"
 
 // What a search sends and what its answer shows.

@@ -1,8 +1,7 @@
 #include "viewer/subclasses.hpp"
 
-#include <windowsx.h>
-
 #include "runtime/window_fault.hpp"
+#include "ui/mouse_point.hpp"
 #include "viewer/tree_control.hpp"
 
 namespace viewer {
@@ -19,15 +18,13 @@ NodeKey key_at_point(ViewerState& state, HWND tree, POINT p) {
     return tree_item_key(state, tree, item);
 }
 
-POINT point_of(LPARAM lparam) { return {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}; }
-
 LRESULT on_tree_message(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, HWND viewer) {
     auto* state = find_viewer_state(viewer);
     switch (message) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
         if (state && state->label_edit_state == 0) {
-            state->tree_right_press = key_at_point(*state, tree, point_of(lparam));
+            state->tree_right_press = key_at_point(*state, tree, ui::point_of(lparam));
             ::SetCapture(tree);
         }
         return 0;  // the tree's own right-click handling does not run
@@ -35,11 +32,11 @@ LRESULT on_tree_message(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, H
         if (!state) return 0;
         const auto pressed = std::exchange(state->tree_right_press, std::nullopt);
         if (::GetCapture() == tree) ::ReleaseCapture();
-        const NodeKey released = key_at_point(*state, tree, point_of(lparam));
+        const NodeKey released = key_at_point(*state, tree, ui::point_of(lparam));
         // A key of kind None equals nothing: a press or release on no node
         // opens no menu.
         if (!pressed || !(*pressed == released)) return 0;
-        POINT screen = point_of(lparam);
+        POINT screen = ui::point_of(lparam);
         ::ClientToScreen(tree, &screen);
         ::SendMessageW(viewer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), MAKELPARAM(screen.x, screen.y));
         return 0;

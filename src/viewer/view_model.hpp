@@ -10,16 +10,17 @@
 #include <windows.h>
 
 #include "images/fit_size.hpp"
-#include "viewer/image_request.hpp"
+#include "image_loader/image_request.hpp"
 #include "viewer/recent_set.hpp"
 #include "viewer/view_rows.hpp"
 #include "win/unique.hpp"
 
 namespace viewer {
 
-// A row's thumbnail as far as it has come.
+// A row's thumbnail as far as it has come. One that cannot be read stays
+// requested: the row keeps its icon and does not ask again.
 struct Thumbnail {
-    enum class State : uint8_t { Requested, Loaded, Failed };
+    enum class State : uint8_t { Requested, Loaded };
     State state = State::Requested;
     win::UniqueBitmap bitmap;  // loaded only
     uint32_t width = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/entry_id.hpp"
+#include "store/entry_label.hpp"
 #include "store/records.hpp"
 #include "store/tree_node.hpp"
 
@@ -19,7 +20,7 @@ using store::TreeNode;
 
 enum class RowKind : uint8_t { History = 0, Pinned = 1, None = 2 };
 
-enum class IconKind : uint8_t { Image = 0, FileList = 1, Text = 2, Other = 3 };
+using IconKind = store::EntryIcon;
 
 // A list row as the viewer names it to the application.
 struct RowKey {

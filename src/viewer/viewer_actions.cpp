@@ -46,9 +46,11 @@ bool list_has_focus(HWND window) {
     return list && ::GetFocus() == list;
 }
 
-bool busy_with_modal(const ViewerState& state) {
-    return state.menu_open || state.open_dialog || state.dialog_pending || state.label_edit_state != 0;
+bool menu_or_dialog_open(const ViewerState& state) {
+    return state.menu_open || state.open_dialog || state.dialog_pending;
 }
+
+bool busy_with_modal(const ViewerState& state) { return menu_or_dialog_open(state) || state.label_edit_state != 0; }
 
 void activate_row(HWND window, ViewerState& state, const RowKey& key) {
     if (dragging(state) || state.right_button_swallow) return;

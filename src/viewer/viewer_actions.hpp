@@ -57,6 +57,9 @@ void on_refresh_preview(HWND window, ViewerState& state);
 // Enter and Esc during a folder label edit; false when no edit is under way.
 bool label_edit_command(HWND window, uint8_t label_edit_state, bool cancel);
 
+// Whether one of the viewer's menus or dialogs is open or about to open.
+bool menu_or_dialog_open(const ViewerState& state);
+
 // Whether a menu, a dialog or a folder-name edit is in the way.
 bool busy_with_modal(const ViewerState& state);
 

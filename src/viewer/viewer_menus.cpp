@@ -1,11 +1,11 @@
 #include "viewer/viewer_menus.hpp"
 
-#include <windowsx.h>
 #include <commctrl.h>
 
 #include <cstring>
 
 #include "ui/monitor_dpi.hpp"
+#include "ui/mouse_point.hpp"
 #include "utf/wide.hpp"
 #include "viewer/confirm.hpp"
 #include "viewer/folder_label_edit.hpp"
@@ -22,10 +22,6 @@ UINT item_flags(const MenuPlanItem& item) {
     return (item.grayed ? MF_GRAYED : 0u) | (item.checked ? MF_CHECKED : 0u);
 }
 
-bool dialog_in_the_way(const ViewerState& state) {
-    return state.menu_open || state.open_dialog || state.dialog_pending;
-}
-
 // The menu open at the screen point, owned by the viewer, counted as the
 // viewer's one modal thing while it is open; the chosen id or 0.
 UINT track(HWND window, ViewerState& state, const ui::MenuRecord& menu, POINT at) {
@@ -35,8 +31,6 @@ UINT track(HWND window, ViewerState& state, const ui::MenuRecord& menu, POINT at
     state.menu_open = false;
     return chosen;
 }
-
-POINT point_of(LPARAM lparam) { return {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}; }
 
 POINT to_screen(HWND control, POINT p) {
     ::ClientToScreen(control, &p);
@@ -55,7 +49,7 @@ std::optional<POINT> list_menu_place(HWND list, const ViewerState& state, LPARAM
         if (!::SendMessageW(list, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r))) return std::nullopt;
         return to_screen(list, {r.left + static_cast<LONG>(state.dpi.metrics.margin), r.bottom});
     }
-    const POINT at = point_of(lparam);
+    const POINT at = ui::point_of(lparam);
     LVHITTESTINFO hit{};
     hit.pt = at;
     ::ScreenToClient(list, &hit.pt);
@@ -130,7 +124,7 @@ std::optional<std::pair<HTREEITEM, POINT>> tree_menu_place(HWND tree, LPARAM lpa
         if (!::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return std::nullopt;
         return std::pair{item, to_screen(tree, {r.left, r.bottom})};
     }
-    const POINT at = point_of(lparam);
+    const POINT at = ui::point_of(lparam);
     TVHITTESTINFO hit{};
     hit.pt = at;
     ::ScreenToClient(tree, &hit.pt);
@@ -177,7 +171,8 @@ std::expected<ui::MenuRecord, win::SystemError> build_menu_bar(uint32_t dpi, boo
 }
 
 std::expected<void, win::SystemError> rebuild_menu_bar(HWND window, ViewerState& state, uint32_t dpi) {
-    if (dialog_in_the_way(state)) {
+    // A folder-name edit does not hold the menu bar; a menu or dialog does.
+    if (menu_or_dialog_open(state)) {
         state.menu_bar_stale = true;
         return {};
     }

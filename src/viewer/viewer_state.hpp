@@ -12,7 +12,7 @@
 #include "viewer/app_host.hpp"
 #include "viewer/dpi_resources.hpp"
 #include "viewer/drop_target.hpp"
-#include "viewer/image_loader_link.hpp"
+#include "image_loader/image_loader_link.hpp"
 #include "viewer/in_use.hpp"
 #include "viewer/label_edit.hpp"
 #include "viewer/layout.hpp"

@@ -56,6 +56,34 @@ std::expected<std::optional<Facts>, SystemError> inspect(const std::filesystem::
     return facts;
 }
 
+std::expected<void, SystemError> create_folders(const std::filesystem::path& folder,
+                                                std::vector<std::filesystem::path>* created) {
+    const auto is_folder = [](const std::filesystem::path& p) {
+        const DWORD attributes = ::GetFileAttributesW(p.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    };
+    std::vector<std::filesystem::path> missing;
+    for (auto p = folder; !p.empty(); p = p.parent_path()) {
+        const DWORD attributes = ::GetFileAttributesW(p.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (attributes & FILE_ATTRIBUTE_DIRECTORY) break;
+            return std::unexpected(SystemError::from_win32(ERROR_ALREADY_EXISTS));
+        }
+        missing.push_back(p);
+        if (p == p.parent_path()) break;  // a root that does not exist
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::CreateDirectoryW(it->c_str(), nullptr)) {
+            if (created) created->push_back(*it);
+            continue;
+        }
+        const SystemError error = SystemError::last();
+        if (error.code() == ERROR_ALREADY_EXISTS && is_folder(*it)) continue;  // made meanwhile by someone else
+        return std::unexpected(error);
+    }
+    return {};
+}
+
 std::string TextFileError::text() const {
     return system ? system->os_text() : std::string("stream did not contain valid UTF-8");
 }

@@ -30,6 +30,14 @@ struct Facts {
 // Symbolic links and junctions are links; other reparse points count as files.
 std::expected<std::optional<Facts>, SystemError> inspect(const std::filesystem::path& path);
 
+// Creates `folder` and every missing parent, outermost first, and appends
+// the folders it made to `created` (when given), outermost first. Folders
+// that exist already, or that someone else makes meanwhile, are fine; a file
+// where a folder should be fails with ERROR_ALREADY_EXISTS before anything is
+// made, and any other failure with the system's error.
+std::expected<void, SystemError> create_folders(const std::filesystem::path& folder,
+                                                std::vector<std::filesystem::path>* created = nullptr);
+
 // Whether a reparse tag names another place (symbolic link, junction).
 bool is_link_tag(uint32_t reparse_tag);
 

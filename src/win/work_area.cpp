@@ -1,17 +1,8 @@
 #include "win/work_area.hpp"
 
+#include "win/span_placement.hpp"
+
 namespace win {
-namespace {
-
-// The start of a span of `size` pushed into [low, high): the far end first,
-// then the near end, which wins when the span is the longer one.
-LONG fit_span(LONG start, LONG size, LONG low, LONG high) {
-    if (start + size > high) start = high - size;
-    if (start < low) start = low;
-    return start;
-}
-
-}  // namespace
 
 void move_into_work_area(HWND window) {
     RECT r{};
@@ -20,8 +11,8 @@ void move_into_work_area(HWND window) {
     monitor.cbSize = sizeof monitor;
     if (!::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
     const RECT& work = monitor.rcWork;
-    const LONG x = fit_span(r.left, r.right - r.left, work.left, work.right);
-    const LONG y = fit_span(r.top, r.bottom - r.top, work.top, work.bottom);
+    const auto x = static_cast<LONG>(place_span(r.left, int64_t{r.right} - r.left, work.left, work.right));
+    const auto y = static_cast<LONG>(place_span(r.top, int64_t{r.bottom} - r.top, work.top, work.bottom));
     if (x != r.left || y != r.top)
         ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

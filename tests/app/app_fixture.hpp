@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,13 +18,20 @@
 
 namespace app_test {
 
+// Default settings, a real store opened in `folder`, and the App over them.
+inline void open_app(const std::filesystem::path& folder, std::shared_ptr<config::SharedConfig>& config,
+                     std::shared_ptr<app::App>& app) {
+    config = config::make_shared_config(config::Config{});
+    auto opened = store::open_store(folder, config);
+    ASSERT_TRUE(opened);
+    app = app::make_app(config, config::config_file_path(folder), *opened);
+}
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        config = config::make_shared_config(config::Config{});
-        auto opened = store::open_store(dir.path(), config);
-        ASSERT_TRUE(opened);
-        app = app::make_app(config, config::config_file_path(dir.path()), *opened);
+        open_app(dir.path(), config, app);
+        if (HasFatalFailure()) return;
         app->show_message = [this](HWND, const std::string& text) { shown.push_back(text); };
         app->show_viewer = [this](HWND) { shown.push_back("<viewer shown>"); };
         app::set_notice_sink(*app, app::make_notice_sink([] {}));

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/live_switches.hpp"
 #include "config/config_file.hpp"
 #include "store/store_open.hpp"
 #include "support/temp_dir.hpp"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app_fixture.hpp"
 #include "config/config_file.hpp"
 #include "store/store_open.hpp"
 #include "support/temp_dir.hpp"
@@ -48,10 +49,8 @@ std::string root_text(HWND tree) {
 class RefreshViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config = config::make_shared_config(config::Config{});
-        auto opened = store::open_store(dir.path(), config);
-        ASSERT_TRUE(opened);
-        app = app::make_app(config, config::config_file_path(dir.path()), *opened);
+        app_test::open_app(dir.path(), config, app);
+        if (HasFatalFailure()) return;
         app->show_message = [this](HWND, const std::string& text) {
             shown.push_back(text + " | rows " + std::to_string(row_count()));
         };

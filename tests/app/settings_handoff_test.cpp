@@ -1,6 +1,7 @@
 // The settings dialog as the App keeps it: one at a time, following the
 // viewer, its OK applied by the App and its close taken back.
 #include "app/settings_handoff.hpp"
+#include "app/viewer_placement.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app_fixture.hpp"
 #include "config/config_file.hpp"
 #include "runtime/messages.hpp"
 #include "store/store_open.hpp"
@@ -44,10 +45,8 @@ struct FakeShell {
 class AppTray : public ::testing::Test {
 protected:
     void SetUp() override {
-        config = config::make_shared_config(config::Config{});
-        auto opened = store::open_store(dir.path(), config);
-        ASSERT_TRUE(opened);
-        app = app::make_app(config, config::config_file_path(dir.path()), *opened);
+        app_test::open_app(dir.path(), config, app);
+        if (HasFatalFailure()) return;
         app->show_viewer = [this](HWND) { ++viewer_shown; };
         app::set_notice_sink(*app, app::make_notice_sink([] {}));
         commands = app::open_tray_channel(*app);

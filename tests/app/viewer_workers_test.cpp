@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app_fixture.hpp"
 #include "config/config_file.hpp"
 #include "store/store_open.hpp"
 #include "store/store_test_helpers.hpp"
@@ -24,10 +25,8 @@ namespace {
 class ViewerWorkersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config = config::make_shared_config(config::Config{});
-        auto opened = store::open_store(dir.path(), config);
-        ASSERT_TRUE(opened);
-        app = app::make_app(config, config::config_file_path(dir.path()), *opened);
+        app_test::open_app(dir.path(), config, app);
+        if (HasFatalFailure()) return;
         auto made = viewer::create_viewer(app, {600, 500, std::nullopt, false});
         ASSERT_TRUE(made) << made.error();
         window = *made;

@@ -47,9 +47,6 @@ TEST(CaptureLimits, SizesAgainstFormatAndTotalLimits) {
     EXPECT_FALSE(clipboard::fits_format_limit(101, 100));
 
     constexpr auto top = std::numeric_limits<uint64_t>::max();
-    EXPECT_EQ(clipboard::add_saturating(top - 1, 5), top);
-    EXPECT_EQ(clipboard::add_saturating(2, 3), 5u);
-
     EXPECT_FALSE(clipboard::over_total_limit(top, 0)) << "0 = no total limit";
     EXPECT_FALSE(clipboard::over_total_limit(100, 100));
     EXPECT_TRUE(clipboard::over_total_limit(101, 100));

@@ -34,11 +34,6 @@ std::vector<std::string> blob_names(const DataFolder& folder) {
     return names;
 }
 
-bool first_row_is(HWND viewer, const std::string& text) {
-    const auto rows = e2e::list_rows(viewer);
-    return !rows.empty() && rows.front().starts_with(text + "、");
-}
-
 // The id of a blob file: its name up to the format's index.
 std::string id_of(const std::string& blob) { return blob.substr(0, blob.find('_')); }
 
@@ -61,9 +56,9 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();
     ASSERT_TRUE(e2e::write_clipboard_text(L"残すコピー"));
-    ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, "残すコピー"); })) << tavin.standard_error();
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(*viewer, "残すコピー"); })) << tavin.standard_error();
     ASSERT_TRUE(e2e::write_clipboard_text(L"消すコピー"));
-    ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, "消すコピー"); }));
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(*viewer, "消すコピー"); }));
     ASSERT_TRUE(e2e::wait_until([&] { return blob_names(folder).size() == 2; }));
     ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", "消すコピー"));
 
@@ -77,7 +72,7 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     ASSERT_TRUE(e2e::select_list_row(*viewer, 0));
     e2e::press_key(::GetDlgItem(*viewer, 101), VK_DELETE);
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::list_rows(*viewer).size() == 1; })) << tavin.standard_error();
-    EXPECT_TRUE(first_row_is(*viewer, "残すコピー"));
+    EXPECT_TRUE(e2e::first_row_is(*viewer, "残すコピー"));
     EXPECT_TRUE(e2e::wait_until([&] { return blob_names(folder) == std::vector<std::string>{kept}; }))
         << tavin.standard_error();
     const std::string after = e2e::history_file(folder);

@@ -310,6 +310,11 @@ std::vector<std::string> list_rows(HWND viewer) {
     return rows;
 }
 
+bool first_row_is(HWND viewer, const std::string& label, const std::string& info) {
+    const auto rows = list_rows(viewer);
+    return !rows.empty() && rows.front().starts_with(label + "、" + info);
+}
+
 bool select_list_row(HWND viewer, int row) {
     HWND list = ::GetDlgItem(viewer, 101);
     RemoteBlock block(list, sizeof(LVITEMW));

@@ -110,6 +110,9 @@ void press_key(HWND window, UINT key);
 // The rows of the viewer's list as it reports them (title and information
 // line), read from the other process through the list control.
 std::vector<std::string> list_rows(HWND viewer);
+// Whether the list's first row shows the label, followed by "、" and `info`
+// (the start of its information line, such as "たった今 — ").
+bool first_row_is(HWND viewer, const std::string& label, const std::string& info = "");
 // Selects the row (0 is the first) alone, as a click would.
 bool select_list_row(HWND viewer, int row);
 // Selects the tree's top-level node (0 is the history, 1 the pinned folders).

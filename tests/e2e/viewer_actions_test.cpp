@@ -19,11 +19,6 @@ namespace {
 using e2e::DataFolder;
 using e2e::TavinProcess;
 
-bool first_row_is(HWND viewer, const std::string& text) {
-    const auto rows = e2e::list_rows(viewer);
-    return !rows.empty() && rows.front().starts_with(text + "、");
-}
-
 // The control with the id anywhere inside the window (the settings pages are
 // dialogs inside the dialog).
 HWND find_control(HWND window, int id) {
@@ -126,9 +121,9 @@ protected:
 TEST_F(ViewerActions, EnterOnARowPutsItsEntryBackOnTheClipboard) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(e2e::write_clipboard_text(L"送り返すコピー"));
-    ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(viewer, "送り返すコピー"); })) << tavin->standard_error();
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "送り返すコピー"); })) << tavin->standard_error();
     ASSERT_TRUE(e2e::write_clipboard_text(L"あとのコピー"));
-    ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(viewer, "あとのコピー"); }));
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "あとのコピー"); }));
 
     ASSERT_TRUE(e2e::select_list_row(viewer, 1));
     press_enter_on_list(viewer);
@@ -190,7 +185,7 @@ TEST_F(ViewerActions, APinnedTemplateIsSentWithTheDateAndTimeFilledIn) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(e2e::wait_until([&] { return e2e::tree_items(viewer).size() == 2; }));
     ASSERT_TRUE(e2e::select_tree_root(viewer, 1));
-    ASSERT_TRUE(e2e::wait_until([&] { return first_row_is(viewer, "定型文"); })) << tavin->standard_error();
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "定型文"); })) << tavin->standard_error();
     ASSERT_TRUE(e2e::select_list_row(viewer, 0));
     SYSTEMTIME before;
     ::GetLocalTime(&before);

@@ -10,11 +10,6 @@ namespace {
 using e2e::DataFolder;
 using e2e::TavinProcess;
 
-bool first_row_is(HWND viewer, const std::string& text) {
-    const auto rows = e2e::list_rows(viewer);
-    return !rows.empty() && rows.front().starts_with(text + "、たった今 — ");
-}
-
 TEST(ViewerList, CopiesAppearInTheListNewestFirst) {
     DataFolder folder;
     test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
@@ -25,9 +20,9 @@ TEST(ViewerList, CopiesAppearInTheListNewestFirst) {
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::tree_items(*viewer) == empty_tree; }));
 
     ASSERT_TRUE(e2e::write_clipboard_text(L"一つ目のコピー"));
-    EXPECT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, "一つ目のコピー"); }));
+    EXPECT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(*viewer, "一つ目のコピー", "たった今 — "); }));
     ASSERT_TRUE(e2e::write_clipboard_text(L"二つ目のコピー"));
-    EXPECT_TRUE(e2e::wait_until([&] { return first_row_is(*viewer, "二つ目のコピー"); }));
+    EXPECT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(*viewer, "二つ目のコピー", "たった今 — "); }));
 
     const auto rows = e2e::list_rows(*viewer);
     ASSERT_EQ(rows.size(), 2u);

@@ -44,27 +44,21 @@ TEST(EntryMenuLabel, FirstLineOfTitlePreviewOrKind) {
     }
 }
 
-TEST(MenuLabelParts, NumbersAndThumbnails) {
+TEST(MenuLabelParts, Numbers) {
     EXPECT_EQ(number_prefix(1), "&1 ");
     EXPECT_EQ(number_prefix(9), "&9 ");
     EXPECT_EQ(number_prefix(10), "&0 ");
     EXPECT_EQ(number_prefix(11), "");
-    EXPECT_TRUE(is_thumbnail_name("x.thumb.webp"));
-    EXPECT_TRUE(is_thumbnail_name(".thumb.webp"));
-    EXPECT_FALSE(is_thumbnail_name("thumb.webp"));
-    EXPECT_TRUE(is_thumbnail_name("a.thumb.webp"));
-    EXPECT_FALSE(is_thumbnail_name("a.webp"));
-    EXPECT_FALSE(is_thumbnail_name("a.thumb.webp.bin"));
 }
 
 TEST(MenuIcon, ByFormatNamesSavedAndInMemory) {
     const auto meta = meta_with(std::nullopt, std::nullopt, {saved("CF_UNICODETEXT")});
     EXPECT_EQ(menu_icon(meta, nullptr), MenuIcon::Text);
     const std::vector<store::StoredFormat> memory = {{"CF_HDROP", {}, 15}};
-    EXPECT_EQ(menu_icon(meta, &memory), MenuIcon::File);
+    EXPECT_EQ(menu_icon(meta, &memory), MenuIcon::Files);
     EXPECT_EQ(menu_icon(meta_with(std::nullopt, std::nullopt, {saved("CF_HDROP"), saved("CF_DIB")}), nullptr),
               MenuIcon::Image);
-    EXPECT_EQ(menu_icon(meta_with(std::nullopt, std::nullopt), nullptr), MenuIcon::Data);
+    EXPECT_EQ(menu_icon(meta_with(std::nullopt, std::nullopt), nullptr), MenuIcon::Other);
 }
 
 TEST(CollectMenuContent, CopiesEntriesWithTheirSourcesIconsAndThumbnails) {

@@ -81,11 +81,4 @@ TEST(MessageBoxes, NoticeBoxShowsEvenAnEmptyTextAndWritesNothing) {
     EXPECT_EQ(closer.text, L"");
 }
 
-TEST(MessageBoxes, ConfigUnreadableText) {
-    EXPECT_EQ(app::config_unreadable_text(L"C:\\Tools\\config.toml", "書式が正しくありません（3 行 5 列）"),
-              "設定ファイルを読み込めないため、起動をやめます。履歴は変えていません。\n\n"
-              "C:\\Tools\\config.toml\n書式が正しくありません（3 行 5 列）\n\n"
-              "設定ファイルを直すか、名前を変えてから（既定の設定で起動します）、もう一度起動してください。");
-}
-
 }  // namespace

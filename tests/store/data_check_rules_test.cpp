@@ -171,9 +171,6 @@ TEST(RepairApproval, KeysIgnoreCaseButKeepLocationAndKind) {
 }
 
 TEST(Sums, SaturateAtTheLargestValue) {
-    EXPECT_EQ(store::saturating_add(uint64_t{1} << 63, uint64_t{1} << 63), kMax);
-    EXPECT_EQ(store::saturating_add(kMax - 1, 1), kMax);
-    EXPECT_EQ(store::saturating_add(kMax, 0), kMax);
     const std::vector<store::UnreferencedFile> files = {{"a", uint64_t{1} << 63}, {"b", uint64_t{1} << 63}, {"c", 7}};
     EXPECT_EQ(store::total_size(files), kMax);
     const std::vector<store::TempFile> temps = {{"a", 3, true}, {"b", 4, false}};

@@ -51,7 +51,9 @@ TEST_F(EntryData, PlainBlobMustHaveItsRecordedSizeExactly) {
         {"recorded size beyond any memory", "long_0.bin", UINT64_MAX, false},
         {"missing", "none_0.bin", 0, false},
         {"name leaving the folder", "..\\x.bin", 0, false},
-        {"an upper-case .WEBP ending takes the plain road", "PLAIN_0.WEBP", 5, true},
+        // The file system ignores letter case, and so does every reader of a
+        // blob name: this is a WebP blob, and "hello" is no WebP.
+        {"an upper-case .WEBP ending is read as WebP all the same", "PLAIN_0.WEBP", 5, false},
     };
     put("PLAIN_0.WEBP", store_test::bytes("hello"));
     for (const auto& c : cases) {

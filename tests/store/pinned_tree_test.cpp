@@ -37,6 +37,22 @@ TEST(PinnedTree, SearchesFindFoldersItemsAndParents) {
     EXPECT_EQ(find_pinned_parent(top, id(99)), std::nullopt);
 }
 
+TEST(PinnedTree, WritableSearchesChangeTheTreeInPlace) {
+    auto top = sample_tree();
+    PinnedFolder* a1 = find_pinned_folder_mut(top, id(2));
+    ASSERT_TRUE(a1);
+    a1->title = "renamed";
+    EXPECT_EQ(find_pinned_folder(id(2), top[0])->title, "renamed");
+    EXPECT_FALSE(find_pinned_folder_mut(top, id(3))) << "items are not folders";
+    EXPECT_FALSE(find_pinned_folder_mut(top, id(99)));
+
+    EntryMeta* seven = find_pinned_item_mut(top, id(7));
+    ASSERT_TRUE(seven);
+    seven->title = "seven";
+    EXPECT_EQ(find_pinned_item(top, id(7))->title, "seven");
+    EXPECT_FALSE(find_pinned_item_mut(top, id(6))) << "folders are not items";
+}
+
 TEST(PinnedTree, FolderChildrenNamesTopLevelOrAFolder) {
     auto top = sample_tree();
     EXPECT_EQ(folder_children_mut(top, std::nullopt), &top);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "utf/surrogates.hpp"
 #include "utf/wide.hpp"
 
 namespace {
@@ -48,6 +49,22 @@ TEST(Wide, AFitNeverEndsInsideASurrogatePair) {
     // Lone halves are cut like any unit.
     EXPECT_EQ(utf::utf16_fit(std::wstring{wchar_t(0xDC00), wchar_t(0xDC00)}, 1), 1u);
     EXPECT_EQ(utf::utf16_fit(std::wstring{wchar_t(0xD800), L'x'}, 1), 1u);
+    // The same rule for UTF-16 held as char16_t.
+    const std::u16string units = u"a\U0001F600b";
+    for (const auto& c : cases) EXPECT_EQ(utf::utf16_fit(units, c.room), c.fit) << c.room;
+}
+
+TEST(Wide, SurrogateHalves) {
+    const struct {
+        char32_t unit;
+        bool high, low;
+    } cases[] = {{0xD7FF, false, false}, {0xD800, true, false}, {0xDBFF, true, false}, {0xDC00, false, true},
+                 {0xDFFF, false, true},  {0xE000, false, false}, {0x1F600, false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf::is_high_surrogate(c.unit), c.high) << std::hex << uint32_t(c.unit);
+        EXPECT_EQ(utf::is_low_surrogate(c.unit), c.low) << std::hex << uint32_t(c.unit);
+        EXPECT_EQ(utf::is_surrogate(c.unit), c.high || c.low) << std::hex << uint32_t(c.unit);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "entry_ids.hpp"
+#include "support/entry_ids.hpp"
 
 namespace {
 

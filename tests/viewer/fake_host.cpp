@@ -1,6 +1,10 @@
 #include "fake_host.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fmt/format.h>
+
+#include "viewer/viewer_create.hpp"
 
 namespace viewer_test {
 
@@ -26,6 +30,12 @@ std::string describe(const viewer::ListAction& action) {
     if (const auto* convert = std::get_if<viewer::list_action::ConvertText>(&action))
         return fmt::format("convert {}", static_cast<int>(convert->tool));
     return fmt::format("action {}", action.index());
+}
+
+HWND make_test_viewer(const std::shared_ptr<FakeHost>& host) {
+    auto made = viewer::create_viewer(host, {600, 500, std::nullopt, false});
+    EXPECT_TRUE(made) << made.error();
+    return made.value_or(nullptr);
 }
 
 }  // namespace viewer_test

@@ -3,6 +3,7 @@
 // An application that records what the viewer asks of it, one line a call.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,5 +61,10 @@ struct FakeHost : viewer::AppHost {
     std::optional<std::optional<std::string>> entry_title(const viewer::EntryId&) override { return std::nullopt; }
     void rename_entry(HWND, const viewer::EntryId&, std::string) override { calls.push_back("rename_entry"); }
 };
+
+// The viewer window over the host at the tests' size (a 600 × 500 client, no
+// saved place), hidden as start-up makes it; null after a failure, which is
+// reported.
+HWND make_test_viewer(const std::shared_ptr<FakeHost>& host);
 
 }  // namespace viewer_test

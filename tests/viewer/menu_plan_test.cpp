@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entry_ids.hpp"
+#include "support/entry_ids.hpp"
 
 namespace {
 

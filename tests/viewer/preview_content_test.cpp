@@ -9,8 +9,8 @@
 #include "images/box_image.hpp"
 #include "store/store_test_helpers.hpp"
 #include "tools/unicode_text.hpp"
-#include "viewer/entry_ids.hpp"
-#include "viewer/image_fixture.hpp"
+#include "support/entry_ids.hpp"
+#include "image_loader/image_fixture.hpp"
 #include "viewer/preview_content.hpp"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "support/temp_dir.hpp"
 #include "support/wait.hpp"
 #include "viewer/entry_row.hpp"
-#include "viewer/image_loader_thread.hpp"
+#include "image_loader/image_loader_thread.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/preview_content.hpp"
@@ -93,9 +93,8 @@ SIZE client_size(HWND window) {
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto made = viewer::create_viewer(host, {600, 500, std::nullopt, false});
-        ASSERT_TRUE(made) << made.error();
-        window = *made;
+        window = viewer_test::make_test_viewer(host);
+        ASSERT_TRUE(window);
         state = viewer::find_viewer_state(window);
         list = ::GetDlgItem(window, viewer::IDC_VIEWER_LIST);
         text = ::GetDlgItem(window, viewer::IDC_VIEWER_TEXT_PREVIEW);

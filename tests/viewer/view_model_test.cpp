@@ -13,6 +13,7 @@
 #include "viewer/in_use.hpp"
 #include "viewer/list_selection.hpp"
 #include "viewer/row_info.hpp"
+#include "viewer/row_lookup.hpp"
 #include "viewer/search_rows.hpp"
 #include "viewer/store_view.hpp"
 #include "viewer/tree_model.hpp"
@@ -61,7 +62,7 @@ TEST(EntryRow, LabelsFormatsIconsAndThumbnails) {
         {"bitmap and files without texts", std::nullopt, std::nullopt, {saved("CF_HDROP"), saved("CF_DIB", "t.thumb.webp")},
          {}, "（画像）", "CF_HDROP, CF_DIB", IconKind::Image, "t.thumb.webp"},
         {"files only", std::nullopt, std::nullopt, {saved("CF_HDROP")}, {"CF_UNICODETEXT"}, "（ファイル）",
-         "CF_HDROP, CF_UNICODETEXT", IconKind::FileList},
+         "CF_HDROP, CF_UNICODETEXT", IconKind::Files},
         {"a bitmap held in memory only labels as data", std::nullopt, std::nullopt, {}, {"CF_DIB"}, "（データ）", "CF_DIB",
          IconKind::Image},
         {"no formats at all", std::nullopt, std::nullopt, {}, {}, "（データ）", "", IconKind::Other},
@@ -87,6 +88,18 @@ TEST(EntryRow, LabelsFormatsIconsAndThumbnails) {
     const auto pinned = pinned_item_row(store_test::item_meta(9, "pin"));
     EXPECT_EQ(pinned.key(), (RowKey{RowKind::Pinned, false, id(9)}));
     EXPECT_EQ(source_row(pinned_source(store_test::item_meta(9, "pin"))), pinned);
+}
+
+TEST(RowLookup, RowsByIndexAndById) {
+    std::vector<ListRow> rows(3);
+    for (uint8_t i = 0; i < 3; ++i) rows[i].id = id(i + 1);
+    rows[1].label = "middle";
+    EXPECT_EQ(row_at(rows, 1)->label, "middle");
+    for (int outside : {-1, 3, std::numeric_limits<int>::max()}) EXPECT_FALSE(row_at(rows, outside)) << outside;
+    EXPECT_FALSE(row_at({}, 0));
+    EXPECT_EQ(row_index(rows, id(1)), 0);
+    EXPECT_EQ(row_index(rows, id(3)), 2);
+    EXPECT_EQ(row_index(rows, id(9)), std::nullopt);
 }
 
 TEST(RowInfo, FolderRowsCountTheirDirectChildren) {

@@ -84,9 +84,8 @@ void read_tree(HWND tree, HTREEITEM item, int depth, std::vector<TreeItem>& out)
 class ViewerControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto made = viewer::create_viewer(host, {600, 500, std::nullopt, false});
-        ASSERT_TRUE(made) << made.error();
-        window = *made;
+        window = viewer_test::make_test_viewer(host);
+        ASSERT_TRUE(window);
         state = viewer::find_viewer_state(window);
         tree = ::GetDlgItem(window, viewer::IDC_VIEWER_TREE);
         list = ::GetDlgItem(window, viewer::IDC_VIEWER_LIST);

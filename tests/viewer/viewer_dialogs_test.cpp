@@ -57,9 +57,8 @@ std::function<void(HWND)> click(int button) {
 class ViewerDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto made = viewer::create_viewer(host, {600, 500, std::nullopt, false});
-        ASSERT_TRUE(made) << made.error();
-        window = g_viewer = *made;
+        window = g_viewer = viewer_test::make_test_viewer(host);
+        ASSERT_TRUE(window);
         state = viewer::find_viewer_state(window);
         g_seen.clear();
     }

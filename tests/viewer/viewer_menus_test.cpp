@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "entry_ids.hpp"
+#include "support/entry_ids.hpp"
 #include "fake_host.hpp"
 #include "runtime/messages.hpp"
 #include "support/gdi_objects.hpp"

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tools/case_mapping.hpp"
+#include "utf/surrogates.hpp"
+#include "utf/utf8.hpp"
+
+// The one form in which the search compares texts. Every code point is
+// lower-cased on its own by its full mapping, and the final sigma is taken as
+// the ordinary small sigma. Lower-casing a whole text differs from this only
+// where a capital sigma ends a word, which the fold of the sigma undoes; so a
+// title, a text in a blob file and a text in memory give the same folded form
+// whatever the query's sigma, and the same entry always matches.
+namespace search {
+
+text::CaseMapping fold_code_point(char32_t c);
+
+namespace detail {
+// The fold of every code point of the Basic Multilingual Plane that folds to
+// one such code point, looked up instead of searched for: the search folds
+// every character of every text it reads.
+struct BmpFold {
+    char16_t single[0x10000];
+    bool several[0x10000];  // folds to more than one code point (or beyond the plane)
+};
+const BmpFold& bmp_fold();
+}  // namespace detail
+
+// Calls out(folded code point) for each code point of the fold of c.
+template <typename Out>
+void for_each_folded(char32_t c, Out&& out) {
+    if (c < 0x10000) {
+        static const detail::BmpFold& table = detail::bmp_fold();
+        if (!table.several[c]) {
+            out(static_cast<char32_t>(table.single[c]));
+            return;
+        }
+    }
+    const text::CaseMapping folded = fold_code_point(c);
+    for (const char32_t f : folded.view()) out(f);
+}
+
+void append_folded(std::string& out, char32_t c);
+
+// A UTF-8 text folded (ill-formed UTF-8 becomes U+FFFD).
+std::string fold_text(std::string_view utf8);
+
+// Decodes CF_UNICODETEXT data handed over in pieces of any length, as the
+// clipboard text conversion reads it whole: 16-bit little-endian units up to
+// the first unit 0, a last odd byte ignored, unpaired surrogates as U+FFFD.
+class Utf16Decoder {
+public:
+    // Calls emit(code point) for every code point the bytes complete; emit
+    // returns false to stop. False once the text has ended at a unit 0 or
+    // emit stopped; later calls then do nothing.
+    template <typename Emit>
+    bool feed(std::span<const uint8_t> bytes, Emit&& emit) {
+        if (done_) return false;
+        std::size_t i = 0;
+        if (has_byte_ && !bytes.empty()) {
+            has_byte_ = false;
+            i = 1;
+            if (!unit(static_cast<char32_t>(byte_ | (bytes[0] << 8)), emit)) return stop();
+        }
+        for (; i + 1 < bytes.size(); i += 2) {
+            if (!unit(static_cast<char32_t>(bytes[i] | (bytes[i + 1] << 8)), emit)) return stop();
+        }
+        if (i < bytes.size()) {
+            byte_ = bytes[i];
+            has_byte_ = true;
+        }
+        return true;
+    }
+
+    // Nothing is carried between pieces: no odd byte, no high surrogate.
+    bool idle() const { return !done_ && !has_byte_ && high_ == 0; }
+
+    // The end of the data: a high surrogate still waiting is unpaired.
+    template <typename Emit>
+    void finish(Emit&& emit) {
+        if (!done_ && high_ != 0) emit(utf::kReplacementCharacter);
+        high_ = 0;
+        done_ = true;
+    }
+
+private:
+    bool stop() {
+        done_ = true;
+        return false;
+    }
+
+    template <typename Emit>
+    bool unit(char32_t u, Emit& emit) {
+        const bool surrogate = utf::is_surrogate(u);
+        if (high_ == 0 && !surrogate && u != 0) return emit(u);
+        const bool is_low = utf::is_low_surrogate(u);
+        if (high_ != 0) {
+            const char32_t high = high_;
+            high_ = 0;
+            if (is_low) return emit(0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+            if (!emit(utf::kReplacementCharacter)) return false;
+        }
+        if (u == 0) return false;
+        if (surrogate && !is_low) {
+            high_ = u;
+            return true;
+        }
+        return emit(surrogate ? utf::kReplacementCharacter : u);
+    }
+
+    char32_t high_ = 0;
+    uint8_t byte_ = 0;
+    bool has_byte_ = false;
+    bool done_ = false;
+};
+
+// CF_UNICODETEXT data decoded and folded, as UTF-8.
+std::string fold_utf16(std::span<const uint8_t> data);
+
+}  // namespace search

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "runtime/channel.hpp"
+#include "store/entry_id.hpp"
+#include "store/entry_label.hpp"
+#include "tools/format_names.hpp"
+#include "store/records.hpp"
+
+// What the user-interface thread and the search worker send each other.
+namespace search {
+
+// Where a candidate's text is: nowhere, in the history entry's own memory,
+// or in a blob file (by its name in the folder `blobs`).
+struct NoText {
+    friend bool operator==(const NoText&, const NoText&) = default;
+};
+struct InMemoryText {
+    friend bool operator==(const InMemoryText&, const InMemoryText&) = default;
+};
+struct BlobText {
+    std::string blob;
+    friend bool operator==(const BlobText&, const BlobText&) = default;
+};
+using TextSource = std::variant<NoText, InMemoryText, BlobText>;
+
+struct SearchCandidate {
+    std::optional<std::string> title;  // as the entry has it, not lower-cased
+    TextSource text;
+    store::EntryId id;
+    friend bool operator==(const SearchCandidate&, const SearchCandidate&) = default;
+};
+
+// The blob file that holds an entry's text for the search: that of its first
+// saved "CF_UNICODETEXT"; null when it has none.
+inline const std::string* text_blob_of(const store::EntryMeta& meta) {
+    const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
+    return text ? &text->blob : nullptr;
+}
+
+struct Search {
+    std::string query;  // trimmed and lower-cased, never empty
+    std::vector<SearchCandidate> candidates;
+    uint64_t generation = 0;
+};
+
+// Empties the worker's text cache (the viewer was hidden).
+struct ClearTextCache {};
+
+using SearchRequest = std::variant<Search, ClearTextCache>;
+
+struct SearchResults {
+    std::vector<store::EntryId> ids;  // the matching candidates, in candidate order
+    uint64_t generation = 0;
+};
+
+// The user-interface thread's ends.
+struct SearchChannels {
+    app::Sender<SearchRequest> requests;
+    app::Receiver<SearchResults> results;
+};
+
+// The worker's ends.
+struct SearchWorkerChannels {
+    app::Receiver<SearchRequest> requests;
+    app::Sender<SearchResults> results;
+};
+
+inline std::pair<SearchChannels, SearchWorkerChannels> make_search_channels() {
+    auto [request_sender, request_receiver] = app::make_channel<SearchRequest>();
+    auto [result_sender, result_receiver] = app::make_channel<SearchResults>();
+    return {SearchChannels{std::move(request_sender), std::move(result_receiver)},
+            SearchWorkerChannels{std::move(request_receiver), std::move(result_sender)}};
+}
+
+}  // namespace search

@@ -1,0 +1,56 @@
+#include "viewer_search/search_thread.hpp"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "store/blob_reader.hpp"
+#include "viewer_search/search_worker.hpp"
+
+namespace search {
+namespace {
+
+class StoreBlobFile final : public BlobTextFile {
+public:
+    explicit StoreBlobFile(store::BlobReader reader) : reader_(std::move(reader)) {}
+    std::optional<uint64_t> length() override { return reader_.length(); }
+    std::optional<std::vector<uint8_t>> read(std::size_t count) override { return reader_.read_up_to(count); }
+
+private:
+    store::BlobReader reader_;
+};
+
+}  // namespace
+
+BlobOpener blob_file_opener(std::filesystem::path data_dir) {
+    return [data_dir = std::move(data_dir)](std::string_view name) -> std::unique_ptr<BlobTextFile> {
+        auto reader = store::BlobReader::open(data_dir, name);
+        if (!reader) return nullptr;
+        return std::make_unique<StoreBlobFile>(std::move(*reader));
+    };
+}
+
+void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::Store> store, app::WakeCallback wake) {
+    auto opener = blob_file_opener(store->data_dir());
+    SearchContext context{std::move(channels), std::move(store), std::move(wake), std::move(opener), TextCache{}, {}, 0};
+    context.read_ahead.emplace();
+    context.read_ahead->set_background = [](bool background) {
+        ::SetThreadPriority(::GetCurrentThread(), background ? THREAD_PRIORITY_LOWEST : THREAD_PRIORITY_NORMAL);
+    };
+    search_worker(context);
+}
+
+std::expected<SearchWorker, win::SystemError> start_search_worker(std::shared_ptr<store::Store> store,
+                                                                  app::WakeCallback wake) {
+    auto [ui, worker] = make_search_channels();
+    // The body is copied into the thread's start record; shared ownership
+    // lets the receiving end travel through the copyable std::function.
+    auto ends = std::make_shared<SearchWorkerChannels>(std::move(worker));
+    auto thread = app::start_thread("tavin-search", [ends, store = std::move(store), wake = std::move(wake)]() mutable {
+        search_thread_main(std::move(*ends), std::move(store), std::move(wake));
+    });
+    if (!thread) return std::unexpected(thread.error());
+    return SearchWorker{std::move(ui), std::move(*thread)};
+}
+
+}  // namespace search

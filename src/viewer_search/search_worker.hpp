@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/notice_queue.hpp"
+#include "store/store.hpp"
+#include "viewer_search/search_answers.hpp"
+#include "viewer_search/search_blob_file.hpp"
+#include "viewer_search/search_request.hpp"
+#include "viewer_search/search_text_cache.hpp"
+
+// The search worker: filters the viewer's candidates by the query, off the
+// user-interface thread. Only the newest search is answered: a search with a
+// later one queued behind it is dropped, and a pass stops as soon as any
+// newer message arrives. Each completed pass sends its result and wakes the
+// user interface.
+namespace search {
+
+// Reading the texts of the store's entries into the text cache while no
+// search waits, so that the first keystroke finds them there: after start-up,
+// after captures, and after a search of other candidates let texts go. It
+// starts once the worker has been idle for `idle`, reads one file at a time
+// and stops at once for a request.
+struct ReadAhead {
+    std::chrono::milliseconds idle{1000};
+    // Lowers the thread's priority while it reads ahead (true) and restores
+    // it (false), so that reading ahead never holds up the program.
+    std::function<void(bool background)> set_background;
+
+    // The blob files still to read, newest entries first.
+    struct Blob {
+        store::EntryId id;
+        std::string name;
+    };
+    std::deque<Blob> todo;
+    // The store revision and text-cache release count of the last planning.
+    std::optional<std::pair<uint64_t, uint64_t>> planned;
+    bool background = false;
+};
+
+struct SearchContext {
+    SearchWorkerChannels channels;
+    std::shared_ptr<store::Store> store;
+    app::WakeCallback wake;
+    BlobOpener open_blob;
+    TextCache cache;
+    // Requests taken off the channel and not handled yet, oldest first.
+    std::deque<SearchRequest> queue;
+    // Where the last in-memory entry was found in the history; the next
+    // candidate, being later in the same order, is looked for from there.
+    std::size_t history_hint = 0;
+    // What the last passes found, for the keystrokes that follow.
+    AnswerMemory answers;
+    // Absent in tests that look at the reading of each file.
+    std::optional<ReadAhead> read_ahead;
+};
+
+// Returns when the request channel is closed and nothing is left to handle,
+// or when the result channel is closed.
+void search_worker(SearchContext& context);
+
+}  // namespace search
