@@ -123,19 +123,11 @@ bool first_rows_are(HWND viewer, const std::vector<std::string>& titles) {
     return true;
 }
 
-HWND visible_viewer(TavinProcess& tavin) {
-    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
-    EXPECT_TRUE(viewer) << tavin.standard_error();
-    if (!viewer) return nullptr;
-    EXPECT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
-    return *viewer;
-}
-
 TEST(Shutdown, RequestsQueuedBehindASlowOneAreCarriedOutBeforeTheEnd) {
     DataFolder folder;
     test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
-    HWND viewer = visible_viewer(tavin);
+    HWND viewer = e2e::wait_for_visible_viewer(tavin);
     ASSERT_TRUE(viewer);
     for (const wchar_t* text : {L"一つ目", L"二つ目", L"三つ目"}) {
         ASSERT_TRUE(e2e::write_clipboard_text(text));
@@ -167,7 +159,7 @@ TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {
     DataFolder folder;
     test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess first(folder.exe());
-    HWND first_viewer = visible_viewer(first);
+    HWND first_viewer = e2e::wait_for_visible_viewer(first);
     ASSERT_TRUE(first_viewer);
 
     // The first instance's shut-down waits for its capture, which waits for
@@ -186,7 +178,7 @@ TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {
     EXPECT_EQ(first.wait_for_exit(), 0u) << first.standard_error();
 
     // The second start is the TAVIN left running, with its viewer shown.
-    HWND second_viewer = visible_viewer(second);
+    HWND second_viewer = e2e::wait_for_visible_viewer(second);
     ASSERT_TRUE(second_viewer) << second.standard_error();
     EXPECT_FALSE(second.wait_for_exit(0ms)) << second.standard_error();
     EXPECT_FALSE(second.wait_for_message_box(0ms));

@@ -32,9 +32,8 @@ TEST(Startup, CapturesACopyAndSavesItAtTheEnd) {
     DataFolder folder;
     test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
-    HWND viewer = start_and_wait_for_viewer(tavin);
+    HWND viewer = e2e::wait_for_visible_viewer(tavin);
     ASSERT_TRUE(viewer);
-    EXPECT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(viewer) != FALSE; }));
 
     const std::wstring copied = L"e2e のコピー";
     ASSERT_TRUE(e2e::write_clipboard_text(copied));
@@ -100,9 +99,8 @@ TEST(Startup, AQuitWithACaptureInFlightEndsCleanly) {
     // Without a tray icon there is nothing to start hidden in.
     test::write_file(folder / "config.toml", "[general]\nshow_trayicon = false\nstart_hidden = true\n");
     TavinProcess tavin(folder.exe());
-    HWND viewer = start_and_wait_for_viewer(tavin);
+    HWND viewer = e2e::wait_for_visible_viewer(tavin);
     ASSERT_TRUE(viewer);
-    EXPECT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(viewer) != FALSE; }));
     ASSERT_TRUE(e2e::write_clipboard_text(L"閉じる直前のコピー"));
     ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();

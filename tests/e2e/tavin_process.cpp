@@ -310,6 +310,14 @@ std::vector<std::string> list_rows(HWND viewer) {
     return rows;
 }
 
+HWND wait_for_visible_viewer(TavinProcess& tavin) {
+    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
+    EXPECT_TRUE(viewer) << "no viewer window; standard error: " << tavin.standard_error();
+    if (!viewer) return nullptr;
+    EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; })) << "the viewer is not shown";
+    return *viewer;
+}
+
 bool first_row_is(HWND viewer, const std::string& label, const std::string& info) {
     const auto rows = list_rows(viewer);
     return !rows.empty() && rows.front().starts_with(label + "、" + info);

@@ -113,6 +113,10 @@ std::vector<std::string> list_rows(HWND viewer);
 // Whether the list's first row shows the label, followed by "、" and `info`
 // (the start of its information line, such as "たった今 — ").
 bool first_row_is(HWND viewer, const std::string& label, const std::string& info = "");
+
+// The program's viewer once it is made and shown; null (with the failure
+// recorded and the program's standard error) when it does not come.
+HWND wait_for_visible_viewer(TavinProcess& tavin);
 // Selects the row (0 is the first) alone, as a click would.
 bool select_list_row(HWND viewer, int row);
 // Selects the tree's top-level node (0 is the history, 1 the pinned folders).
