@@ -14,6 +14,7 @@
 // Each folder's config.toml keeps as many entries as it holds (history.max),
 // so that start-up loads every entry instead of trimming them away. Every
 // folder turns the tray icon off: closing the viewer then ends the program.
+// The clipboard is emptied before every start.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -82,9 +83,28 @@ bool list_painted(HWND viewer, bool rows_expected) {
     return !::GetUpdateRect(list, nullptr, FALSE) && !::GetUpdateRect(viewer, nullptr, FALSE);
 }
 
+// Every start finds the clipboard empty, as after a logon, so every start
+// with a history puts its newest entry back there. Otherwise a start
+// captures, about a second later, what the start before put back: the
+// folders change from run to run, and once the empty folder holds that
+// entry its start never counts as ready.
+void empty_clipboard() {
+    for (int tries = 0; tries < 100; ++tries) {
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+            return;
+        }
+        ::Sleep(10);
+    }
+    std::fprintf(stderr, "cannot empty the clipboard\n");
+    std::exit(1);
+}
+
 // Milliseconds until the list is painted and the threads run; the program
 // is then closed.
 double time_start(const fs::path& exe, bool rows_expected) {
+    empty_clipboard();
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION info{};
     std::wstring command = L"\"" + exe.wstring() + L"\"";
