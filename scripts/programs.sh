@@ -1,7 +1,8 @@
 # Sourced by setup.sh and test.sh: the outside programs that building and the
-# tests call, each with the Debian packages that bring it. setup.sh installs
-# these packages; test.sh checks the programs before the tests start, so a
-# missing one is named instead of failing a test that cannot say why.
+# tests call, and the files they read, each with the Debian packages that
+# bring it. setup.sh installs these packages; test.sh checks them before the
+# tests start, so a missing one is named instead of failing a test that
+# cannot say why. A name with a slash is a file, any other a program.
 test_programs=(
     "cmake cmake"
     "ninja ninja-build"
@@ -13,14 +14,21 @@ test_programs=(
     "xvfb-run xvfb"
     "xauth xauth"
     "xdotool xdotool"
+    # The settings dialog's labels are measured in the interface's Japanese font.
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc fonts-noto-cjk"
 )
 
-# Prints one line naming the first missing program and returns 1.
+# Prints one line naming the first missing program or file and returns 1.
 require_test_programs() {
     local entry program packages
     for entry in "${test_programs[@]}"; do
         read -r program packages <<<"$entry"
-        if ! command -v "$program" >/dev/null 2>&1; then
+        if [[ $program == */* ]]; then
+            if [ ! -e "$program" ]; then
+                echo "file missing: $program (from $packages; bash scripts/setup.sh installs it)" >&2
+                return 1
+            fi
+        elif ! command -v "$program" >/dev/null 2>&1; then
             echo "program missing: $program (from $packages; bash scripts/setup.sh installs it)" >&2
             return 1
         fi

@@ -21,5 +21,8 @@ expect "all there" 0 ""
 test_programs=("bash bash" "tavin-no-such-program some-package" "another-missing other")
 expect "one missing" 1 "program missing: tavin-no-such-program (from some-package; bash scripts/setup.sh installs it)"
 
-[ "$failures" -eq 0 ] && echo "2 passed, 0 failed"
+test_programs=("bash bash" "/tavin/no/such/file.ttc some-fonts")
+expect "a file missing" 1 "file missing: /tavin/no/such/file.ttc (from some-fonts; bash scripts/setup.sh installs it)"
+
+[ "$failures" -eq 0 ] && echo "3 passed, 0 failed"
 exit "$failures"

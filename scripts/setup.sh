@@ -15,16 +15,16 @@ for entry in "${test_programs[@]}"; do read -r _ entry_packages <<<"$entry"; pac
 #   --fuzz:    the fuzz preset's compiler, its sanitizer and fuzzer runtimes,
 #              and the symbolizer that turns their reports' addresses into
 #              source lines.
-#   --desktop: what a person looking at the program needs: a Japanese font
-#              (the interface is Japanese), and a VNC server and xwd to see it
-#              on a machine without a display.
+#   --desktop: what a person looking at the program needs on a machine
+#              without a display: a VNC server and xwd to see it (the Japanese
+#              font of the interface comes with the test programs).
 #   --bench:   what the bench preset needs (Google Benchmark, and toml++ as the
 #              TOML reader's yardstick). The pictures of the WebP benchmark are
 #              made by bench/images/make_pictures.sh.
 for option in "$@"; do
     case "$option" in
         --fuzz) packages+=(clang-19 libclang-rt-19-dev llvm-19) ;;
-        --desktop) packages+=(fonts-noto-cjk x11vnc x11-apps) ;;
+        --desktop) packages+=(x11vnc x11-apps) ;;
         --bench) packages+=(libbenchmark-dev libtomlplusplus-dev imagemagick libmagickcore-6.q16-6-extra
                             mate-backgrounds ukui-wallpapers gnome-backgrounds desktop-base x11-apps xterm
                             xdotool fonts-wine fonts-dejavu-core) ;;
