@@ -1,8 +1,8 @@
-# Sourced by setup.sh and test.sh: the outside programs that building and the
-# tests call, and the files they read, each with the Debian packages that
-# bring it. setup.sh installs these packages; test.sh checks them before the
-# tests start, so a missing one is named instead of failing a test that
-# cannot say why. A name with a slash is a file, any other a program.
+# Sourced by test.sh: the outside programs that building and the tests call,
+# and the files they read, each with the Debian packages that bring it (all
+# in setup.sh's list). test.sh checks them before the tests start, so a
+# missing one is named instead of failing a test that cannot say why. A name
+# with a slash is a file, any other a program.
 test_programs=(
     "cmake cmake"
     "ninja ninja-build"
@@ -14,6 +14,9 @@ test_programs=(
     "xvfb-run xvfb"
     "xauth xauth"
     "xdotool xdotool"
+    # The end-to-end screenshots.
+    "xwd x11-apps"
+    "/usr/bin/convert imagemagick"
     # The settings dialog's labels are measured in the interface's Japanese font.
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc fonts-noto-cjk"
 )

@@ -24,5 +24,18 @@ expect "one missing" 1 "program missing: tavin-no-such-program (from some-packag
 test_programs=("bash bash" "/tavin/no/such/file.ttc some-fonts")
 expect "a file missing" 1 "file missing: /tavin/no/such/file.ttc (from some-fonts; bash scripts/setup.sh installs it)"
 
-[ "$failures" -eq 0 ] && echo "3 passed, 0 failed"
+# Every package the check names is one that setup.sh installs by default.
+source "$(cd "$(dirname "$0")" && pwd)/programs.sh"
+installed=" $(sed -n '/^packages=(/,/)/p' "$(dirname "$0")/setup.sh" | tr -d '()\n' | sed 's/packages=//') "
+for entry in "${test_programs[@]}"; do
+    read -r _ packages <<<"$entry"
+    for package in $packages; do
+        if [[ $installed != *" $package "* ]]; then
+            echo "FAIL setup.sh does not install $package"
+            failures=$((failures + 1))
+        fi
+    done
+done
+
+[ "$failures" -eq 0 ] && echo "4 passed, 0 failed"
 exit "$failures"

@@ -8,26 +8,28 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${TAVIN_BUILD_DIR:-$root/build}
 deps=$build_root/deps
 
-source "$root/scripts/programs.sh"
-packages=(googletest libfmt-dev libwebp-dev dpkg-dev)
-for entry in "${test_programs[@]}"; do read -r _ entry_packages <<<"$entry"; packages+=($entry_packages); done
+# What building and the tests need. scripts/programs.sh names the programs
+# and files among them that the test run checks; its test keeps the two lists
+# in step.
+packages=(googletest libfmt-dev libwebp-dev dpkg-dev cmake ninja-build g++ g++-mingw-w64-x86-64-posix
+          wine wine64 xvfb xauth xdotool x11-apps imagemagick fonts-noto-cjk)
 # Options add what other work needs; the tests need none of them.
 #   --fuzz:    the fuzz preset's compiler, its sanitizer and fuzzer runtimes,
 #              and the symbolizer that turns their reports' addresses into
 #              source lines.
 #   --desktop: what a person looking at the program needs on a machine
-#              without a display: a VNC server and xwd to see it (the Japanese
-#              font of the interface comes with the test programs).
+#              without a display: a VNC server (the Japanese font of the
+#              interface and xwd come with what the tests need).
 #   --bench:   what the bench preset needs (Google Benchmark, and toml++ as the
 #              TOML reader's yardstick). The pictures of the WebP benchmark are
 #              made by bench/images/make_pictures.sh.
 for option in "$@"; do
     case "$option" in
         --fuzz) packages+=(clang-19 libclang-rt-19-dev llvm-19) ;;
-        --desktop) packages+=(x11vnc x11-apps) ;;
-        --bench) packages+=(libbenchmark-dev libtomlplusplus-dev imagemagick libmagickcore-6.q16-6-extra
-                            mate-backgrounds ukui-wallpapers gnome-backgrounds desktop-base x11-apps xterm
-                            xdotool fonts-wine fonts-dejavu-core) ;;
+        --desktop) packages+=(x11vnc) ;;
+        --bench) packages+=(libbenchmark-dev libtomlplusplus-dev libmagickcore-6.q16-6-extra
+                            mate-backgrounds ukui-wallpapers gnome-backgrounds desktop-base xterm
+                            fonts-wine fonts-dejavu-core) ;;
         *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done
