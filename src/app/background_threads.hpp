@@ -10,43 +10,62 @@
 #include <windows.h>
 
 #include "app/clipboard_watcher.hpp"
+#include "runtime/messages.hpp"
 #include "runtime/thread.hpp"
+#include "runtime/window_thread.hpp"
 
 namespace app {
 
-// The tray's window thread as the user-interface thread holds it. Releasing
-// it (or assigning over it) stops the thread it still holds; a moved-from
-// handle holds none.
-struct TrayThreadHandle {
-    TrayThreadHandle() = default;
-    TrayThreadHandle(std::shared_ptr<std::atomic<bool>> shown, HWND w, std::optional<Thread> t)
-        : icon_shown(std::move(shown)), window(w), thread(std::move(t)) {}
-    TrayThreadHandle(TrayThreadHandle&& o) noexcept;
-    TrayThreadHandle& operator=(TrayThreadHandle&& o) noexcept;
-    ~TrayThreadHandle();
+// A window thread as the user-interface thread holds it. Releasing it (or
+// assigning over it) stops the thread it still holds with its close message;
+// a moved-from one holds none.
+template <uint32_t CloseMessage>
+struct HeldWindowThread {
+    HeldWindowThread() = default;
+    HeldWindowThread(HWND w, std::optional<Thread> t) : window(w), thread(std::move(t)) {}
+    HeldWindowThread(HeldWindowThread&& o) noexcept
+        : window(std::exchange(o.window, nullptr)), thread(std::exchange(o.thread, std::nullopt)) {}
+    HeldWindowThread& operator=(HeldWindowThread&& o) noexcept {
+        if (this == &o) return *this;
+        stop_thread();
+        window = std::exchange(o.window, nullptr);
+        thread = std::exchange(o.thread, std::nullopt);
+        return *this;
+    }
+    ~HeldWindowThread() { stop_thread(); }
 
-    std::shared_ptr<std::atomic<bool>> icon_shown;  // set while the icon is in the notification area
+    // When the thread is still held: stopped with its close message.
+    void stop_thread() {
+        if (!thread) return;
+        Thread held = std::move(*thread);
+        thread.reset();
+        stop_window_thread(window, CloseMessage, held);
+    }
+
     HWND window = nullptr;
     std::optional<Thread> thread;  // taken when stopped
 };
 
-// The hot-key window thread as the user-interface thread holds it; released
-// like the tray's.
-struct HotkeyThreadHandle {
+// The tray's window thread.
+struct TrayThreadHandle : HeldWindowThread<WM_TRAY_CLOSE> {
+    TrayThreadHandle() = default;
+    TrayThreadHandle(std::shared_ptr<std::atomic<bool>> shown, HWND w, std::optional<Thread> t)
+        : HeldWindowThread(w, std::move(t)), icon_shown(std::move(shown)) {}
+
+    std::shared_ptr<std::atomic<bool>> icon_shown;  // set while the icon is in the notification area
+};
+
+// The hot-key window thread.
+struct HotkeyThreadHandle : HeldWindowThread<WM_HOTKEY_WND_CLOSE> {
     HotkeyThreadHandle() = default;
     HotkeyThreadHandle(std::vector<std::string> failed, HWND w, std::optional<Thread> t)
-        : failed_hotkeys(std::move(failed)), window(w), thread(std::move(t)) {}
-    HotkeyThreadHandle(HotkeyThreadHandle&& o) noexcept;
-    HotkeyThreadHandle& operator=(HotkeyThreadHandle&& o) noexcept;
-    ~HotkeyThreadHandle();
+        : HeldWindowThread(w, std::move(t)), failed_hotkeys(std::move(failed)) {}
 
     std::vector<std::string> failed_hotkeys;  // texts of hot keys that did not register at start
-    HWND window = nullptr;
-    std::optional<Thread> thread;  // taken when stopped
 };
 
 // When the thread is still held: stopped with its close message. Then the
-// icon-shown flag is let go.
+// icon-shown flag (or the failed hot keys) is let go.
 void stop_tray_thread(TrayThreadHandle& handle);
 void stop_hotkey_thread(HotkeyThreadHandle& handle);
 
