@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/find_viewer.hpp"
+#include "runtime/find_window.hpp"
 #include "images/webp_codec.hpp"
 #include "ops/send_cases.hpp"
 #include "runtime/data_folder.hpp"

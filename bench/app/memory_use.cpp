@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/data_folders.hpp"
-#include "app/find_viewer.hpp"
+#include "runtime/find_window.hpp"
 #include "images/full_hd_dib.hpp"
 #include "images/webp_storage.hpp"
 #include "runtime/data_folder.hpp"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/data_folders.hpp"
-#include "app/find_viewer.hpp"
+#include "runtime/find_window.hpp"
 #include "runtime/data_folder.hpp"
 #include "store/realistic_folder.hpp"
 #include "win/atomic_write.hpp"
@@ -38,29 +38,6 @@ namespace fs = std::filesystem;
 
 constexpr int kRuns = 7;
 using bench::kNoTray;
-
-struct WindowOf {
-    DWORD process;
-    const wchar_t* class_name;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK find_window_of(HWND window, LPARAM lparam) {
-    auto& w = *reinterpret_cast<WindowOf*>(lparam);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(window, &process);
-    wchar_t name[64] = {};
-    ::GetClassNameW(window, name, 64);
-    if (process != w.process || std::wstring_view(name) != w.class_name) return TRUE;
-    w.found = window;
-    return FALSE;
-}
-
-HWND top_window(DWORD process, const wchar_t* class_name) {
-    WindowOf w{process, class_name};
-    ::EnumWindows(&find_window_of, reinterpret_cast<LPARAM>(&w));
-    return w.found;
-}
 
 BOOL CALLBACK find_list(HWND child, LPARAM lparam) {
     wchar_t name[64] = {};
@@ -117,7 +94,7 @@ double time_start(const fs::path& exe, bool rows_expected) {
     HWND viewer = nullptr;
     for (;;) {
         if (!viewer) viewer = bench::find_viewer(info.dwProcessId);
-        if (viewer && top_window(info.dwProcessId, L"TAVIN_Hotkey") && list_painted(viewer, rows_expected)) break;
+        if (viewer && bench::find_window(info.dwProcessId, L"TAVIN_Hotkey") && list_painted(viewer, rows_expected)) break;
         if (std::chrono::duration<double>(Clock::now() - start).count() > 120) {
             std::fprintf(stderr, "TAVIN.exe did not get ready\n");
             std::exit(1);

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cwchar>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -34,6 +33,7 @@
 #include "hotkey/menu_thumbnails.hpp"
 #include "hotkey/popup_menu_build.hpp"
 #include "runtime/data_folder.hpp"
+#include "runtime/find_window.hpp"
 #include "store/index_files.hpp"
 #include "store/new_item.hpp"
 #include "store/new_item_write.hpp"
@@ -62,36 +62,11 @@ config::Config settings_for(bool grouped) {
     return settings;
 }
 
-struct FoundWindow {
-    DWORD process;
-    const wchar_t* class_name;
-    bool visible_only;
-    HWND window = nullptr;
-};
-
-BOOL CALLBACK find_window_of(HWND window, LPARAM lparam) {
-    auto& found = *reinterpret_cast<FoundWindow*>(lparam);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(window, &process);
-    wchar_t name[64] = {};
-    ::GetClassNameW(window, name, 64);
-    if (process != found.process || std::wcscmp(name, found.class_name) != 0) return TRUE;
-    if (found.visible_only && !::IsWindowVisible(window)) return TRUE;
-    found.window = window;
-    return FALSE;
-}
-
-HWND top_level_of(DWORD process, const wchar_t* class_name, bool visible_only) {
-    FoundWindow found{process, class_name, visible_only};
-    ::EnumWindows(&find_window_of, reinterpret_cast<LPARAM>(&found));
-    return found.window;
-}
-
 // Waits up to ten seconds; null when the window did not come.
 HWND wait_for_window(DWORD process, const wchar_t* class_name, bool visible_only) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     for (;;) {
-        if (HWND w = top_level_of(process, class_name, visible_only)) return w;
+        if (HWND w = bench::find_window(process, class_name, visible_only)) return w;
         if (Clock::now() > deadline) return nullptr;
         ::Sleep(1);
     }
@@ -145,7 +120,7 @@ std::vector<double> hot_key_to_menu(const fs::path& dir, bool grouped, HWND edit
             times.push_back(ms_between(pressed, shown));
             // The menu's own thread reads every key that reaches its queue.
             ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-            while (top_level_of(info.dwProcessId, L"#32768", true)) ::Sleep(5);
+            while (bench::find_window(info.dwProcessId, L"#32768", true)) ::Sleep(5);
             ::Sleep(300);
         }
         ::PostMessageW(viewer, WM_CLOSE, 0, 0);
