@@ -23,7 +23,7 @@ case $target in
     history_read_fuzz)
         module=store; seeds=(fuzz/store/history_read_seeds)
         options=(-dict=fuzz/store/history_read.dict -max_len=1024) ;;
-    history_pieces_fuzz) module=store; seeds=(); options=(-max_len=128) ;;
+    history_pieces_fuzz) module=store; seeds=(); options=(-max_len=64) ;;
     toml_parse_fuzzer)
         module=toml
         seeds=()

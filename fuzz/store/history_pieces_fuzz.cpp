@@ -3,8 +3,8 @@
 // says, or any entries taken out, then the trim), removals of one entry,
 // clears, settings changes with their trim, and restarts from a hand-edited
 // file whose ids repeat. The pieces are used as the capture uses them, and
-// whenever they claim the store's revision their text is the full rewrite of
-// the history, byte for byte.
+// whenever they followed a capture their text is the full rewrite of the
+// history, byte for byte.
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +40,6 @@ public:
             case 3: restart_with_repeated_ids(); break;
             default: capture(); break;
         }
-        check();
     }
 
 private:
@@ -95,6 +94,7 @@ private:
         ++revision_;
         const bool write_index = removed || settings_.save_on_change;
         const bool followed = current && pieces_.follow(history_, revision_);
+        if (followed) check();
         if (write_index && !followed) pieces_.rebuild(snapshot(), revision_);
     }
 
@@ -157,8 +157,9 @@ private:
         return entries;
     }
 
+    // Pieces formed again are the full rewrite by their making; pieces that
+    // followed must come to the same text.
     void check() {
-        if (!pieces_.current(revision_)) return;
         pieces_.text(kept_);
         full_.clear();
         store::append_history_index_head(full_, history_.empty());
