@@ -4,8 +4,9 @@
 # checks, on screenshots taken as the README says, what that person sees on
 # the desktop: the data-folder warning with Wine's own buttons in Japanese,
 # the viewer in a frame with its title, the viewer brought in front of
-# notepad by a second start, the tray icon on the same screen, and the tray
-# menu drawn (not a black box); TAVIN is then ended from that menu.
+# notepad by a second start, a confirmation with Wine's "キャンセル", the tray
+# icon on the same screen, and the tray menu drawn (not a black box); TAVIN is
+# then ended from that menu.
 #
 #   bash tests/e2e/desktop_check.sh [FOLDER]
 # The screenshots are kept in FOLDER (build/desktop-check by default).
@@ -114,7 +115,25 @@ wine "$data/TAVIN.exe" </dev/null >/dev/null 2>&1 || fail "the second start fail
 front=$(probe foreground) || fail "a second start did not bring the viewer in front: $front"
 screenshot second-start
 
-# 4. The tray icon on this screen, drawn at the right end of the taskbar (the
+# 4. A confirmation, asked from the history node's menu ("履歴のクリア..."):
+# Wine's own "キャンセル" on it, drawn; it cancels.
+read -r rx ry _ _ <<<"$(rect_of tree "$viewer")"
+xdotool mousemove $((rx + 50)) $((ry + 10)) click 1 sleep 0.5 click 3
+node_menu=$(probe menu) || fail "the history node's menu did not open: $node_menu"
+read -r mx my mw mh <<<"$(rect_of menu "$node_menu")"
+xdotool mousemove $((mx + mw / 2)) $((my + 12)) click 1
+confirmation=$(probe dialog) || fail "no confirmation for clearing the history: $confirmation"
+echo "$confirmation"
+screenshot confirmation
+cancel=$(grep -E '^button .* キャンセル$' <<<"$confirmation" | head -n1)
+[ -n "$cancel" ] || fail "the confirmation has no Japanese cancel button of Wine's: $confirmation"
+read -r _ bx by bw bh _ <<<"$cancel"
+[ "$(colours_in confirmation $bx $by $bw $bh)" -ge 3 ] || fail "the cancel button is not drawn on the screen"
+read -r dx dy dw dh <<<"$(rect_of dialog "$confirmation")"
+[ "$(black_percent confirmation $dx $dy $dw $dh)" -lt 50 ] || fail "the confirmation is a black box on the screen"
+xdotool mousemove $(centre $bx $by $bw $bh) click 1
+
+# 5. The tray icon on this screen, drawn at the right end of the taskbar (the
 # only icon there), and its menu drawn when it is clicked there.
 taskbar=$(probe taskbar) || fail "no taskbar: $taskbar"
 echo "$taskbar"
@@ -138,7 +157,7 @@ read -r mx my mw mh <<<"$(rect_of menu "$menu")"
 [ "$(black_percent menu $mx $my $mw $mh)" -lt 50 ] && [ "$(colours_in menu $mx $my $mw $mh)" -ge 3 ] \
     || fail "the tray menu is a black box on the screen"
 
-# 5. Its last item ends TAVIN, and with it run.sh.
+# 6. Its last item ends TAVIN, and with it run.sh.
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1
 for _ in $(seq 300); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$run_pid" 2>/dev/null && fail "TAVIN did not end from its tray menu"

@@ -110,6 +110,11 @@ int probe_viewer() {
     print_rect("window", window);
     std::printf("client %ld %ld\n", client.right, client.bottom);
     print_rect("caption", title.rcTitleBar, text_of(*viewer));
+    if (HWND tree = ::FindWindowExW(*viewer, nullptr, L"SysTreeView32", nullptr)) {
+        RECT r{};
+        ::GetWindowRect(tree, &r);
+        print_rect("tree", r);
+    }
     std::printf("caption_text_color %d %d %d\n", GetRValue(text), GetGValue(text), GetBValue(text));
     return 0;
 }
