@@ -78,22 +78,36 @@ black_percent() {
 }
 centre() { echo "$(($1 + $3 / 2)) $(($2 + $4 / 2))"; }
 
-# 1. The data-folder warning, its Windows buttons in Japanese and drawn.
-dialog=$(probe dialog) || fail "no folder warning: $dialog"
-screenshot warning
-echo "$dialog"
-wine_button=$(grep -E '^button .* (閉じる|キャンセル|詳細.*)$' <<<"$dialog" | head -n1)
-[ -n "$wine_button" ] || fail "no button of Wine's in Japanese in the warning: $dialog"
-read -r _ bx by bw bh _ <<<"$wine_button"
-[ "$(colours_in warning $bx $by $bw $bh)" -ge 3 ] || fail "the button '$wine_button' is not drawn on the screen"
-read -r dx dy dw dh <<<"$(rect_of dialog "$dialog")"
-[ "$(black_percent warning $dx $dy $dw $dh)" -lt 50 ] || fail "the warning is a black box on the screen"
-keep_button=$(grep -E '^button .* このまま使う$' <<<"$dialog" | head -n1)
-[ -n "$keep_button" ] || fail "the warning has no button to go on: $dialog"
-read -r _ bx by bw bh _ <<<"$keep_button"
-xdotool mousemove $(centre $bx $by $bw $bh) click 1
+# A task dialog of TAVIN (its lines from the probe in $dialog), on a
+# screenshot by the name: a button that Wine wrote in Japanese, matching the
+# pattern, drawn, and the dialog not a black box.
+check_task_dialog() {
+    local name=$1 pattern=$2 button dx dy dw dh
+    dialog=$(probe dialog) || fail "no $name: $dialog"
+    echo "$dialog"
+    screenshot "$name"
+    button=$(grep -E "^button .* ($pattern)\$" <<<"$dialog" | head -n1)
+    [ -n "$button" ] || fail "the $name has no button of Wine's in Japanese ($pattern)"
+    read -r _ bx by bw bh _ <<<"$button"
+    [ "$(colours_in "$name" $bx $by $bw $bh)" -ge 3 ] || fail "the button '$button' is not drawn on the screen"
+    read -r dx dy dw dh <<<"$(rect_of dialog "$dialog")"
+    [ "$(black_percent "$name" $dx $dy $dw $dh)" -lt 50 ] || fail "the $name is a black box on the screen"
+}
+# A click on the dialog's button with the text.
+click_button() {
+    local button
+    button=$(grep -E "^button .* $1\$" <<<"$dialog" | head -n1)
+    [ -n "$button" ] || fail "no button $1: $dialog"
+    read -r _ bx by bw bh _ <<<"$button"
+    xdotool mousemove $(centre $bx $by $bw $bh) click 1
+}
+
+# 1. The data-folder warning; it is let go on.
+check_task_dialog warning '閉じる|キャンセル|詳細.*'
+click_button このまま使う
 
 # 2. The viewer in a frame: its title bar on the screen, the title written in it.
+front=$(probe front TAVIN_Viewer) || fail "the viewer did not come in front after the warning: $front"
 viewer=$(probe viewer) || fail "no viewer: $viewer"
 screenshot viewer
 echo "$viewer"
@@ -109,29 +123,20 @@ title_pixels=$(pixels_of_colour viewer $cx $cy $cwidth $cheight $tr $tg $tb)
 
 # 3. A second start brings the viewer in front of notepad.
 wine notepad </dev/null >/dev/null 2>&1 &
-xdotool search --sync --name 'メモ帳' >/dev/null || fail "notepad did not start"
-sleep 1
+front=$(probe front Notepad) || fail "notepad did not come in front: $front"
 wine "$data/TAVIN.exe" </dev/null >/dev/null 2>&1 || fail "the second start failed"
-front=$(probe foreground) || fail "a second start did not bring the viewer in front: $front"
+front=$(probe front TAVIN_Viewer) || fail "a second start did not bring the viewer in front: $front"
 screenshot second-start
 
 # 4. A confirmation, asked from the history node's menu ("履歴のクリア..."):
-# Wine's own "キャンセル" on it, drawn; it cancels.
+# Wine's own "キャンセル" on it; it cancels.
 read -r rx ry _ _ <<<"$(rect_of tree "$viewer")"
 xdotool mousemove $((rx + 50)) $((ry + 10)) click 1 sleep 0.5 click 3
 node_menu=$(probe menu) || fail "the history node's menu did not open: $node_menu"
 read -r mx my mw mh <<<"$(rect_of menu "$node_menu")"
 xdotool mousemove $((mx + mw / 2)) $((my + 12)) click 1
-confirmation=$(probe dialog) || fail "no confirmation for clearing the history: $confirmation"
-echo "$confirmation"
-screenshot confirmation
-cancel=$(grep -E '^button .* キャンセル$' <<<"$confirmation" | head -n1)
-[ -n "$cancel" ] || fail "the confirmation has no Japanese cancel button of Wine's: $confirmation"
-read -r _ bx by bw bh _ <<<"$cancel"
-[ "$(colours_in confirmation $bx $by $bw $bh)" -ge 3 ] || fail "the cancel button is not drawn on the screen"
-read -r dx dy dw dh <<<"$(rect_of dialog "$confirmation")"
-[ "$(black_percent confirmation $dx $dy $dw $dh)" -lt 50 ] || fail "the confirmation is a black box on the screen"
-xdotool mousemove $(centre $bx $by $bw $bh) click 1
+check_task_dialog confirmation キャンセル
+click_button キャンセル
 
 # 5. The tray icon on this screen, drawn at the right end of the taskbar (the
 # only icon there), and its menu drawn when it is clicked there.

@@ -8,7 +8,7 @@
 //   desktop_probe viewer      the viewer's frame, title bar and title text
 //   desktop_probe taskbar     the taskbar, whose notification area holds the icon
 //   desktop_probe menu        the pop-up menu on the screen
-//   desktop_probe foreground  whether the viewer is in front
+//   desktop_probe front CLASS a window of the class (any program's) in front
 //   desktop_probe windows     every window, for a person finding out why
 // Exit code 0 when found, 1 when not (said on standard error), 2 for usage.
 #include <windows.h>
@@ -153,26 +153,26 @@ void print_tree(HWND parent, int depth) {
     }
 }
 
-int probe_foreground() {
-    auto viewer = wait_for([] {
-        HWND front = ::GetForegroundWindow();
-        return front && class_of(front) == L"TAVIN_Viewer" ? front : nullptr;
+int probe_front(std::wstring_view class_name) {
+    auto front = wait_for([&] {
+        HWND window = ::GetForegroundWindow();
+        return window && class_of(window) == class_name ? window : nullptr;
     });
-    if (!viewer) return not_found("viewer in front");
-    std::printf("foreground viewer\n");
+    if (!front) return not_found(("window of class " + utf::narrow(class_name) + " in front").c_str());
+    std::printf("front %s\n", text_of(*front).c_str());
     return 0;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const std::wstring_view what = argc == 2 ? argv[1] : L"";
+    const std::wstring_view what = argc >= 2 ? argv[1] : L"";
+    if (what == L"front" && argc == 3) return probe_front(argv[2]);
     if (what == L"dialog") return probe_dialog();
     if (what == L"viewer") return probe_viewer();
     if (what == L"taskbar") return probe_taskbar();
     if (what == L"menu") return probe_menu();
-    if (what == L"foreground") return probe_foreground();
     if (what == L"windows") return print_tree(::GetDesktopWindow(), 0), 0;
-    std::fprintf(stderr, "usage: desktop_probe dialog|viewer|taskbar|menu|foreground|windows\n");
+    std::fprintf(stderr, "usage: desktop_probe dialog|viewer|taskbar|menu|front CLASS|windows\n");
     return 2;
 }
