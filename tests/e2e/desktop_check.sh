@@ -121,6 +121,18 @@ title_pixels=$(pixels_of_colour viewer $cx $cy $cwidth $cheight $tr $tg $tb)
 [ "$title_pixels" -ge 20 ] && [ "$(black_percent viewer $cx $cy $cwidth $cheight)" -lt 50 ] \
     || fail "the viewer's title is not written in its title bar ($title_pixels pixels)"
 
+# Dragged by its title bar, it moves with the mouse.
+xdotool mousemove $((cx + cwidth / 2)) $((cy + cheight / 2)) mousedown 1 sleep 0.3 \
+    mousemove_relative -- 60 40 sleep 0.3 mousemove_relative -- 60 40 sleep 0.3 mouseup 1
+for _ in $(seq 10); do
+    moved=$(probe viewer) || fail "no viewer after the drag: $moved"
+    read -r mwx mwy _ _ <<<"$(rect_of window "$moved")"
+    [ "$mwx" -eq $((wx + 120)) ] && [ "$mwy" -eq $((wy + 80)) ] && break
+done
+[ "$mwx" -eq $((wx + 120)) ] && [ "$mwy" -eq $((wy + 80)) ] \
+    || fail "dragging the title bar by 120, 80 moved the viewer from $wx, $wy to $mwx, $mwy"
+viewer=$moved
+
 # 3. A second start brings the viewer in front of notepad.
 wine notepad </dev/null >/dev/null 2>&1 &
 front=$(probe front Notepad) || fail "notepad did not come in front: $front"
