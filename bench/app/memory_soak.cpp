@@ -12,11 +12,12 @@
 // (GetProcessMemoryInfo; under Wine the resident and the anonymous resident
 // memory), and at the end prints each one's growth per copy from copy 100 on,
 // as the slope of a least-squares line through those readings and as the
-// difference of the last and the first reading; and the same from two
-// readings at rest, after copy 100 and after the last copy, once the capture
-// worker has given the picture codec's working memory back (a picture's
-// copy keeps it while pictures follow each other). A Windows program, run by hand
-// (under Wine on Linux):
+// difference of the last and the first reading; the same for the later half
+// of the run, once what fills in the first copies has filled; and the same
+// from two readings at rest, after copy 100 and after the last copy, once
+// the capture worker has given the picture codec's working memory back (a
+// picture's copy keeps it while pictures follow each other). A Windows
+// program, run by hand (under Wine on Linux):
 //
 //   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
 //   cmake --build build/windows-bench --target memory_soak
@@ -284,6 +285,12 @@ int main(int argc, char** argv) {
     std::printf("growth per copy from copy %d to copy %d:\n", readings.front().copy, readings.back().copy);
     print_growth("working set", readings, &bench::ProcessMemory::working_set);
     print_growth("private bytes", readings, &bench::ProcessMemory::private_bytes);
+    // Caches fill in the first copies and then hold their size; the later
+    // half shows what every further copy costs.
+    const std::vector<Reading> later(readings.begin() + static_cast<std::ptrdiff_t>(readings.size() / 2), readings.end());
+    std::printf("growth per copy from copy %d to copy %d, the later half:\n", later.front().copy, later.back().copy);
+    print_growth("working set", later, &bench::ProcessMemory::working_set);
+    print_growth("private bytes", later, &bench::ProcessMemory::private_bytes);
     std::printf("at rest (%lu s after copy %d and after the last copy), with the picture codec's memory given back:\n",
                 bench::kAtRest / 1000, kEvery);
     print_growth("working set", at_rest, &bench::ProcessMemory::working_set);
