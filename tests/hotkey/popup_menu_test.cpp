@@ -163,6 +163,19 @@ TEST_F(PopupMenuRoad, WithThePinnedItemsFirstTheFirstEntryIsHighlighted) {
     EXPECT_TRUE(test::pump_until([&] { return editor.text() == L"newest entry"; })) << editor.text();
 }
 
+// A group folder gets its items as it opens; its numbers start again at 1.
+TEST_F(PopupMenuRoad, AnEntryInAGroupFolderIsChosenByItsNumberThere) {
+    config::Config settings;
+    settings.history.grouping = {true, 1, 1, 1, "%1-%2"};
+    start(settings);
+    type({VK_CONTROL, VK_MENU, VK_SHIFT, '5'});
+    ASSERT_TRUE(menu_on_screen());
+    type({VK_DOWN});
+    type({VK_RIGHT});
+    type({'1'});
+    EXPECT_TRUE(test::pump_until([&] { return editor.text() == L"older entry"; })) << editor.text();
+}
+
 TEST_F(PopupMenuRoad, EscapeWritesNothingAndGivesTheKeyboardBack) {
     start(config::Config{});
     thread->post(app::WM_HOTKEY_WND_SHOW_MENU);
