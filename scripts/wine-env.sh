@@ -2,6 +2,12 @@
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine names files in the Unix locale's character set: under a bare
+# environment's C locale, names in Japanese (data folders, blobs, the tests'
+# own) cannot be made at all. Any UTF-8 locale serves; run.sh picks Japanese.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LC_ALL=C.UTF-8
+fi
 
 # Creating the prefix once, before tests run in parallel, keeps them from
 # racing to create it.
