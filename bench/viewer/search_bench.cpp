@@ -1,6 +1,6 @@
 // Search as the history grows, two ways.
 //
-// `search_bench typed [runs]`: from the user's side, keys typed into the
+// `search_bench typed [runs [entries...]]`: from the user's side, keys typed into the
 // search box of a running TAVIN.exe with 10,000 and 30,000 entries, done when
 // the list shows its rows painted (typed_search.cpp): the first key right
 // after start, the first key 60 s after start, later keys, and keys after 20
@@ -203,9 +203,11 @@ Figures run_size(size_t entries, bool print_words) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc > 1 && std::wstring_view(argv[1]) == L"typed") {
-        const size_t sizes[] = {10000, 30000};
         const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
-        return bench::typed_search(sizes, std::size(sizes), runs) ? 0 : 1;
+        std::vector<size_t> sizes;
+        for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+        if (sizes.empty()) sizes = {10000, 30000};
+        return bench::typed_search(sizes.data(), sizes.size(), runs) ? 0 : 1;
     }
     const size_t sizes[] = {30, 1000, 10000, 30000};
     std::vector<Figures> all;

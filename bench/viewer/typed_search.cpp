@@ -198,10 +198,10 @@ public:
     }
 
     double private_mb() const {
-        PROCESS_MEMORY_COUNTERS_EX counters{};
+        PROCESS_MEMORY_COUNTERS counters{};
         counters.cb = sizeof counters;
-        ::GetProcessMemoryInfo(info_.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-        return static_cast<double>(counters.PrivateUsage) / 1e6;
+        if (!::GetProcessMemoryInfo(info_.hProcess, &counters, sizeof counters)) return 0;
+        return static_cast<double>(counters.PagefileUsage) / 1e6;
     }
 
 private:

@@ -62,6 +62,9 @@ void take_search_results(App& app, HWND viewer) {
     const bool reset_selection = std::exchange(app.pending_search->reset_selection, false);
     if (answer->complete) app.pending_search.reset();
     const auto selected = viewer::refresh_list(viewer, std::move(rows), reset_selection);
+    // The rows are shown before the preview is filled: a long text takes the
+    // text box a while.
+    if (HWND list = ::GetDlgItem(viewer, viewer::IDC_VIEWER_LIST)) ::UpdateWindow(list);
     app.refresh_preview(viewer, selected);
 }
 

@@ -19,8 +19,9 @@
 // The search worker: filters the viewer's candidates by the query, off the
 // user-interface thread. Only the newest search is answered: a search with a
 // later one queued behind it is dropped, and a pass stops as soon as any
-// newer message arrives. Each completed pass sends its result and wakes the
-// user interface.
+// newer message arrives. Each answer it sends wakes the user interface; a
+// pass that waits for texts to be read sends what it has found so far
+// before its complete answer.
 namespace search {
 
 // Reading the texts of the store's entries into the text cache while no
