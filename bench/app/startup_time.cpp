@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/data_folders.hpp"
+#include "runtime/empty_clipboard.hpp"
 #include "runtime/find_window.hpp"
 #include "runtime/data_folder.hpp"
 #include "store/realistic_folder.hpp"
@@ -60,28 +61,15 @@ bool list_painted(HWND viewer, bool rows_expected) {
     return !::GetUpdateRect(list, nullptr, FALSE) && !::GetUpdateRect(viewer, nullptr, FALSE);
 }
 
-// Every start finds the clipboard empty, as after a logon, so every start
-// with a history puts its newest entry back there. Otherwise a start
-// captures, about a second later, what the start before put back: the
-// folders change from run to run, and once the empty folder holds that
-// entry its start never counts as ready.
-void empty_clipboard() {
-    for (int tries = 0; tries < 100; ++tries) {
-        if (::OpenClipboard(nullptr)) {
-            ::EmptyClipboard();
-            ::CloseClipboard();
-            return;
-        }
-        ::Sleep(10);
-    }
-    std::fprintf(stderr, "cannot empty the clipboard\n");
-    std::exit(1);
-}
-
 // Milliseconds until the list is painted and the threads run; the program
 // is then closed.
 double time_start(const fs::path& exe, bool rows_expected) {
-    empty_clipboard();
+    // Every start finds the clipboard empty, as after a logon, so every start
+    // with a history puts its newest entry back there. Otherwise a start
+    // captures, about a second later, what the start before put back: the
+    // folders change from run to run, and once the empty folder holds that
+    // entry its start never counts as ready.
+    bench::empty_clipboard();
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION info{};
     std::wstring command = L"\"" + exe.wstring() + L"\"";

@@ -1,6 +1,16 @@
-// Search as the history grows: histories of 30, 1,000, 10,000 and 30,000
-// realistic entries (bench/store/realistic_history.hpp) in a temporary data
-// folder, searched through the real search worker thread and blob files.
+// Search as the history grows, two ways.
+//
+// `search_bench typed [runs [entries...]]`: from the user's side, keys typed into the
+// search box of a running TAVIN.exe with 10,000 and 30,000 entries, done when
+// the list shows its rows painted (typed_search.cpp): the first key right
+// after start, the first key 60 s after start, later keys, and keys after 20
+// new captures, as medians and 90th percentiles over the runs (3 by
+// default), with the machine's load. These are the figures that count.
+//
+// `search_bench [words]`: inside one process, without a window: histories
+// of 30, 1,000, 10,000 and 30,000 realistic entries
+// (bench/store/realistic_history.hpp) in a temporary data folder, searched
+// through the real search worker thread and blob files.
 // Each keystroke is timed as the viewer spends it, from the store to the
 // rows: the look at the store under its data lock with the search's
 // candidates, the request, the worker's pass, and the answer's rows (the
@@ -9,11 +19,11 @@
 // program, run by hand (under Wine on Linux):
 //
 //   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
-//   cmake --build build/windows-bench --target search_bench
-//   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/viewer/search_bench.exe)
+//   cmake --build build/windows-bench --target search_bench TAVIN
+//   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows-bench/bench/viewer/search_bench.exe typed)
 //
 // For each size: the first keystroke right after start-up, before the worker
-// has read any text in the background; the first keystroke once it has (the
+// has read any text (its first rows and its complete rows); the first keystroke once it has (the
 // worker left idle for a while); then words typed key by key: every keystroke
 // after the first of a word (median, 90th percentile, slowest, and the worker's
 // median); and the first keystroke after the viewer was hidden and shown
@@ -26,6 +36,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,9 +45,11 @@
 #include "store/store.hpp"
 #include "tools/case_mapping.hpp"
 #include "utf/utf8.hpp"
+#include "utf/wide.hpp"
 #include "viewer/search_rows.hpp"
 #include "viewer_search/search_thread.hpp"
 #include "viewer/store_view.hpp"
+#include "typed_search.hpp"
 
 namespace {
 
@@ -52,15 +65,7 @@ size_t working_set() {
     return counters.WorkingSetSize;
 }
 
-std::string utf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        utf::append_utf8(out, c);
-    }
-    return out;
-}
+std::string utf8(const std::u16string& text) { return utf::narrow(std::wstring(text.begin(), text.end())); }
 
 // The prefixes of a word, one per keystroke (by code point).
 std::vector<std::string> keystrokes(const std::string& word) {
@@ -73,7 +78,7 @@ std::vector<std::string> keystrokes(const std::string& word) {
 }
 
 struct Keystroke {
-    double total_ms, worker_ms;
+    double total_ms, first_ms, worker_ms;  // to the complete rows, to the first rows
     size_t rows;
 };
 
@@ -81,26 +86,32 @@ class Viewer {
 public:
     Viewer(std::shared_ptr<store::Store> store, search::SearchWorker& worker) : store_(std::move(store)), worker_(worker) {}
 
+    // As the viewer does it: the entries are looked at again only when the
+    // store changed, and an answer given before every text was read is
+    // shown, then completed.
     Keystroke type(const std::string& text) {
         const auto start = Clock::now();
         viewer::ViewRequest request{config::HistoryGroupingConfig{}, text::to_lower_utf8(text),
                                     viewer::NodeKey::history_root()};
+        if (list_) request.held = list_->scope;
         viewer::StoreView view;
         {
             auto data = store_->lock_data();
             view = viewer::look_at_store(**data, request);
         }
-        search::Search search{request.search_text, {}, ++generation_};
-        search.candidates.reserve(view.search_sources->size());
-        for (const auto& source : *view.search_sources) search.candidates.push_back(viewer::search_candidate(source));
+        if (view.search_sources) list_ = viewer::make_search_list(std::move(*view.search_sources), *view.search);
         const auto sent = Clock::now();
-        worker_.channels.requests.send(std::move(search));
-        std::optional<search::SearchResults> result;
-        do result = worker_.channels.results.recv();
-        while (result && result->generation != generation_);
-        const double worker_ms = ms_since(sent);
-        const auto rows = viewer::search_result_rows(*view.search_sources, result->ids);
-        return {ms_since(start), worker_ms, rows.size()};
+        worker_.channels.requests.send(search::Search{request.search_text, list_->candidates, ++generation_});
+        std::optional<double> first_ms;
+        for (;;) {
+            auto result = worker_.channels.results.recv();
+            if (!result) std::exit(1);
+            if (result->generation != generation_) continue;
+            const double worker_ms = ms_since(sent);
+            const auto rows = viewer::search_result_rows(*list_->sources, result->ids);
+            if (!first_ms) first_ms = ms_since(start);
+            if (result->complete) return {ms_since(start), *first_ms, worker_ms, rows.size()};
+        }
     }
 
     void hide() { worker_.channels.requests.send(search::ClearTextCache{}); }
@@ -109,6 +120,7 @@ private:
     std::shared_ptr<store::Store> store_;
     search::SearchWorker& worker_;
     uint64_t generation_ = 0;
+    std::optional<viewer::SearchList> list_;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -118,7 +130,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 struct Figures {
-    double cold_first, warm_first, later_median, later_p90, later_max, worker_median, worker_p90, shown_again;
+    double cold_rows, cold_first, warm_first, later_median, later_p90, later_max, worker_median, worker_p90, shown_again;
     double memory_mb;
 };
 
@@ -147,7 +159,9 @@ Figures run_size(size_t entries, bool print_words) {
     const std::string queries[] = {utf8(words.word(3)),    utf8(words.word(150)), utf8(words.word(2400)),
                                    utf8(words.word(9001)), utf8(words.word(18000)), "zzqx"};
 
-    f.cold_first = viewer.type(queries[1].substr(0, 1)).total_ms;
+    const auto cold = viewer.type(queries[1].substr(0, 1));
+    f.cold_rows = cold.first_ms;
+    f.cold_first = cold.total_ms;
     std::this_thread::sleep_for(std::chrono::seconds(entries >= 10000 ? 25 : 6));  // the background read
     f.warm_first = viewer.type(queries[2].substr(0, 1)).total_ms;
 
@@ -187,7 +201,14 @@ Figures run_size(size_t entries, bool print_words) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t**) {
+int wmain(int argc, wchar_t** argv) {
+    if (argc > 1 && std::wstring_view(argv[1]) == L"typed") {
+        const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
+        std::vector<size_t> sizes;
+        for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+        if (sizes.empty()) sizes = {10000, 30000};
+        return bench::typed_search(sizes.data(), sizes.size(), runs) ? 0 : 1;
+    }
     const size_t sizes[] = {30, 1000, 10000, 30000};
     std::vector<Figures> all;
     for (const size_t n : sizes) {
@@ -197,12 +218,14 @@ int wmain(int argc, wchar_t**) {
     const Figures& b = all[0];
     const auto r = [](double v, double base) { return base > 0 ? v / base : 0.0; };
     std::printf("\nkey to rows, ms (x = ratio to 30 entries)\n");
-    std::printf("%8s %16s %16s %16s %10s %10s %16s %10s %16s %10s\n", "entries", "first (cold)", "first (read)",
+    std::printf("%8s %10s %16s %16s %16s %10s %10s %16s %10s %16s %10s\n", "entries", "rows (cold)", "first (cold)",
+                "first (read)",
                 "later median", "later p90", "slowest", "worker median", "worker p90", "shown again", "memory MB");
     for (size_t s = 0; s < all.size(); ++s) {
         const Figures& f = all[s];
-        std::printf("%8zu %8.1f (%5.1fx) %8.1f (%5.1fx) %8.2f (%5.1fx) %10.2f %10.2f %8.2f (%5.1fx) %10.2f %8.1f (%5.1fx) %10.1f\n",
-                    sizes[s], f.cold_first, r(f.cold_first, b.cold_first), f.warm_first, r(f.warm_first, b.warm_first),
+        std::printf(
+            "%8zu %10.1f %8.1f (%5.1fx) %8.1f (%5.1fx) %8.2f (%5.1fx) %10.2f %10.2f %8.2f (%5.1fx) %10.2f %8.1f (%5.1fx) %10.1f\n",
+                    sizes[s], f.cold_rows, f.cold_first, r(f.cold_first, b.cold_first), f.warm_first, r(f.warm_first, b.warm_first),
                     f.later_median, r(f.later_median, b.later_median), f.later_p90, f.later_max, f.worker_median,
                     r(f.worker_median, b.worker_median), f.worker_p90, f.shown_again, r(f.shown_again, b.shown_again),
                     f.memory_mb);

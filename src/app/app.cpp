@@ -18,6 +18,7 @@ App::~App() {
     search_text.clear();
     search_channels.reset();
     pending_search.reset();
+    search_list.reset();
     viewer_workers.reset();
     notice_sink.reset();
     display_queue.clear();

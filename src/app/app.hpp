@@ -25,6 +25,7 @@
 #include "viewer/app_host.hpp"
 #include "win/unique.hpp"
 #include "viewer_search/search_request.hpp"
+#include "viewer/search_rows.hpp"
 #include "viewer/view_rows.hpp"
 
 namespace app {
@@ -32,7 +33,7 @@ namespace app {
 // The candidates of the search in flight, in list order, kept until its
 // result arrives.
 struct PendingSearch {
-    std::vector<viewer::RowSource> sources;
+    std::shared_ptr<const std::vector<viewer::RowSource>> sources;
     uint64_t generation = 0;
     bool reset_selection = false;
 };
@@ -67,6 +68,7 @@ public:
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
     std::optional<PendingSearch> pending_search;
+    std::optional<viewer::SearchList> search_list;  // what the search looks at, kept while it is typed
     std::optional<ViewerWorkerThreads> viewer_workers;  // joined by shut-down, let run on otherwise
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown

@@ -1,5 +1,6 @@
 // What other threads leave for the user interface, taken after each wake.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -42,22 +43,28 @@ void take_queued_notices(App& app) {
 
 // The answer to the search in flight shows its rows; answers to older
 // searches are dropped, and the search waits when its answer has not come.
+// A search answered before all its texts were read stays in flight, its
+// later answers completing the rows; they keep the selection.
 void take_search_results(App& app, HWND viewer) {
     if (!app.search_channels) return;
     std::optional<search::SearchResults> answer;
     while (auto results = app.search_channels->results.try_recv()) {
-        if (!answer && app.pending_search && results->generation == app.pending_search->generation)
-            answer = std::move(results);
+        // One search's answers come in order, the most complete last.
+        if (app.pending_search && results->generation == app.pending_search->generation) answer = std::move(results);
     }
     if (!answer) return;
-    PendingSearch pending = std::move(*app.pending_search);
-    app.pending_search.reset();
     if (!::IsWindowVisible(viewer)) {
+        app.pending_search.reset();
         app.refresh_pending = true;
         return;
     }
-    auto rows = viewer::search_result_rows(pending.sources, answer->ids);
-    const auto selected = viewer::refresh_list(viewer, std::move(rows), pending.reset_selection);
+    auto rows = viewer::search_result_rows(*app.pending_search->sources, answer->ids);
+    const bool reset_selection = std::exchange(app.pending_search->reset_selection, false);
+    if (answer->complete) app.pending_search.reset();
+    const auto selected = viewer::refresh_list(viewer, std::move(rows), reset_selection);
+    // The rows are shown before the preview is filled: a long text takes the
+    // text box a while.
+    if (HWND list = ::GetDlgItem(viewer, viewer::IDC_VIEWER_LIST)) ::UpdateWindow(list);
     app.refresh_preview(viewer, selected);
 }
 

@@ -43,6 +43,7 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
     request.grouping = app.config->read([](const config::Config& c) { return c.history.grouping; });
     request.search_text = app.search_text;
     request.selected = app.selected_node;
+    if (app.search_list) request.held = app.search_list->scope;
 
     viewer::StoreView view;
     {
@@ -60,18 +61,18 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
         app.last_tree = std::move(view.tree);
     }
 
-    if (!view.search_sources) {
+    if (!view.search) {
         app.pending_search.reset();
+        app.search_list.reset();
         const auto selected = viewer::refresh_list(viewer, std::move(view.rows), changed);
         app.refresh_preview(viewer, selected);
         return;
     }
     // Until the search's answer arrives the list keeps its rows.
-    search::Search request_to_send{app.search_text, {}, ++app.search_generation};
-    request_to_send.candidates.reserve(view.search_sources->size());
-    for (const auto& source : *view.search_sources) request_to_send.candidates.push_back(viewer::search_candidate(source));
+    if (view.search_sources) app.search_list = viewer::make_search_list(std::move(*view.search_sources), *view.search);
+    search::Search request_to_send{app.search_text, app.search_list->candidates, ++app.search_generation};
     const bool reset_selection = changed || (app.pending_search && app.pending_search->reset_selection);
-    app.pending_search = PendingSearch{std::move(*view.search_sources), request_to_send.generation, reset_selection};
+    app.pending_search = PendingSearch{app.search_list->sources, request_to_send.generation, reset_selection};
     if (app.search_channels) (void)app.search_channels->requests.send(std::move(request_to_send));
 }
 

@@ -23,6 +23,7 @@ void App::viewer_hidden(HWND viewer) {
     save_viewer_placement(*this, viewer);
     refresh_preview(viewer, std::nullopt);
     if (search_channels) (void)search_channels->requests.send(search::ClearTextCache{});
+    search_list.reset();
     refresh_pending = true;
 }
 

@@ -16,6 +16,13 @@ search::SearchCandidate search_candidate(const RowSource& source) {
     return candidate;
 }
 
+SearchList make_search_list(std::vector<RowSource> sources, const SearchScope& scope) {
+    auto candidates = std::make_shared<std::vector<search::SearchCandidate>>();
+    candidates->reserve(sources.size());
+    for (const auto& source : sources) candidates->push_back(search_candidate(source));
+    return {scope, std::make_shared<const std::vector<RowSource>>(std::move(sources)), std::move(candidates)};
+}
+
 std::vector<ListRow> search_result_rows(std::span<const RowSource> sources, std::span<const EntryId> matches) {
     const std::unordered_set<EntryId> matched(matches.begin(), matches.end());
     std::vector<ListRow> rows;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "viewer_search/search_request.hpp"
+#include "viewer/store_view.hpp"
 #include "viewer/view_rows.hpp"
 
 // What a search sends and what its answer shows.
@@ -13,6 +15,17 @@ namespace viewer {
 // is: the blob of its first saved "CF_UNICODETEXT", else its memory when it
 // holds that format there, else nowhere.
 search::SearchCandidate search_candidate(const RowSource& source);
+
+// The entries of a search and their candidates, made once per look at the
+// store and shared by the keystrokes that follow, so that typing copies
+// nothing of the history.
+struct SearchList {
+    SearchScope scope;
+    std::shared_ptr<const std::vector<RowSource>> sources;
+    search::Candidates candidates;
+};
+
+SearchList make_search_list(std::vector<RowSource> sources, const SearchScope& scope);
 
 // The rows of a search's answer: the kept entries whose ids matched, in the
 // order they were kept.

@@ -71,9 +71,13 @@ StoreView look_at_store(const store::StoreData& data, const ViewRequest& request
     view.history_length = data.history.size();
     view.tree = build_tree(view.history_length, request.grouping, data.pinned);
     view.effective = find_tree_node(view.tree, request.selected) ? request.selected : NodeKey::history_root();
-    if (request.search_text.empty()) view.rows = node_rows(data, request, view.effective);
-    else view.search_sources = search_sources(data, view.effective);
     view.revision = data.revision;
+    if (request.search_text.empty()) {
+        view.rows = node_rows(data, request, view.effective);
+    } else {
+        view.search = SearchScope{view.effective.kind == Kind::Pinned, data.revision};
+        if (request.held != view.search) view.search_sources = search_sources(data, view.effective);
+    }
     return view;
 }
 

@@ -14,10 +14,21 @@
 // only copies.
 namespace viewer {
 
+// The entries a search looks at (every pinned item, or the whole history),
+// as of a store revision.
+struct SearchScope {
+    bool pinned = false;
+    uint64_t revision = 0;
+    friend bool operator==(const SearchScope&, const SearchScope&) = default;
+};
+
 struct ViewRequest {
     config::HistoryGroupingConfig grouping;
     std::string search_text;  // trimmed and lower-cased; empty = no search
     NodeKey selected;
+    // The scope whose entries the caller holds already; they are not copied
+    // again while the store has not changed.
+    std::optional<SearchScope> held;
 };
 
 struct StoreView {
@@ -27,8 +38,10 @@ struct StoreView {
     uint64_t history_length = 0;
     uint64_t revision = 0;
     std::vector<ListRow> rows;  // without a search
-    // With a search: every history entry, or every pinned item when a pinned
-    // node is shown, in list order.
+    std::optional<SearchScope> search;  // with a search
+    // With a search, unless the held entries are those of its scope: every
+    // history entry, or every pinned item when a pinned node is shown, in
+    // list order.
     std::optional<std::vector<RowSource>> search_sources;
 };
 

@@ -4,8 +4,21 @@
 
 namespace search {
 
-void AnswerMemory::take_candidates(std::vector<SearchCandidate> candidates) {
-    if (candidates != candidates_) answers_.clear();
+namespace {
+
+bool no_candidates(const Candidates& candidates) { return !candidates || candidates->empty(); }
+
+}  // namespace
+
+bool AnswerMemory::same_candidates(const Candidates& candidates) const {
+    if (candidates == candidates_) return true;
+    if (no_candidates(candidates) || no_candidates(candidates_))
+        return no_candidates(candidates) && no_candidates(candidates_);
+    return *candidates == *candidates_;
+}
+
+void AnswerMemory::take_candidates(Candidates candidates) {
+    if (!same_candidates(candidates)) answers_.clear();
     candidates_ = std::move(candidates);
 }
 
@@ -37,7 +50,7 @@ void AnswerMemory::remember(std::string needle, Matches matches) {
 
 void AnswerMemory::forget() {
     answers_.clear();
-    candidates_.clear();
+    candidates_.reset();
 }
 
 }  // namespace search

@@ -21,13 +21,13 @@ class AnswerMemory {
 public:
     using Matches = std::vector<uint32_t>;  // indexes into the candidates, ascending
 
-    // Whether `candidates` is the list the answers belong to.
-    bool same_candidates(const std::vector<SearchCandidate>& candidates) const { return candidates == candidates_; }
+    // Whether `candidates` is the list the answers belong to: the same
+    // shared list, or an equal one.
+    bool same_candidates(const Candidates& candidates) const;
 
-    // The answers belong to `candidates` from now on (taken over, so that the
-    // next list is compared without copying); the old ones are forgotten
-    // unless the list is the same.
-    void take_candidates(std::vector<SearchCandidate> candidates);
+    // The answers belong to `candidates` from now on; the old ones are
+    // forgotten unless the list is the same.
+    void take_candidates(Candidates candidates);
 
     // The matches of exactly this folded needle, or null.
     const Matches* exact(const std::string& needle) const;
@@ -42,7 +42,7 @@ public:
 
 private:
     static constexpr std::size_t kKept = 16;
-    std::vector<SearchCandidate> candidates_;
+    Candidates candidates_;
     std::deque<std::pair<std::string, Matches>> answers_;  // newest last
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,9 +45,13 @@ inline const std::string* text_blob_of(const store::EntryMeta& meta) {
     return text ? &text->blob : nullptr;
 }
 
+// The candidates of a search, shared: the user interface makes them once
+// per look at the store and sends the same list with every keystroke.
+using Candidates = std::shared_ptr<const std::vector<SearchCandidate>>;
+
 struct Search {
     std::string query;  // trimmed and lower-cased, never empty
-    std::vector<SearchCandidate> candidates;
+    Candidates candidates;  // null = none
     uint64_t generation = 0;
 };
 
@@ -55,9 +60,13 @@ struct ClearTextCache {};
 
 using SearchRequest = std::variant<Search, ClearTextCache>;
 
+// A search whose candidates' texts are not all read yet is answered first
+// from the titles and the texts at hand, then again as more texts are read;
+// its last answer is complete.
 struct SearchResults {
     std::vector<store::EntryId> ids;  // the matching candidates, in candidate order
     uint64_t generation = 0;
+    bool complete = true;
 };
 
 // The user-interface thread's ends.

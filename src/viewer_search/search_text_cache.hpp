@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,25 +25,34 @@ struct TextCacheLimits {
 };
 
 // Folded blob texts by entry, or none for a candidate whose file could not
-// be read.
+// be read. Each is kept with the file it came from, so that an entry whose
+// file changes is read again.
 class TextCache {
 public:
     explicit TextCache(TextCacheLimits limits = {}) : limits_(limits) {}
 
     const TextCacheLimits& limits() const { return limits_; }
 
-    // Nothing when the entry is not cached; a cached entry without text is an
-    // empty optional.
-    const std::optional<std::string>* find(const store::EntryId& id) const;
+    // What `find` and `put` take for an entry's file (a short digest of its
+    // name); 0 for an entry without one.
+    static uint64_t file_key(std::string_view blob);
+
+    // Nothing when the entry is not cached, or was cached from another file;
+    // a cached entry without text is an empty optional.
+    const std::optional<std::string>* find(const store::EntryId& id, uint64_t file) const;
 
     // Whether a text of this many bytes still fits.
     bool has_room(std::size_t bytes) const { return bytes_ <= limits_.budget && bytes <= limits_.budget - bytes_; }
 
     // Caches the entry; a text must fit (has_room).
-    void put(const store::EntryId& id, std::optional<std::string> text);
+    void put(const store::EntryId& id, uint64_t file, std::optional<std::string> text);
 
     // Forgets every entry whose id is not given.
     void keep_only(const std::unordered_set<store::EntryId>& ids);
+
+    // Forgets the entries whose file could not be read, so that they are
+    // tried again.
+    void forget_unreadable();
 
     void clear();
 
@@ -53,7 +63,11 @@ public:
 
 private:
     TextCacheLimits limits_;
-    std::unordered_map<store::EntryId, std::optional<std::string>> entries_;
+    struct Entry {
+        uint64_t file = 0;
+        std::optional<std::string> text;
+    };
+    std::unordered_map<store::EntryId, Entry> entries_;
     uint64_t bytes_ = 0;
     uint64_t releases_ = 0;
 };

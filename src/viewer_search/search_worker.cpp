@@ -1,5 +1,8 @@
 #include "viewer_search/search_worker.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,10 +114,22 @@ std::optional<bool> stream_matches(SearchContext& cx, const Needle& needle, Blob
     }
 }
 
+// The cache's key for the candidate's file.
+uint64_t file_of(const SearchCandidate& candidate) {
+    const auto* blob = std::get_if<BlobText>(&candidate.text);
+    return blob ? TextCache::file_key(blob->blob) : 0;
+}
+
+// Whether the candidate's text has been read, or it has none to read.
+bool text_at_hand(const SearchContext& cx, const SearchCandidate& candidate) {
+    return !std::holds_alternative<BlobText>(candidate.text) || cx.cache.find(candidate.id, file_of(candidate));
+}
+
 std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
+    const uint64_t file = file_of(candidate);
     std::unique_ptr<BlobTextFile> large;
     std::optional<std::string> unkept;  // read for this pass; the cache has no room for it
-    if (!cx.cache.find(candidate.id)) {
+    if (!cx.cache.find(candidate.id, file)) {
         BlobRead read;
         if (const auto* blob = std::get_if<BlobText>(&candidate.text)) read = read_blob_text(cx, blob->blob);
         if (read.large) {
@@ -122,11 +137,11 @@ std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const 
         } else if (read.text && !cx.cache.has_room(read.text->size())) {
             unkept = std::move(read.text);
         } else {
-            cx.cache.put(candidate.id, std::move(read.text));
+            cx.cache.put(candidate.id, file, std::move(read.text));
         }
     }
     if (title_matches(needle, candidate.title)) return true;
-    if (const auto* cached = cx.cache.find(candidate.id); cached && *cached) return needle.found_in(**cached);
+    if (const auto* cached = cx.cache.find(candidate.id, file); cached && *cached) return needle.found_in(**cached);
     if (unkept) return needle.found_in(*unkept);
     if (large) return stream_matches(cx, needle, *large);
     return false;
@@ -139,47 +154,93 @@ std::optional<bool> candidate_matches(SearchContext& cx, const Needle& needle, c
     return blob_matches(cx, needle, candidate);
 }
 
-// The matching ids, or nothing when the pass was abandoned. Typing on
-// narrows the last answer over the same candidates instead of searching all
-// of them again.
-std::optional<std::vector<store::EntryId>> run_pass(SearchContext& cx, Search& search) {
-    const bool same_candidates = cx.answers.same_candidates(search.candidates);
-    if (!same_candidates) {
-        std::unordered_set<store::EntryId> ids;
-        ids.reserve(search.candidates.size());
-        for (const auto& candidate : search.candidates) ids.insert(candidate.id);
-        cx.cache.keep_only(ids);
-    }
+// How often a search that waits for texts shows what it has found so far.
+constexpr std::chrono::milliseconds kUpdateEvery{400};
 
-    const Needle needle(search.query);
-    const auto& candidates = search.candidates;
-    AnswerMemory::Matches found;
-    const AnswerMemory::Matches* known = same_candidates ? cx.answers.exact(needle.folded()) : nullptr;
-    if (known) {
-        found = *known;
-    } else {
-        const auto* within = same_candidates ? cx.answers.narrowest_within(needle.folded()) : nullptr;
-        const auto test = [&](uint32_t i) {
-            if (interrupted(cx)) return false;
-            const auto matched = candidate_matches(cx, needle, candidates[i]);
-            if (!matched) return false;
-            if (*matched) found.push_back(i);
-            return true;
-        };
-        if (within) {
-            for (const uint32_t i : *within)
-                if (!test(i)) return std::nullopt;
-        } else {
-            for (uint32_t i = 0; i < candidates.size(); ++i)
-                if (!test(i)) return std::nullopt;
-        }
-    }
+bool send_answer(SearchContext& cx, const std::vector<SearchCandidate>& candidates, const AnswerMemory::Matches& found,
+                 uint64_t generation, bool complete) {
     std::vector<store::EntryId> ids;
     ids.reserve(found.size());
     for (const uint32_t i : found) ids.push_back(candidates[i].id);
-    cx.answers.take_candidates(std::move(search.candidates));
+    if (!cx.channels.results.send(SearchResults{std::move(ids), generation, complete})) return false;
+    if (cx.wake) cx.wake();
+    return true;
+}
+
+AnswerMemory::Matches merged(const AnswerMemory::Matches& a, const AnswerMemory::Matches& b) {
+    AnswerMemory::Matches out;
+    out.reserve(a.size() + b.size());
+    std::ranges::merge(a, b, std::back_inserter(out));
+    return out;
+}
+
+enum class PassEnd { Answered, Abandoned, Closed };
+
+// Answers the search. Typing on narrows the last answer over the same
+// candidates instead of searching all of them again. While texts are still
+// being read (the program reads them ahead), no keystroke waits for them:
+// the candidates whose text is at hand are answered at once, and the others
+// are then read in order, the answer growing as they are; only a complete
+// answer is remembered.
+PassEnd run_pass(SearchContext& cx, const Search& search) {
+    static const std::vector<SearchCandidate> kNoCandidates;
+    const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
+    if (!cx.answers.same_candidates(search.candidates)) {
+        std::unordered_set<store::EntryId> ids;
+        ids.reserve(candidates.size());
+        for (const auto& candidate : candidates) ids.insert(candidate.id);
+        cx.cache.keep_only(ids);
+        cx.answers.take_candidates(search.candidates);
+    }
+
+    const Needle needle(search.query);
+    if (const auto* known = cx.answers.exact(needle.folded()))
+        return send_answer(cx, candidates, *known, search.generation, true) ? PassEnd::Answered : PassEnd::Closed;
+
+    const bool answer_early = cx.read_ahead.has_value();
+    AnswerMemory::Matches found, unread;
+    const auto look = [&](uint32_t i) {
+        if (interrupted(cx)) return false;
+        const auto& candidate = candidates[i];
+        if (answer_early && !text_at_hand(cx, candidate)) {
+            (title_matches(needle, candidate.title) ? found : unread).push_back(i);
+            return true;
+        }
+        const auto matched = candidate_matches(cx, needle, candidate);
+        if (!matched) return false;
+        if (*matched) found.push_back(i);
+        return true;
+    };
+    if (const auto* within = cx.answers.narrowest_within(needle.folded())) {
+        for (const uint32_t i : *within)
+            if (!look(i)) return PassEnd::Abandoned;
+    } else {
+        for (uint32_t i = 0; i < candidates.size(); ++i)
+            if (!look(i)) return PassEnd::Abandoned;
+    }
+
+    if (!unread.empty()) {
+        if (!send_answer(cx, candidates, found, search.generation, false)) return PassEnd::Closed;
+        AnswerMemory::Matches late;
+        auto sent_at = std::chrono::steady_clock::now();
+        std::size_t sent_late = 0;
+        for (const uint32_t i : unread) {
+            if (interrupted(cx)) return PassEnd::Abandoned;
+            const auto matched = blob_matches(cx, needle, candidates[i]);
+            if (!matched) return PassEnd::Abandoned;
+            if (*matched) late.push_back(i);
+            const auto now = std::chrono::steady_clock::now();
+            if (late.size() != sent_late && now - sent_at >= kUpdateEvery) {
+                if (!send_answer(cx, candidates, merged(found, late), search.generation, false)) return PassEnd::Closed;
+                sent_at = now;
+                sent_late = late.size();
+            }
+        }
+        found = merged(found, late);
+    }
+    if (!send_answer(cx, candidates, found, search.generation, true)) return PassEnd::Closed;
     cx.answers.remember(needle.folded(), std::move(found));
-    return ids;
+    return PassEnd::Answered;
 }
 
 void set_background(ReadAhead& ahead, bool on) {
@@ -207,7 +268,7 @@ void plan_read_ahead(SearchContext& cx) {
     ahead.todo.clear();
     const auto add = [&](const store::EntryMeta& meta) {
         const auto* blob = text_blob_of(meta);
-        if (!blob || cx.cache.find(meta.id)) return;
+        if (!blob || cx.cache.find(meta.id, TextCache::file_key(*blob))) return;
         for (const auto& format : meta.formats)
             if (&format.blob == blob && format.size > cx.cache.limits().largest_file) return;  // never kept
         ahead.todo.push_back({meta.id, *blob});
@@ -222,14 +283,15 @@ void read_ahead_one(SearchContext& cx) {
     auto& ahead = *cx.read_ahead;
     const ReadAhead::Blob blob = std::move(ahead.todo.front());
     ahead.todo.pop_front();
-    if (cx.cache.find(blob.id)) return;
+    const uint64_t file = TextCache::file_key(blob.name);
+    if (cx.cache.find(blob.id, file)) return;
     BlobRead read = read_blob_text(cx, blob.name);
     if (read.large) return;
     if (read.text && !cx.cache.has_room(read.text->size())) {
         ahead.todo.clear();
         return;
     }
-    cx.cache.put(blob.id, std::move(read.text));
+    cx.cache.put(blob.id, file, std::move(read.text));
 }
 
 // The next request to handle, reading texts ahead while none comes; nothing
@@ -252,6 +314,12 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
                 read_ahead_one(cx);
                 continue;
             }
+        } else if (!ahead.started) {
+            // The first reading begins at once, so that the first keystroke
+            // after start finds as many texts as can be read by then.
+            ahead.started = true;
+            plan_read_ahead(cx);
+            continue;
         } else {
             status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
             if (status == app::RecvStatus::Timeout) {
@@ -278,17 +346,16 @@ void search_worker(SearchContext& cx) {
         if (std::holds_alternative<ClearTextCache>(request)) {
             // The viewer was hidden. The texts stay, within the cache's
             // bound, so that the first keystroke after it is shown again
-            // finds them; what the last passes found is let go.
+            // finds them; what the last passes found is let go, and so are
+            // the marks of files that could not be read, which are tried
+            // again.
             cx.answers.forget();
+            cx.cache.forget_unreadable();
             continue;
         }
-        auto& search = std::get<Search>(request);
+        const auto& search = std::get<Search>(request);
         if (later_search_queued(cx.queue)) continue;
-        const uint64_t generation = search.generation;
-        auto ids = run_pass(cx, search);
-        if (!ids) continue;
-        if (!cx.channels.results.send(SearchResults{std::move(*ids), generation})) return;
-        if (cx.wake) cx.wake();
+        if (run_pass(cx, search) == PassEnd::Closed) return;
     }
 }
 

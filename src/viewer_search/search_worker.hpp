@@ -19,17 +19,20 @@
 // The search worker: filters the viewer's candidates by the query, off the
 // user-interface thread. Only the newest search is answered: a search with a
 // later one queued behind it is dropped, and a pass stops as soon as any
-// newer message arrives. Each completed pass sends its result and wakes the
-// user interface.
+// newer message arrives. Each answer it sends wakes the user interface; a
+// pass that waits for texts to be read sends what it has found so far
+// before its complete answer.
 namespace search {
 
 // Reading the texts of the store's entries into the text cache while no
-// search waits, so that the first keystroke finds them there: after start-up,
-// after captures, and after a search of other candidates let texts go. It
-// starts once the worker has been idle for `idle`, reads one file at a time
-// and stops at once for a request.
+// search waits, so that keystrokes find them there: at once after start-up,
+// and after captures and after a search of other candidates let texts go
+// once the worker has been idle for `idle`. It reads one file at a time and
+// stops at once for a request. With it, a search answers at once from the
+// texts at hand and completes its answer as it reads the rest.
 struct ReadAhead {
     std::chrono::milliseconds idle{1000};
+    bool started = false;
     // Lowers the thread's priority while it reads ahead (true) and restores
     // it (false), so that reading ahead never holds up the program.
     std::function<void(bool background)> set_background;

@@ -184,8 +184,8 @@ TEST_F(RefreshViewerTest, ASearchKeepsItsCandidatesAndTheListItsRows) {
     ASSERT_TRUE(app->pending_search);
     EXPECT_EQ(app->pending_search->generation, 1u);
     EXPECT_TRUE(app->pending_search->reset_selection);
-    ASSERT_EQ(app->pending_search->sources.size(), 2u);
-    EXPECT_EQ(app->pending_search->sources[0].meta.id, id(2));
+    ASSERT_EQ(app->pending_search->sources->size(), 2u);
+    EXPECT_EQ((*app->pending_search->sources)[0].meta.id, id(2));
     EXPECT_EQ(row_count(), 2) << "the list keeps its rows until the result arrives";
 
     // A store change sends a new search that keeps the reset of the one it replaces.
@@ -193,7 +193,7 @@ TEST_F(RefreshViewerTest, ASearchKeepsItsCandidatesAndTheListItsRows) {
     app->process_pending(window);
     EXPECT_EQ(app->pending_search->generation, 2u);
     EXPECT_TRUE(app->pending_search->reset_selection);
-    EXPECT_EQ(app->pending_search->sources.size(), 3u);
+    EXPECT_EQ(app->pending_search->sources->size(), 3u);
 
     app->search_changed(window, "äbc");
     EXPECT_EQ(app->pending_search->generation, 2u) << "an unchanged text does nothing";
@@ -218,15 +218,16 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     const auto& first = std::get<search::Search>(*sent);
     EXPECT_EQ(first.query, "entry");
     EXPECT_EQ(first.generation, 1u);
-    ASSERT_EQ(first.candidates.size(), 3u);
-    EXPECT_EQ(first.candidates[0].id, id(3));
+    ASSERT_EQ(first.candidates->size(), 3u);
+    EXPECT_EQ((*first.candidates)[0].id, id(3));
 
     capture(4);  // a store change sends the search again
     app->process_pending(window);
     auto again = worker.requests.try_recv();
     ASSERT_TRUE(again);
     EXPECT_EQ(std::get<search::Search>(*again).generation, 2u);
-    EXPECT_EQ(std::get<search::Search>(*again).candidates.size(), 4u);
+    const auto candidates = std::get<search::Search>(*again).candidates;
+    EXPECT_EQ(candidates->size(), 4u);
 
     worker.results.send({{id(1), id(3)}, 1});  // the superseded search's answer
     app->process_pending(window);
@@ -238,6 +239,27 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     EXPECT_EQ(row_count(), 2);
     EXPECT_EQ(selected_id(), id(4)) << "the rows in list order, the first selected";
 
+    // Typing on while the store stays as it was sends the same candidates,
+    // copying nothing; an answer given before every text was read shows
+    // its rows and leaves the search in flight, and the complete one that
+    // follows keeps the selection.
+    app->search_changed(window, "entr");
+    auto typed = worker.requests.try_recv();
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(std::get<search::Search>(*typed).candidates, candidates) << "the same list, not a copy";
+    const auto typed_generation = app->pending_search->generation;
+    worker.results.send({{id(2)}, typed_generation, false});
+    app->process_pending(window);
+    EXPECT_EQ(row_count(), 1);
+    EXPECT_EQ(selected_id(), id(2));
+    ASSERT_TRUE(app->pending_search) << "the answer is not complete yet";
+    worker.results.send({{id(4), id(2), id(1)}, typed_generation, false});
+    worker.results.send({{id(4), id(2), id(1)}, typed_generation, true});
+    app->process_pending(window);
+    EXPECT_FALSE(app->pending_search);
+    EXPECT_EQ(row_count(), 3) << "the last answer counts";
+    EXPECT_EQ(selected_id(), id(2)) << "the completed rows keep the selection";
+
     // Hidden: the worker empties its cache, and an answer builds no rows
     // (the viewer is refreshed when shown again).
     app->search_changed(window, "entry 1");
@@ -247,11 +269,12 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     auto cleared = worker.requests.try_recv();
     ASSERT_TRUE(cleared);
     EXPECT_TRUE(std::holds_alternative<search::ClearTextCache>(*cleared));
-    worker.results.send({{id(1)}, generation});
+    worker.results.send({{id(1)}, generation, false});
     app->process_pending(window);
     EXPECT_FALSE(app->pending_search);
     EXPECT_TRUE(app->refresh_pending);
-    EXPECT_EQ(row_count(), 2);
+    EXPECT_FALSE(app->search_list) << "the candidates are let go";
+    EXPECT_EQ(row_count(), 3);
 }
 
 TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {

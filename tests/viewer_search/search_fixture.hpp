@@ -53,7 +53,8 @@ inline search::SearchCandidate no_text(uint8_t n, std::optional<std::string> tit
 // The query as the user interface makes it from what was typed.
 inline search::Search search_for(uint64_t generation, std::string_view typed,
                                  std::vector<search::SearchCandidate> candidates) {
-    return {text::to_lower_utf8(typed), std::move(candidates), generation};
+    return {text::to_lower_utf8(typed),
+            std::make_shared<const std::vector<search::SearchCandidate>>(std::move(candidates)), generation};
 }
 
 // Blob files kept in memory, counting how they are used.
@@ -180,11 +181,14 @@ public:
         return all;
     }
 
-    // The ids of the answer to one search.
+    // The ids of the complete answer to one search.
     std::vector<store::EntryId> matches(search::Search search) {
         send(std::move(search));
-        const auto& got = answers(answers_.size() + 1);
-        std::vector<store::EntryId> ids = got.empty() ? std::vector<store::EntryId>{} : got.back().ids;
+        for (std::size_t n = answers_.size() + 1;; ++n) {
+            const auto& got = answers(n);
+            if (got.size() < n || got.back().complete) break;
+        }
+        std::vector<store::EntryId> ids = answers_.empty() ? std::vector<store::EntryId>{} : answers_.back().ids;
         answers_.clear();
         return ids;
     }

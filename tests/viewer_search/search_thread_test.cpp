@@ -28,21 +28,26 @@ protected:
         worker_ = std::move(*worker);
     }
 
+    // The complete answer; the answers before it are counted.
     Ids matches(search::Search search) {
         const uint64_t generation = search.generation;
         worker_.channels.requests.send(std::move(search));
-        std::optional<search::SearchResults> result;
-        const auto status = worker_.channels.results.recv_until(
-            std::chrono::steady_clock::now() + std::chrono::seconds(30), result);
-        EXPECT_EQ(status, app::RecvStatus::Value);
-        if (!result) return {};
-        EXPECT_EQ(result->generation, generation);
-        return result->ids;
+        for (;;) {
+            std::optional<search::SearchResults> result;
+            const auto status = worker_.channels.results.recv_until(
+                std::chrono::steady_clock::now() + std::chrono::seconds(30), result);
+            EXPECT_EQ(status, app::RecvStatus::Value);
+            if (!result) return {};
+            ++answers_;
+            EXPECT_EQ(result->generation, generation);
+            if (result->complete) return result->ids;
+        }
     }
 
     test::TempDir dir_;
     search::SearchWorker worker_;
     std::atomic<int> wakes_ = 0;
+    int answers_ = 0;
 };
 
 TEST_F(SearchThread, FindsTextsInBlobFilesAndInMemory) {
@@ -68,7 +73,7 @@ TEST_F(SearchThread, FindsTextsInBlobFilesAndInMemory) {
 
     worker_.channels = {};
     EXPECT_TRUE(worker_.thread.join()) << "the worker ends when its channels are let go";
-    EXPECT_EQ(wakes_, 4);
+    EXPECT_EQ(wakes_, answers_) << "one wake per answer";
 }
 
 }  // namespace

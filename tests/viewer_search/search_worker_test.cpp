@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "search_fixture.hpp"
 
@@ -188,7 +191,8 @@ TEST(SearchWorker, MemoryStaysBoundedAndMatchesAreFoundAnywhere) {
         }
         EXPECT_LE(h.context.cache.bytes(), limits.budget);
         EXPECT_GT(h.context.cache.bytes(), limits.budget - 1600) << "the cache is used up to its budget";
-        EXPECT_EQ(h.context.cache.find(id(100)), nullptr) << "the long text is never kept";
+        EXPECT_EQ(h.context.cache.find(id(100), search::TextCache::file_key("big")), nullptr)
+            << "the long text is never kept";
         EXPECT_LE(h.blobs.largest_read, 65536u) << "nothing is read whole beyond the cache's file limit";
     }
 }
@@ -290,6 +294,113 @@ TEST(SearchWorker, TextsAreReadAheadWhileNoSearchWaits) {
     EXPECT_EQ(first(order, 5), (std::vector<std::string>{"b1", "b3", "b4", "b4"}));
 }
 
+// A search typed while the texts are still being read is answered at once
+// from the titles and the texts read so far, then completed as the rest is
+// read: its last answer is that of a search over fully read texts, and no
+// earlier answer shows a row that the last one lacks.
+TEST(SearchWorker, AnswersGivenDuringTheReadingAreCompletedToThoseOfAFullRead) {
+    const search::TextCacheLimits limits{256, 1 << 20};
+    const auto text_entry = [](uint8_t n, std::string blob, std::optional<std::string> title) {
+        store::HistoryEntry entry;
+        entry.meta.id = id(n);
+        entry.meta.title = std::move(title);
+        entry.meta.formats.push_back({"CF_UNICODETEXT", 13, std::move(blob), 8, std::nullopt});
+        return entry;
+    };
+    std::deque<store::HistoryEntry> history;
+    history.push_back(text_entry(1, "b1", std::nullopt));
+    history.push_back(text_entry(2, "b2", "Alpha title"));
+    history.push_back(text_entry(3, "missing", "Gamma"));  // never readable
+    history.push_back(text_entry(4, "b4", std::nullopt));
+    history.push_back(text_entry(5, "long", std::nullopt));  // beyond what the cache keeps: streamed
+    history.push_back(text_entry(6, "broken", std::nullopt));  // an odd byte count and an unpaired surrogate
+    store::HistoryEntry in_memory;
+    in_memory.meta.id = id(7);
+    in_memory.data = std::make_shared<const std::vector<store::StoredFormat>>(
+        std::vector<store::StoredFormat>{text_format(u"beta in memory")});
+    history.push_back(std::move(in_memory));
+    history.push_back(text_entry(8, "b8", std::nullopt));
+    auto store = std::make_shared<store::Store>("data", config::make_shared_config({}), std::move(history),
+                                                store::PinnedList{}, true);
+    const std::map<std::string, Bytes, std::less<>> files{
+        {"b1", unicode_text(u"alpha beta")},
+        {"b2", unicode_text(u"nothing here")},
+        {"b4", unicode_text(u"GAMMA ALPHA")},
+        {"long", unicode_text(std::u16string(300, u'z') + u"alpha")},
+        {"broken", [] { auto b = unicode_text(u"beta \xD800" u"delta"); b.insert(b.end() - 2, 0x41); return b; }()},
+        {"b8", unicode_text(u"the last beta")},
+    };
+    const auto candidates = [] {
+        return std::vector{blob(1, "b1"), blob(2, "b2", "Alpha title"), blob(3, "missing", "Gamma"), blob(4, "b4"),
+                           blob(5, "long"), blob(6, "broken"), memory(7), blob(8, "b8")};
+    };
+
+    struct Case { const char* typed; Ids full; };
+    const Case cases[] = {
+        {"alpha", {id(1), id(2), id(4), id(5)}},
+        {"beta", {id(1), id(6), id(7), id(8)}},
+        {"gamma", {id(3), id(4)}},
+        {"\xEF\xBF\xBD", {id(6)}},  // the replacement character of the unpaired surrogate
+        {"title", {id(2)}},
+        {"nowhere", {}},
+    };
+    bool answered_early = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Harness full(limits, store);
+        full.blobs.files = files;
+        EXPECT_EQ(full.matches(search_for(1, c.typed, candidates())), c.full) << "a search over fully read texts";
+
+        Harness h(limits, store);
+        h.blobs.files = files;
+        h.context.read_ahead.emplace();
+        // Typed as the reading begins: the first file opened sends it.
+        bool sent = false;
+        h.blobs.on_open = [&](std::string_view) {
+            if (!std::exchange(sent, true)) h.sender().send(search_for(1, c.typed, candidates()));
+        };
+        std::vector<search::SearchResults> answers;
+        for (std::size_t n = 1; answers.empty() || !answers.back().complete; ++n) {
+            answers = h.answers(n);
+            if (answers.size() < n) break;
+        }
+        ASSERT_FALSE(answers.empty());
+        EXPECT_TRUE(answers.back().complete);
+        EXPECT_EQ(answers.back().ids, c.full);
+        for (const auto& answer : answers) {
+            for (const auto& matched : answer.ids) EXPECT_NE(std::ranges::find(c.full, matched), c.full.end());
+            answered_early = answered_early || !answer.complete;
+        }
+        // Once complete, the same search is answered from what was read.
+        const auto opens = h.blobs.opens;
+        EXPECT_EQ(h.matches(search_for(2, c.typed, candidates())), c.full);
+        for (const auto& [name, count] : opens)
+            if (name != "long" && name != "missing") EXPECT_EQ(h.blobs.opens[name], count) << name;
+    }
+    EXPECT_TRUE(answered_early) << "the searches were typed before the texts were read";
+}
+
+// A text that could not be read is tried again once the viewer has been
+// hidden and shown, or when its entry's file changes; until then it matches
+// by its title only.
+TEST(SearchWorker, AnUnreadableTextIsTriedAgainAfterTheViewerWasHidden) {
+    Harness h;
+    h.blobs.files["b2"] = unicode_text(u"late");
+    EXPECT_EQ(h.matches(search_for(1, "late", {blob(1, "b1", "a title"), blob(2, "b2")})), Ids{id(2)});
+    h.blobs.files["b1"] = unicode_text(u"late text");
+    EXPECT_EQ(h.matches(search_for(2, "late", {blob(1, "b1", "a title"), blob(2, "b2")})), Ids{id(2)});
+    EXPECT_EQ(h.matches(search_for(3, "title", {blob(1, "b1", "a title"), blob(2, "b2")})), Ids{id(1)});
+
+    h.send(search::ClearTextCache{});
+    EXPECT_EQ(h.matches(search_for(4, "late", {blob(1, "b1", "a title"), blob(2, "b2")})), (Ids{id(1), id(2)}));
+    EXPECT_EQ(h.blobs.opens["b1"], 2);
+    EXPECT_EQ(h.blobs.opens["b2"], 1) << "texts that were read are kept";
+
+    // Another file for the same entry is read, whatever was kept of the old.
+    h.blobs.files["b2-new"] = unicode_text(u"new");
+    EXPECT_EQ(h.matches(search_for(5, "new", {blob(1, "b1", "a title"), blob(2, "b2-new")})), Ids{id(2)});
+}
+
 // A long run of captures into a full history, with no search typed: the
 // cache keeps the texts of the entries that the store holds, not of every
 // entry it ever read ahead.
@@ -344,7 +455,7 @@ TEST(SearchWorker, TextsOfEntriesThatLeftTheStoreAreLetGo) {
     h.stop();
     EXPECT_EQ(h.context.cache.size(), kKept + 1u) << "the history's entries and the pinned item";
     for (const uint8_t n : {uint8_t{kLast - 2}, uint8_t{kLast - 1}, kLast, uint8_t{100}}) {
-        EXPECT_NE(h.context.cache.find(id(n)), nullptr) << int{n};
+        EXPECT_NE(h.context.cache.find(id(n), search::TextCache::file_key("b" + std::to_string(n))), nullptr) << int{n};
     }
 }
 

@@ -1,0 +1,353 @@
+// Keys typed into the search box of a running TAVIN.exe over a realistic
+// history (bench/store/realistic_history.hpp), each timed from the key to
+// the list showing its new rows with nothing left to paint, less the search
+// box's delay of 150 ms. The rows each key must bring are counted here, from
+// the same blob files, so that a key is done only when its whole answer is
+// shown; the first rows of an answer that is completed later are timed too.
+//
+// Four moments: the first key right after start (the list painted, the texts
+// not read yet), the first key 60 s after start, the keys after the first of
+// a word (later keys), and the keys after 20 new captures (the first of each
+// word and the later ones apart). Only keys that change the number of rows
+// are timed: otherwise nothing shows that the key is done, so typing a word
+// stops there and the box is emptied (Ctrl+A, Backspace) before the next.
+#include "typed_search.hpp"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/data_folder.hpp"
+#include "runtime/empty_clipboard.hpp"
+#include "runtime/find_window.hpp"
+#include "store/index_files.hpp"
+#include "store/realistic_folder.hpp"
+#include "tools/case_mapping.hpp"
+#include "utf/wide.hpp"
+#include "viewer_search/search_fold.hpp"
+#include "viewer_search/search_match.hpp"
+#include "viewer_search/search_request.hpp"
+#include "win/atomic_write.hpp"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int kListId = 101;
+constexpr int kSearchId = 103;
+constexpr double kSearchDelayMs = 150;
+constexpr size_t kCaptures = 20;
+constexpr auto kLongWait = std::chrono::seconds(120);
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "typed search: %s\n", what);
+    std::exit(1);
+}
+
+std::string utf8_of(const std::u16string& text) { return utf::narrow(std::wstring(text.begin(), text.end())); }
+
+std::string machine_load() {
+    std::ifstream file("Z:\\proc\\loadavg");
+    std::string a, b, c;
+    if (!(file >> a >> b >> c)) return "unknown";
+    return a + " " + b + " " + c;
+}
+
+// What every entry can be found by, folded as the search folds it.
+class Expected {
+public:
+    void add(const std::optional<std::string>& title, std::string folded_text) {
+        entries_.push_back({title ? search::fold_text(*title) : std::string(), std::move(folded_text)});
+    }
+
+    size_t rows(const std::u16string& typed) const {
+        const search::Needle needle(text::to_lower_utf8(utf8_of(typed)));
+        return static_cast<size_t>(std::ranges::count_if(
+            entries_, [&](const Entry& e) { return needle.found_in(e.title) || needle.found_in(e.text); }));
+    }
+
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::string title, text;
+    };
+    std::vector<Entry> entries_;
+};
+
+std::vector<uint8_t> read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void put_on_clipboard(const std::u16string& text) {
+    for (int tries = 0; tries < 100; ++tries) {
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+            if (!memory) fail("out of memory");
+            auto* units = static_cast<char16_t*>(::GlobalLock(memory));
+            std::copy(text.begin(), text.end(), units);
+            units[text.size()] = 0;
+            ::GlobalUnlock(memory);
+            if (!::SetClipboardData(CF_UNICODETEXT, memory)) ::GlobalFree(memory);
+            ::CloseClipboard();
+            return;
+        }
+        ::Sleep(10);
+    }
+    fail("cannot open the clipboard");
+}
+
+// A running TAVIN.exe with its viewer painted.
+class Tavin {
+public:
+    Tavin(const fs::path& exe, size_t rows) {
+        empty_clipboard();
+        STARTUPINFOW startup{sizeof startup};
+        std::wstring command = L"\"" + exe.wstring() + L"\"";
+        if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              exe.parent_path().c_str(), &startup, &info_))
+            fail("cannot start TAVIN.exe");
+        const auto until = Clock::now() + kLongWait;
+        while (!list_ || !find_window(info_.dwProcessId, L"TAVIN_Hotkey")) {
+            if (Clock::now() > until) fail("TAVIN.exe did not start");
+            viewer_ = find_viewer(info_.dwProcessId);
+            if (viewer_) {
+                list_ = ::GetDlgItem(viewer_, kListId);
+                search_ = ::GetDlgItem(viewer_, kSearchId);
+            }
+            ::Sleep(1);
+        }
+        if (!wait_rows(rows, Clock::now() + kLongWait)) fail("the history was not listed whole: trimmed at start?");
+    }
+    ~Tavin() {
+        ::PostMessageW(viewer_, WM_CLOSE, 0, 0);
+        ::WaitForSingleObject(info_.hProcess, 60000);
+        ::CloseHandle(info_.hThread);
+        ::CloseHandle(info_.hProcess);
+    }
+    Tavin(const Tavin&) = delete;
+    Tavin& operator=(const Tavin&) = delete;
+
+    // The number of rows the list shows, once nothing of it waits to be
+    // painted.
+    std::optional<size_t> painted_rows() const {
+        DWORD_PTR count = 0;
+        if (!::SendMessageTimeoutW(list_, LVM_GETITEMCOUNT, 0, 0, SMTO_BLOCK, 5000, &count)) return std::nullopt;
+        if (::GetUpdateRect(list_, nullptr, FALSE)) return std::nullopt;
+        return static_cast<size_t>(count);
+    }
+
+    bool wait_rows(size_t rows, Clock::time_point until) const {
+        while (Clock::now() < until) {
+            if (painted_rows() == rows) return true;
+            ::Sleep(1);
+        }
+        return false;
+    }
+
+    void type(char16_t unit) const { ::PostMessageW(search_, WM_CHAR, unit, 1); }
+
+    // Ctrl+A and Backspace, waiting for the whole history to be listed.
+    void clear(size_t history) const {
+        ::PostMessageW(search_, EM_SETSEL, 0, -1);
+        type(u'\b');
+        if (!wait_rows(history, Clock::now() + kLongWait)) fail("the emptied search did not list the history");
+    }
+
+    // Types one key and times it: until the first answer's rows (the count
+    // changed) and until the whole answer (the count expected).
+    struct Key {
+        double rows_ms, complete_ms;
+    };
+    Key time_key(char16_t unit, size_t before, size_t expected) const {
+        const auto start = Clock::now();
+        type(unit);
+        std::optional<Clock::time_point> rows_at;
+        const auto until = start + kLongWait;
+        while (Clock::now() < until) {
+            const auto rows = painted_rows();
+            const auto now = Clock::now();
+            if (rows && *rows != before && !rows_at) rows_at = now;
+            if (rows == expected) {
+                if (!rows_at) rows_at = now;
+                const double complete = ms_between(start, now) - kSearchDelayMs;
+                return {ms_between(start, *rows_at) - kSearchDelayMs, complete};
+            }
+            ::Sleep(1);
+        }
+        fail("a key was not answered in time");
+    }
+
+    double private_mb() const {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        if (!::GetProcessMemoryInfo(info_.hProcess, &counters, sizeof counters)) return 0;
+        return static_cast<double>(counters.PagefileUsage) / 1e6;
+    }
+
+private:
+    PROCESS_INFORMATION info_{};
+    HWND viewer_ = nullptr, list_ = nullptr, search_ = nullptr;
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+struct Samples {
+    std::vector<double> start_rows, start_complete, minute, later, captured_first, captured_later;
+    std::vector<double> memory_mb;
+};
+
+// Types each word key by key from an empty box while the rows change; the
+// first key goes to `first`, the others to `later`.
+void type_words(const Tavin& tavin, const Expected& expected, const std::vector<std::u16string>& words, size_t history,
+                std::vector<double>* first, std::vector<double>& later) {
+    for (const auto& word : words) {
+        size_t shown = history;
+        for (size_t k = 0; k < word.size(); ++k) {
+            const size_t want = expected.rows(word.substr(0, k + 1));
+            if (want == shown) break;
+            const auto key = tavin.time_key(word[k], shown, want);
+            if (k == 0) {
+                if (first) first->push_back(key.complete_ms);
+            } else {
+                later.push_back(key.complete_ms);
+            }
+            shown = want;
+        }
+        tavin.clear(history);
+    }
+}
+
+// The history folder, written once per size; `reset` puts its index and
+// settings back before each start (captures and the index saved on exit
+// change them).
+struct Folder {
+    fs::path exe;
+    std::vector<store::EntryMeta> entries;
+    std::string config;
+    Expected expected;
+
+    void reset() const {
+        if (!store::save_history_index(exe.parent_path(), entries)) fail("cannot write history.toml");
+        if (!win::write_file_atomic(exe.parent_path() / "config.toml", config)) fail("cannot write config.toml");
+    }
+};
+
+Folder make_folder(const fs::path& root, size_t entries) {
+    Folder folder;
+    const fs::path dir = root / std::to_string(entries);
+    fs::create_directories(dir);
+    folder.exe = dir / "TAVIN.exe";
+    fs::copy_file(app::exe_folder() / ".." / ".." / "bin" / "TAVIN.exe", folder.exe);
+    folder.entries = write_realistic_folder(dir, entries, "");
+    // Room for the captures: the history is kept whole, never trimmed.
+    folder.config = "[general]\nshow_trayicon = false\n[history]\nmax = " + std::to_string(entries + 10 * kCaptures) + "\n";
+    for (const auto& meta : folder.entries) {
+        std::string text;
+        if (const auto* blob = search::text_blob_of(meta)) text = search::fold_utf16(read_file(dir / "blobs" / *blob));
+        folder.expected.add(meta.title, std::move(text));
+    }
+    return folder;
+}
+
+void run_once(const Folder& folder, size_t history, const std::vector<std::u16string>& words, Samples& s) {
+    {
+        folder.reset();
+        Tavin tavin(folder.exe, history);
+        const std::u16string first = words[1].substr(0, 1);
+        const auto key = tavin.time_key(first[0], history, folder.expected.rows(first));
+        s.start_rows.push_back(key.rows_ms);
+        s.start_complete.push_back(key.complete_ms);
+    }
+    folder.reset();
+    Tavin tavin(folder.exe, history);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    const std::u16string first = words[2].substr(0, 1);
+    s.minute.push_back(tavin.time_key(first[0], history, folder.expected.rows(first)).complete_ms);
+    s.memory_mb.push_back(tavin.private_mb());
+    tavin.clear(history);
+    type_words(tavin, folder.expected, words, history, nullptr, s.later);
+
+    // Captures that hold the typed words among others.
+    Expected after = folder.expected;
+    static const Vocabulary vocabulary;
+    std::mt19937 rng(static_cast<uint32_t>(s.minute.size()));
+    for (size_t c = 0; c < kCaptures; ++c) {
+        std::u16string text = vocabulary.text(rng, 40 + rng() % 400) + u" " + words[c % words.size()];
+        text += u" " + std::u16string(u"run ") + static_cast<char16_t>(u'0' + s.minute.size()) +
+                static_cast<char16_t>(u'a' + c);  // never the same text twice
+        put_on_clipboard(text);
+        if (!tavin.wait_rows(history + c + 1, Clock::now() + kLongWait)) fail("a capture did not arrive");
+        after.add(std::nullopt, search::fold_text(utf8_of(text)));
+    }
+    type_words(tavin, after, words, history + kCaptures, &s.captured_first, s.captured_later);
+}
+
+void print_row(const char* what, const std::vector<double>& v) {
+    std::printf("    %-34s %8.1f %8.1f %8.1f   (%zu keys)\n", what, percentile(v, 0.5), percentile(v, 0.9),
+                percentile(v, 1.0), v.size());
+}
+
+}  // namespace
+
+bool typed_search(const size_t* sizes, size_t size_count, int runs) {
+    const fs::path root = fs::temp_directory_path() / ("tavin-typed-search-" + std::to_string(::GetCurrentProcessId()));
+    static const Vocabulary vocabulary;
+    // Words of several frequencies, Latin and Japanese, and one found nowhere.
+    const std::vector<std::u16string> words{vocabulary.word(3),    vocabulary.word(4),    vocabulary.word(150),
+                                            vocabulary.word(151),  vocabulary.word(2400), vocabulary.word(9001),
+                                            vocabulary.word(18000), u"zzqx"};
+    std::printf("keys typed into TAVIN.exe's search box, to the rows painted, less the 150 ms delay (ms)\n");
+    for (size_t i = 0; i < size_count; ++i) {
+        const size_t n = sizes[i];
+        const Folder folder = make_folder(root, n);
+        std::printf("\n%zu entries (load %s)\n", n, machine_load().c_str());
+        std::fflush(stdout);
+        Samples s;
+        for (int run = 0; run < runs; ++run) {
+            run_once(folder, n, words, s);
+            std::printf("  run %d done (load %s)\n", run + 1, machine_load().c_str());
+            std::fflush(stdout);
+        }
+        std::printf("    %-34s %8s %8s %8s\n", "", "median", "p90", "slowest");
+        print_row("first key right after start: rows", s.start_rows);
+        print_row("  and the rows complete", s.start_complete);
+        print_row("first key 60 s after start", s.minute);
+        print_row("later keys", s.later);
+        print_row("after 20 captures: first keys", s.captured_first);
+        print_row("after 20 captures: later keys", s.captured_later);
+        std::printf("    TAVIN.exe private bytes 60 s after start: %.0f MB (median)\n", percentile(s.memory_mb, 0.5));
+        std::printf("  load at the end: %s\n", machine_load().c_str());
+        std::fflush(stdout);
+        std::error_code ignored;
+        fs::remove_all(root / std::to_string(n), ignored);
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return true;
+}
+
+}  // namespace bench

@@ -1,0 +1,15 @@
+#pragma once
+
+// The search as its user meets it: keys typed into the search box of a
+// running TAVIN.exe, each done when the list shows its new rows with nothing
+// left to paint.
+
+#include <cstddef>
+
+namespace bench {
+
+// Runs `runs` rounds at each of the sizes and prints the figures; false when
+// the program could not be driven.
+bool typed_search(const size_t* sizes, size_t size_count, int runs);
+
+}  // namespace bench
