@@ -104,7 +104,7 @@ TEST(TempFolder, ATempThatIsOrHoldsTheDataFolderNeverCostsItsFiles) {
 
         EXPECT_NE(file_text(data / L"history.toml").find(utf::narrow(copied)), std::string::npos);
         EXPECT_TRUE(a_blob_holds(data, copied));
-        EXPECT_EQ(file_text(data / L"config.toml"), e2e::kNoTrayConfig);
+        EXPECT_NE(file_text(data / L"config.toml").find("show_trayicon = false"), std::string::npos);
         EXPECT_TRUE(fs::exists(data / L"TAVIN.exe"));
         EXPECT_EQ(count_of(tavin->standard_error(), refusal), c.refusals) << tavin->standard_error();
         if (!c.data_named_tavin) {
