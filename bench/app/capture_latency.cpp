@@ -136,16 +136,7 @@ Bytes ppm_as_dib(const fs::path& path) {
     if (magic != "P6" || w <= 0 || h <= 0 || max != 255) return {};
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()))) return {};
-    const size_t stride = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
-    Bytes dib(40 + stride * h, 0);
-    const auto put_u32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) dib[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put_u32(0, 40);
-    put_u32(4, static_cast<uint32_t>(w));
-    put_u32(8, static_cast<uint32_t>(h));
-    dib[12] = 1;
-    dib[14] = 24;
+    auto [dib, stride] = bench::blank_dib(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint8_t* s = &rgb[(static_cast<size_t>(y) * w + x) * 3];
@@ -154,7 +145,7 @@ Bytes ppm_as_dib(const fs::path& path) {
             d[1] = s[1];
             d[2] = s[0];
         }
-    return dib;
+    return std::move(dib);
 }
 
 std::vector<Bytes> load_pictures(const char* folder) {

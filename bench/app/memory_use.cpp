@@ -17,7 +17,6 @@
 // the program, so that the process can be looked at from outside.
 #include <windows.h>
 #include <commctrl.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "app/data_folders.hpp"
+#include "app/process_memory.hpp"
 #include "runtime/find_window.hpp"
 #include "images/full_hd_dib.hpp"
 #include "images/webp_storage.hpp"
@@ -95,27 +95,14 @@ struct Memory {
 };
 
 Memory memory_of(HANDLE process) {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (!::GetProcessMemoryInfo(process, &counters, sizeof counters)) fail("GetProcessMemoryInfo failed");
     constexpr double MiB = 1024.0 * 1024.0;
-    return {counters.WorkingSetSize / MiB, counters.PeakWorkingSetSize / MiB, counters.PagefileUsage / MiB};
+    const auto m = bench::process_memory(process);
+    return {m.working_set / MiB, m.peak / MiB, m.private_bytes / MiB};
 }
 
 void print(const char* stage, const Memory& m) {
     std::printf("  %-44s working set %6.1f MiB  peak %6.1f MiB  private %6.1f MiB\n", stage, m.working_set, m.peak,
                 m.private_bytes);
-}
-
-// Lets the program's user-interface thread finish what it was given: a sent
-// message is answered only once the messages before it were handled, and
-// the loader's answers arrive as posted messages.
-void settle(HWND viewer) {
-    for (int i = 0; i < 5; ++i) {
-        DWORD_PTR ignored = 0;
-        ::SendMessageTimeoutW(viewer, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-        ::Sleep(20);
-    }
 }
 
 struct Running {
@@ -134,13 +121,9 @@ Running start(const fs::path& exe) {
         run.viewer = bench::find_viewer(run.info.dwProcessId);
         ::Sleep(20);
     }
-    settle(run.viewer);
+    bench::settle(run.viewer);
     return run;
 }
-
-// Long enough for the capture worker to give the codec's memory back
-// (clipboard::kCodecMemoryIdle) after the start-up capture.
-constexpr DWORD kAtRest = 7000;
 
 Memory empty_window_program() {
     const fs::path exe = app::exe_folder() / "empty_window.exe";
@@ -151,8 +134,8 @@ Memory empty_window_program() {
         fail("cannot start empty_window.exe");
     HWND window = nullptr;
     while (!(window = ::FindWindowW(L"TAVIN_EmptyWindowYardstick", nullptr)) || !::IsWindowVisible(window)) ::Sleep(20);
-    settle(window);
-    ::Sleep(kAtRest);
+    bench::settle(window);
+    ::Sleep(bench::kAtRest);
     const Memory m = memory_of(info.hProcess);
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     ::WaitForSingleObject(info.hProcess, INFINITE);
@@ -210,19 +193,19 @@ Memory measure_full(const fs::path& exe, AtStart what, int hold_seconds) {
     HWND list = ::GetDlgItem(run.viewer, 101);
     // A picture captured at start adds one entry.
     while (::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < static_cast<LRESULT>(kEntries)) ::Sleep(20);
-    settle(run.viewer);
+    bench::settle(run.viewer);
     print("listed, first page painted", memory_of(run.info.hProcess));
 
     // Every row painted once: each picture row asks for its thumbnail.
     for (size_t row = 0; row < kEntries; row += 5) {
         ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
         ::RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW);
-        settle(run.viewer);
+        bench::settle(run.viewer);
     }
     ::SendMessageW(list, LVM_ENSUREVISIBLE, kEntries - 1, FALSE);
-    settle(run.viewer);
+    bench::settle(run.viewer);
     ::Sleep(2000);
-    settle(run.viewer);
+    bench::settle(run.viewer);
     print("every row painted (100 thumbnails)", memory_of(run.info.hProcess));
 
     // The first row, a picture, selected by its key and previewed.
@@ -231,10 +214,10 @@ Memory measure_full(const fs::path& exe, AtStart what, int hold_seconds) {
     HWND image = ::GetDlgItem(run.viewer, 104);
     while (!::IsWindowVisible(image)) ::Sleep(20);
     ::Sleep(2000);
-    settle(run.viewer);
+    bench::settle(run.viewer);
     print("one 1920 x 1080 picture previewed", memory_of(run.info.hProcess));
-    ::Sleep(kAtRest);
-    settle(run.viewer);
+    ::Sleep(bench::kAtRest);
+    bench::settle(run.viewer);
     const Memory at_rest = memory_of(run.info.hProcess);
     print("at rest (codec memory given back)", at_rest);
     std::fflush(stdout);
@@ -256,8 +239,8 @@ int main(int argc, char** argv) {
     const Memory yardstick = empty_window_program();
     print("an empty program with one window", yardstick);
     auto idle = start(empty / "TAVIN.exe");
-    ::Sleep(kAtRest);
-    settle(idle.viewer);
+    ::Sleep(bench::kAtRest);
+    bench::settle(idle.viewer);
     const Memory bare = memory_of(idle.info.hProcess);
     print("TAVIN.exe, empty data folder, viewer shown", bare);
     stop(idle);

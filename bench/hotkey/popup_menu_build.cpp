@@ -1,8 +1,8 @@
 // The pop-up menu with 1,000 history entries of which 100 are full-HD
-// pictures with thumbnails, in a real store in a temporary data folder, with
-// the default settings (no grouping) and, beside them, grouped into folders
-// (10 plain entries and 99 folders of 10). A Windows program, run by hand
-// (under Wine on Linux):
+// pictures with thumbnails, in a real store in a temporary data folder, kept
+// whole (history.max 1000) with the menu's default 20 entries, and grouped
+// into folders (10 plain entries and 99 folders of 10, which keep the 1,000
+// as well). A Windows program, run by hand (under Wine on Linux):
 //
 //   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
 //   cmake --build build/windows-bench --target popup_menu_build TAVIN
@@ -12,11 +12,15 @@
 // in front, the hot key (Alt+C) is pressed as keyboard input, and the time
 // until the menu is on the screen is taken; the menu is then closed with
 // Escape. The viewer starts hidden and without the tray icon; everything
-// else is the default. Then, in this
-// process, the steps of building the menu are timed apart: copying the
-// content under the store's lock, reading the thumbnail files, and making
-// the owner-drawn Windows menu with its decoded thumbnails and icons.
-// Medians over 25 rounds.
+// else is the default. After the program has ended, the history it saved
+// must still hold the 1,000 entries: a store trimmed at start would time
+// another menu. Then, in this process, the steps of showing the menu are
+// timed apart: copying the content under the store's lock; making the
+// owner-drawn Windows menu with its icons and the thumbnails it shows, read
+// and decoded; tracking it until it waits for the person, its items measured
+// and drawn; and filling a folder as it opens. Medians and 90th percentiles
+// over 25 rounds, with the machine's load average (read through Wine's view
+// of /proc) beside them.
 #include <windows.h>
 
 #include <algorithm>
@@ -30,7 +34,6 @@
 #include "images/full_hd_dib.hpp"
 #include "hotkey/menu_content.hpp"
 #include "hotkey/menu_plan.hpp"
-#include "hotkey/menu_thumbnails.hpp"
 #include "hotkey/popup_menu_build.hpp"
 #include "runtime/data_folder.hpp"
 #include "runtime/find_window.hpp"
@@ -38,6 +41,7 @@
 #include "store/new_item.hpp"
 #include "store/new_item_write.hpp"
 #include "tools/unicode_text.hpp"
+#include "ui/menu_messages.hpp"
 #include "win/atomic_write.hpp"
 
 namespace {
@@ -46,20 +50,49 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 25;
+constexpr uint32_t kEntries = 1000;
 
 double median_ms(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
+double p90_ms(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 9 / 10)];
+}
+
+// The first line of /proc/loadavg, where Wine shows it; empty elsewhere.
+std::string load_average() {
+    std::string line;
+    if (FILE* f = std::fopen("Z:\\proc\\loadavg", "r")) {
+        char text[128] = {};
+        if (std::fgets(text, sizeof text, f)) line = text;
+        std::fclose(f);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// Both keep every entry: the plain history by its maximum, the grouped one
+// by its 10 + 99 × 10 places.
 config::Config settings_for(bool grouped) {
     config::Config settings;
+    settings.history.max = kEntries;
     if (grouped) settings.history.grouping = {true, 10, 99, 10, "%1-%2"};
     return settings;
+}
+
+std::string config_text(bool grouped) {
+    std::string text = "[general]\nshow_trayicon = false\nstart_hidden = true\n\n[history]\nmax = 1000\n";
+    if (grouped) {
+        text += "\n[history.grouping]\nenabled = true\nvisible_items = 10\nfolders = 99\nitems_per_folder = 10\n";
+    }
+    return text;
 }
 
 // Waits up to ten seconds; null when the window did not come.
@@ -88,9 +121,7 @@ bool press_hot_key() {
 std::vector<double> hot_key_to_menu(const fs::path& dir, bool grouped, HWND editor) {
     const fs::path tavin = app::exe_folder() / ".." / ".." / "bin" / "TAVIN.exe";
     fs::copy_file(tavin, dir / "TAVIN.exe", fs::copy_options::overwrite_existing);
-    std::string config = "[general]\nshow_trayicon = false\nstart_hidden = true\n";
-    if (grouped) config += "\n[history.grouping]\nenabled = true\n";
-    (void)win::write_file_atomic(dir / "config.toml", config);
+    (void)win::write_file_atomic(dir / "config.toml", config_text(grouped));
 
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION info{};
@@ -131,12 +162,31 @@ std::vector<double> hot_key_to_menu(const fs::path& dir, bool grouped, HWND edit
     return times;
 }
 
+// The owner of the menu shown in this process: it measures and draws the
+// items as the hot-key window does, and ends the menu once its loop waits
+// for the person, that is, once the menu is on the screen.
+LRESULT CALLBACK menu_owner_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (auto handled = ui::handle_menu_message(window, message, wparam, lparam)) return *handled;
+    if (message == WM_ENTERIDLE && wparam == MSGF_MENU) ::EndMenu();
+    return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND make_menu_owner() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = menu_owner_proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PopupBenchMenuOwner";
+    ::RegisterClassW(&wc);
+    return ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
 // The steps of one build, in this process.
 void time_the_steps(const fs::path& dir, const std::deque<store::HistoryEntry>& history, bool grouped) {
     const config::Config settings = settings_for(grouped);
     store::Store live(dir, config::make_shared_config(settings), std::deque<store::HistoryEntry>(history), {}, true);
-    std::vector<double> collect, thumbnails, build, total;
+    std::vector<double> collect, build, shown, folder, total;
     size_t items = 0;
+    HWND owner = make_menu_owner();
     for (int round = 0; round < kRounds; ++round) {
         const auto t0 = Clock::now();
         hotkey::PopupMenuContent content;
@@ -145,22 +195,35 @@ void time_the_steps(const fs::path& dir, const std::deque<store::HistoryEntry>& 
             content = hotkey::collect_menu_content(**data, settings, hotkey::MenuKind::Full);
         }
         const auto t1 = Clock::now();
-        hotkey::read_menu_thumbnails(content, dir);
-        const auto t2 = Clock::now();
-        auto menu = hotkey::build_popup_menu(content, 96);
+        auto menu = hotkey::build_popup_menu(content, hotkey::plan_popup_menu(content), 96, dir);
         const auto t3 = Clock::now();
         if (!menu) return;
+        ::SetForegroundWindow(owner);
+        ::TrackPopupMenu(menu->handle(), TPM_RETURNCMD, 0, 0, 0, owner, nullptr);
+        const auto t4 = Clock::now();
+        // A folder as it opens: the last item of the top level.
+        const int last = ::GetMenuItemCount(menu->handle()) - 1;
+        if (HMENU sub = ::GetSubMenu(menu->handle(), last)) {
+            const auto t5 = Clock::now();
+            ::SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(last, FALSE));
+            folder.push_back(ms_between(t5, Clock::now()));
+        }
         items = menu->items().items.size();
         collect.push_back(ms_between(t0, t1));
-        thumbnails.push_back(ms_between(t1, t2));
-        build.push_back(ms_between(t2, t3));
-        total.push_back(ms_between(t0, t3));
+        build.push_back(ms_between(t1, t3));
+        shown.push_back(ms_between(t3, t4));
+        total.push_back(ms_between(t0, t4));
     }
-    std::printf("  its steps in this process (%zu items):\n", items);
-    std::printf("    copy under the store's lock  %8.2f ms\n", median_ms(collect));
-    std::printf("    read thumbnail files         %8.2f ms\n", median_ms(thumbnails));
-    std::printf("    owner-drawn menu with images %8.2f ms\n", median_ms(build));
-    std::printf("    total                        %8.2f ms\n", median_ms(total));
+    ::DestroyWindow(owner);
+    std::printf("  its steps in this process (%zu items made before it opens):\n", items);
+    std::printf("    copy under the store's lock                    %8.2f ms\n", median_ms(collect));
+    std::printf("    owner-drawn menu, thumbnails read and decoded  %8.2f ms\n", median_ms(build));
+    std::printf("    measured, drawn, waiting for the person        %8.2f ms\n", median_ms(shown));
+    if (!folder.empty()) {
+        std::printf("    its last folder filled as it opens             %8.2f ms\n", median_ms(folder));
+    }
+    std::printf("    total                                          %8.2f ms (p90 %.2f ms)\n", median_ms(total),
+                p90_ms(total));
 }
 
 }  // namespace
@@ -172,7 +235,7 @@ int main() {
 
     std::deque<store::HistoryEntry> history;
     std::vector<store::EntryMeta> index;
-    for (uint32_t i = 0; i < 1000; ++i) {
+    for (uint32_t i = 0; i < kEntries; ++i) {
         std::vector<store::StoredFormat> formats;
         if (i % 10 == 0) formats.push_back({"CF_DIB", bench::full_hd_dib(false, i), CF_DIB});
         else formats.push_back({"CF_UNICODETEXT", text::string_to_unicodetext("entry " + std::to_string(i)), CF_UNICODETEXT});
@@ -199,15 +262,24 @@ int main() {
     }
     HWND editor = wait_for_window(notepad.dwProcessId, L"Notepad", true);
 
-    std::printf("pop-up menu, 1000 entries (100 pictures), notepad in front; medians of %d rounds\n", kRounds);
+    std::printf("pop-up menu, %u entries kept (100 pictures), notepad in front; %d rounds; load %s\n", kEntries,
+                kRounds, load_average().c_str());
+    bool failed = false;
     for (const bool grouped : {false, true}) {
         std::printf("%s:\n", grouped ? "grouped (10 plain entries and 99 folders of 10)" : "default settings");
         const auto times = hot_key_to_menu(dir, grouped, editor);
         if (times.empty()) {
             std::printf("  TAVIN.exe showed no menu for the hot key\n");
         } else {
-            std::printf("  from the hot key to the menu on the screen  %8.2f ms (the first %.2f ms)\n",
-                        median_ms(times), times.front());
+            std::printf("  from the hot key to the menu on the screen  median %.2f ms, p90 %.2f ms (the first %.2f ms)\n",
+                        median_ms(times), p90_ms(times), times.front());
+        }
+        const auto kept = store::load_history_index(dir);
+        const size_t kept_entries = kept ? kept->size() : 0;
+        std::printf("  entries in the history TAVIN.exe saved: %zu\n", kept_entries);
+        if (kept_entries != kEntries) {
+            std::printf("  the set-up did not hold: %u entries were to be kept\n", kEntries);
+            failed = true;
         }
         time_the_steps(dir, history, grouped);
     }
@@ -215,5 +287,6 @@ int main() {
     ::CloseHandle(notepad.hThread);
     ::CloseHandle(notepad.hProcess);
     fs::remove_all(dir);
-    return 0;
+    std::printf("load at the end %s\n", load_average().c_str());
+    return failed ? 1 : 0;
 }

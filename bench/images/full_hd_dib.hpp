@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -12,19 +13,32 @@ namespace bench {
 inline constexpr int32_t kFullHdWidth = 1920;
 inline constexpr int32_t kFullHdHeight = 1080;
 
+// A 24-bit bottom-up DIB of the size with every pixel black, and the bytes
+// of one of its rows.
+struct BlankDib {
+    std::vector<uint8_t> bytes;
+    size_t stride = 0;
+};
+
+inline BlankDib blank_dib(int32_t width, int32_t height) {
+    BlankDib dib;
+    dib.stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    dib.bytes.assign(40 + dib.stride * static_cast<size_t>(height), 0);
+    const auto put_u32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) dib.bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put_u32(0, 40);
+    put_u32(4, static_cast<uint32_t>(width));
+    put_u32(8, static_cast<uint32_t>(height));
+    dib.bytes[12] = 1;
+    dib.bytes[14] = 24;
+    return dib;
+}
+
 // A 24-bit bottom-up DIB of full-HD size; `noisy` gives a photo-like picture,
 // otherwise flat areas with text-like lines, as in a screenshot.
 inline std::vector<uint8_t> full_hd_dib(bool noisy, uint32_t seed) {
-    const size_t stride = (kFullHdWidth * 3 + 3) / 4 * 4;
-    std::vector<uint8_t> b(40 + stride * kFullHdHeight, 0);
-    const auto put_u32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put_u32(0, 40);
-    put_u32(4, kFullHdWidth);
-    put_u32(8, kFullHdHeight);
-    b[12] = 1;
-    b[14] = 24;
+    auto [b, stride] = blank_dib(kFullHdWidth, kFullHdHeight);
     std::mt19937 rng(seed);
     for (int32_t y = 0; y < kFullHdHeight; ++y) {
         uint8_t* row = &b[40 + stride * y];
@@ -44,7 +58,7 @@ inline std::vector<uint8_t> full_hd_dib(bool noisy, uint32_t seed) {
             }
         }
     }
-    return b;
+    return std::move(b);
 }
 
 }  // namespace bench

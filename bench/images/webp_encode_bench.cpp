@@ -10,8 +10,9 @@
 //
 // Each picture is a binary PPM file; its name before the first '-' is its
 // kind (photo, render, …). Each picture is encoded cold, as the first picture
-// after a pause (the usual case: someone copies a picture now and then), and
-// warm, repeated at once. The two settings alternate, so that load from other
+// after a pause (the usual case: someone copies a picture now and then), after
+// the codec was made ready as the capture worker does it in its quiet second
+// and with whatever of that runs past the second, and warm, repeated at once. The two settings alternate, so that load from other
 // programs falls on both alike, and the median of the runs is reported. Every
 // stored file is decoded once and compared with the picture. `--grid` times
 // every method with a range of qualities instead, and `--settings 0:0,1:25`
@@ -38,6 +39,9 @@
 
 #include "images/codec_memory.hpp"
 #include "images/webp_codec.hpp"
+#ifdef _WIN32
+#include "win/resident_pages.hpp"
+#endif
 
 namespace {
 
@@ -164,30 +168,58 @@ bool decodes_exactly(const Picture& p, const std::vector<std::uint8_t>& file) {
            decoded->pixels == p.rgb;
 }
 
+// The capture worker's quiet period with the default add_interval_ms: the
+// clipboard settles, the codec is made ready meanwhile, then the capture.
+constexpr double kQuietPeriodMs = 1000;
+
+// The preparation while the clipboard settles, and the part of it that lies
+// on the capture's path: what runs past the quiet period holds the capture
+// up, processor time in proportion.
+struct Preparation {
+    double cpu_ms = 0;
+    double wall_ms = 0;
+    double cpu_on_path_ms = 0;
+    double wall_on_path_ms = 0;
+};
+
 // What a pause in the use of the clipboard leaves behind before the next
 // picture: the capture worker's idle step that gives the codec's memory
 // back, and caches that other programs took over meanwhile. Then what the
-// worker does while it waits for the clipboard to settle (add_interval_ms):
-// the codec made ready again; its processor time is returned.
-double pause_as_a_user_does() {
+// worker does while it waits for the clipboard to settle: the codec made
+// ready again, its pages brought in as the program does, until the quiet
+// period ends.
+Preparation pause_as_a_user_does() {
     dib::release_kept_codec_memory();
     static std::vector<std::uint8_t> other_work(std::size_t{64} << 20);
     for (std::size_t i = 0; i < other_work.size(); i += 64) ++other_work[i];
+    const auto wall_start = Clock::now();
     const double start = thread_cpu_ms();
-    dib::prepare_webp_encoder();
-    return thread_cpu_ms() - start;
+    const auto quiet_end = wall_start + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double, std::milli>(kQuietPeriodMs));
+#ifdef _WIN32
+    dib::prepare_webp_encoder(quiet_end, &win::bring_pages_in);
+#else
+    dib::prepare_webp_encoder(quiet_end);
+#endif
+    Preparation p;
+    p.cpu_ms = thread_cpu_ms() - start;
+    p.wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_start).count();
+    p.wall_on_path_ms = std::max(0.0, p.wall_ms - kQuietPeriodMs);
+    p.cpu_on_path_ms = p.wall_ms > 0 ? p.cpu_ms * p.wall_on_path_ms / p.wall_ms : 0;
+    return p;
 }
 
 // The first encode after a pause, the usual case when someone copies a
-// picture now and then: median times of one encode per run for each setting,
-// in alternation. Each timing adds up cold encodes until they span some
+// picture now and then, with the part of the preparation that lies on the
+// capture's path: median times of one encode per run for each setting, in
+// alternation. Each timing adds up cold encodes until they span some
 // 200 ms, since the processor time may be counted in steps of 10 ms.
 std::vector<Timed> measure_cold(const Picture& p, const std::vector<std::optional<dib::WebpEncoderSettings>>& settings,
-                                int runs, double& prepare_ms) {
+                                int runs, Timed& preparation) {
     std::vector<int> repeats;
     for (const auto& s : settings) repeats.push_back(repeats_for(p, s));
     std::vector<std::vector<double>> cpu(settings.size()), wall(settings.size());
-    std::vector<double> prepare;
+    std::vector<double> prepare_cpu, prepare_wall;
     std::vector<Timed> out(settings.size());
     for (int run = 0; run < runs; ++run) {
         for (std::size_t i = 0; i < settings.size(); ++i) {
@@ -196,11 +228,14 @@ std::vector<Timed> measure_cold(const Picture& p, const std::vector<std::optiona
             (void)encode(p, settings[i]);
             double cpu_sum = 0, wall_sum = 0;
             for (int r = 0; r < repeats[i]; ++r) {
-                const double prepared = pause_as_a_user_does();
-                if (!settings[i]) prepare.push_back(prepared);
+                const Preparation prepared = pause_as_a_user_does();
+                if (!settings[i]) {
+                    prepare_cpu.push_back(prepared.cpu_ms);
+                    prepare_wall.push_back(prepared.wall_ms);
+                }
                 Encoded e = encode(p, settings[i]);
-                cpu_sum += e.cpu_ms;
-                wall_sum += e.wall_ms;
+                cpu_sum += prepared.cpu_on_path_ms + e.cpu_ms;
+                wall_sum += prepared.wall_on_path_ms + e.wall_ms;
                 out[i].file = std::move(e.file);
             }
             cpu[i].push_back(cpu_sum / repeats[i]);
@@ -211,7 +246,8 @@ std::vector<Timed> measure_cold(const Picture& p, const std::vector<std::optiona
         out[i].cpu_ms = median(cpu[i]);
         out[i].wall_ms = median(wall[i]);
     }
-    prepare_ms = prepare.empty() ? 0 : median(prepare);
+    preparation.cpu_ms = prepare_cpu.empty() ? 0 : median(prepare_cpu);
+    preparation.wall_ms = prepare_wall.empty() ? 0 : median(prepare_wall);
     return out;
 }
 
@@ -230,19 +266,21 @@ std::string median_and_worst(const std::vector<double>& v, bool worst_is_largest
 
 int compare(const std::vector<Picture>& pictures, int runs) {
     std::printf("Processor time of one encode in ms, the median of %d runs (wall-clock time in brackets);\n"
-                "cold: the first encode after a pause, warm: repeated at once; prepare: the processor time\n"
-                "that the capture worker spends on the codec's memory while the clipboard settles; kept: the\n"
-                "codec memory kept after an encode until the worker's idle release\n\n",
+                "cold: the first encode after a pause, with what the preparation adds past the quiet second;\n"
+                "warm: repeated at once; prepare: the processor time (wall-clock) that the capture worker\n"
+                "spends on making the codec ready in its quiet second; kept: the codec memory kept after an\n"
+                "encode until the worker's idle release\n\n",
                 runs);
-    std::printf("%-24s %-9s %15s %15s %15s %15s %6s %6s %6s %7s %8s %9s %9s %6s\n", "picture", "stored", "default cold",
-                "stored cold", "default warm", "stored warm", "cold", "warm", "c/w", "prepare", "kept MiB", "default B",
-                "stored B", "size");
+    std::printf("%-24s %-9s %15s %15s %15s %15s %6s %6s %6s %15s %8s %9s %9s %6s\n", "picture", "stored",
+                "default cold", "stored cold", "default warm", "stored warm", "cold", "warm", "c/w", "prepare",
+                "kept MiB", "default B", "stored B", "size");
     std::map<std::string, KindFigures> kinds;
+    std::vector<double> prepare_cpu, prepare_wall;
     bool exact = true;
     for (const Picture& p : pictures) {
         const std::vector<std::optional<dib::WebpEncoderSettings>> both{kCodecDefaults, std::nullopt};
-        double prepare_ms = 0;
-        const auto cold = measure_cold(p, both, runs, prepare_ms);
+        Timed preparation;
+        const auto cold = measure_cold(p, both, runs, preparation);
         const auto warm = measure(p, both, runs);
         // What the program keeps after one picture, without the blocks
         // of the defaults' encodes.
@@ -258,11 +296,13 @@ int compare(const std::vector<Picture>& pictures, int runs) {
         const bool same = decodes_exactly(p, warm[1].file) && cold[1].file == warm[1].file;
         exact = exact && same;
         const auto ms = [](const Timed& t) { return fmt::format("{:6.1f} ({:6.1f})", t.cpu_ms, t.wall_ms); };
-        std::printf("%-24s %-9s %15s %15s %15s %15s %5.1fx %5.1fx %6.2f %7.1f %8.1f %9zu %9zu %6.3f%s\n", p.name.c_str(),
-                    fmt::format("m{} q{}", used.method, used.quality).c_str(), ms(cold[0]).c_str(),
+        std::printf("%-24s %-9s %15s %15s %15s %15s %5.1fx %5.1fx %6.2f %15s %8.1f %9zu %9zu %6.3f%s\n",
+                    p.name.c_str(), fmt::format("m{} q{}", used.method, used.quality).c_str(), ms(cold[0]).c_str(),
                     ms(cold[1]).c_str(), ms(warm[0]).c_str(), ms(warm[1]).c_str(), cold_speed, warm_speed,
-                    cold_over_warm, prepare_ms, kept_mib, warm[0].file.size(), warm[1].file.size(), size,
-                    same ? "" : "  DECODES DIFFERENTLY");
+                    cold_over_warm, ms(preparation).c_str(), kept_mib, warm[0].file.size(), warm[1].file.size(),
+                    size, same ? "" : "  DECODES DIFFERENTLY");
+        prepare_cpu.push_back(preparation.cpu_ms);
+        prepare_wall.push_back(preparation.wall_ms);
         std::fflush(stdout);
         KindFigures& k = kinds[kind_of(p.name)];
         k.cold_speed.push_back(cold_speed);
@@ -279,6 +319,8 @@ int compare(const std::vector<Picture>& pictures, int runs) {
                     median_and_worst(k.warm_speed, false, "x").c_str(), median_and_worst(k.size, true, "").c_str(),
                     median_and_worst(k.cold_over_warm, true, "").c_str());
     }
+    std::printf("\nThe preparation in the quiet second, median [largest]: processor time %s, wall-clock %s\n",
+                median_and_worst(prepare_cpu, true, " ms").c_str(), median_and_worst(prepare_wall, true, " ms").c_str());
     return exact ? 0 : 1;
 }
 

@@ -43,4 +43,15 @@ inline HWND find_window(DWORD process, const wchar_t* class_name, bool visible_o
 // The process's TAVIN_Viewer window.
 inline HWND find_viewer(DWORD process) { return find_window(process, L"TAVIN_Viewer"); }
 
+// Lets the window's thread finish what it was given: a sent message is
+// answered only once the messages before it were handled, and the workers'
+// answers arrive as posted messages.
+inline void settle(HWND window) {
+    for (int i = 0; i < 5; ++i) {
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+        ::Sleep(20);
+    }
+}
+
 }  // namespace bench

@@ -16,20 +16,23 @@ namespace clipboard {
 
 namespace {
 
+// Each format's data is asked for once per opening: its handle stays valid
+// until the clipboard is closed, and under Wine every further
+// GetClipboardData of a format leaves a block of the process heap behind,
+// about a kilobyte for every copy taken.
 struct Admitted {
     uint32_t format;
     std::string name;
     uint64_t limit;
+    HANDLE data;
 };
 
 // The size of a format's data as the clipboard holds it, when it fits the
-// limit; nothing for data that cannot be had, is empty or is too large.
-std::optional<std::pair<HANDLE, uint64_t>> data_within(uint32_t format, uint64_t limit) {
-    HANDLE data = ::GetClipboardData(format);
-    if (!data) return std::nullopt;
+// limit; nothing for data that is empty or too large.
+std::optional<uint64_t> size_within(HANDLE data, uint64_t limit) {
     const uint64_t size = ::GlobalSize(data);
     if (!fits_format_limit(size, limit)) return std::nullopt;
-    return std::pair{data, size};
+    return size;
 }
 
 }  // namespace
@@ -49,28 +52,29 @@ ClipboardRead read_clipboard_copy(const config::Config& config, ClipboardWindow&
         if (!name) continue;
         const FormatRule rule = format_rule(config, *name);
         if (!rule.add) continue;
-        const auto data = data_within(format, rule.limit);
+        HANDLE data = ::GetClipboardData(format);
         if (!data) continue;
-        admitted.push_back({format, std::move(*name), rule.limit});
-        total = utf::saturating_add(total, uint64_t{data->second});
+        const auto size = size_within(data, rule.limit);
+        if (!size) continue;
+        admitted.push_back({format, std::move(*name), rule.limit, data});
+        total = utf::saturating_add(total, *size);
     }
     const uint64_t limit = config.capture_total_limit;
     if (over_total_limit(total, limit)) return OverLimit{total, limit};
 
-    // The data may have changed since it was measured (rendered on request),
-    // so the limits hold again for what is copied.
+    // Measured again as it is copied, so that the limits hold for exactly
+    // what is taken.
     std::vector<store::StoredFormat> formats;
     uint64_t copied = 0;
     for (auto& format : admitted) {
-        const auto data = data_within(format.format, format.limit);
-        if (!data) continue;
-        const auto [handle, size] = *data;
-        copied = utf::saturating_add(copied, uint64_t{size});
+        const auto size = size_within(format.data, format.limit);
+        if (!size) continue;
+        copied = utf::saturating_add(copied, *size);
         if (over_total_limit(copied, limit)) return OverLimit{copied, limit};
-        win::GlobalLockGuard locked(handle);
+        win::GlobalLockGuard locked(format.data);
         if (!locked) continue;
         const auto* bytes = static_cast<const uint8_t*>(locked.data());
-        formats.push_back({std::move(format.name), std::vector<uint8_t>(bytes, bytes + size), format.format});
+        formats.push_back({std::move(format.name), std::vector<uint8_t>(bytes, bytes + *size), format.format});
     }
     if (formats.empty()) return NothingTaken{};
     return store::new_item_with_id(std::move(formats));

@@ -8,6 +8,7 @@
 #include "images/codec_memory.hpp"
 #include "images/webp_codec.hpp"
 #include "runtime/thread.hpp"
+#include "win/resident_pages.hpp"
 
 namespace clipboard {
 
@@ -83,8 +84,12 @@ void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureCont
         // The picture codec is made ready while the clipboard settles, so a
         // picture after a pause encodes about as fast as one after another;
         // not for a copy without a picture, for it takes tens of megabytes.
+        // It stops when the quiet period would end, never holding up the
+        // capture: what is not ready then is made ready by the encode itself.
         const auto quiet_from = Clock::now();
-        if (::IsClipboardFormatAvailable(CF_DIB)) dib::prepare_webp_encoder();
+        if (::IsClipboardFormatAvailable(CF_DIB)) {
+            dib::prepare_webp_encoder(quiet_from + quiet_period(settings.history.add_interval_ms), &win::bring_pages_in);
+        }
         // A copy made a moment before the end is kept like any other: the
         // quiet period is cut short, not the capture.
         const Burst burst = wait_for_quiet(requests, settings, quiet_from, skip);

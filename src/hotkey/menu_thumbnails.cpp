@@ -5,12 +5,19 @@
 
 namespace hotkey {
 
+bool has_menu_thumbnail(const MenuEntry& entry) {
+    return entry.thumb_name && store::blob_kind(*entry.thumb_name) == store::BlobKind::Thumbnail;
+}
+
+std::optional<std::vector<uint8_t>> read_menu_thumbnail(const MenuEntry& entry, const std::filesystem::path& data_dir) {
+    if (!has_menu_thumbnail(entry)) return std::nullopt;
+    auto read = store::read_blob_as_format(data_dir, *entry.thumb_name, kMenuThumbnailLimit);
+    if (auto* data = std::get_if<store::WebpBlobData>(&read)) return std::move(data->bytes);
+    return std::nullopt;
+}
+
 void read_menu_thumbnails(PopupMenuContent& content, const std::filesystem::path& data_dir) {
-    for (auto& entry : content.entries) {
-        if (!entry.thumb_name || store::blob_kind(*entry.thumb_name) != store::BlobKind::Thumbnail) continue;
-        auto read = store::read_blob_as_format(data_dir, *entry.thumb_name, kMenuThumbnailLimit);
-        if (auto* data = std::get_if<store::WebpBlobData>(&read)) entry.thumb_data = std::move(data->bytes);
-    }
+    for (auto& entry : content.entries) entry.thumb_data = read_menu_thumbnail(entry, data_dir);
 }
 
 }  // namespace hotkey

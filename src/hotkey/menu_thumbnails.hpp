@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "hotkey/menu_content.hpp"
 
@@ -9,8 +11,14 @@ namespace hotkey {
 // The largest decoded size of a thumbnail file the menu reads.
 inline constexpr uint64_t kMenuThumbnailLimit = 16777216;
 
-// Reads each entry's thumbnail file, after the store's lock was let go. A
-// file that cannot be read leaves the entry with its built-in icon.
+// Whether the entry names a thumbnail file for the menu to read.
+bool has_menu_thumbnail(const MenuEntry& entry);
+
+// The entry's thumbnail file, read outside the store's lock. None when it
+// has none or the file cannot be read: the entry shows its built-in icon.
+std::optional<std::vector<uint8_t>> read_menu_thumbnail(const MenuEntry& entry, const std::filesystem::path& data_dir);
+
+// Reads each entry's thumbnail file into the content.
 void read_menu_thumbnails(PopupMenuContent& content, const std::filesystem::path& data_dir);
 
 }  // namespace hotkey

@@ -4,7 +4,6 @@
 #include "hotkey/keyboard_owner.hpp"
 #include "hotkey/menu_choice.hpp"
 #include "hotkey/popup_menu_build.hpp"
-#include "hotkey/menu_thumbnails.hpp"
 #include "hotkey/send_keys.hpp"
 #include "menu_tooltip/menu_tooltip.hpp"
 #include "ui/monitor_dpi.hpp"
@@ -56,7 +55,6 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
         if (!data) return;  // a halted store has nothing to show
         content = collect_menu_content(**data, settings, kind);
     }
-    read_menu_thumbnails(content, state.store->data_dir());
 
     const ScreenPoint point = menu_point(state, owner, from_key, settings.hotkey.menu_position);
     const uint32_t dpi = ui::dpi_at_point(POINT{point.x, point.y});
@@ -64,8 +62,10 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
     UINT choice = 0;
     bool ctrl = false, shift = false;
     {
-        const auto plan = plan_popup_menu(content);
-        auto record = build_popup_menu(content, plan, dpi);
+        auto plan = plan_popup_menu(content);
+        const uint32_t downs = downs_to_first_entry(plan);
+        // Thumbnail files are read as their items are made, a folder's when it opens.
+        auto record = build_popup_menu(content, std::move(plan), dpi, state.store->data_dir());
         if (!record) return;
         force_foreground(window);
         if (settings.hotkey.tooltip.enabled) begin_tooltip(window, state, content, settings.hotkey.tooltip);
@@ -73,7 +73,7 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
             // Opened from the keyboard, the first entry is highlighted at once,
             // so that Enter alone pastes it; the menu's own loop takes the keys.
             if (from_key) {
-                for (uint32_t down = downs_to_first_entry(plan); down > 0; --down) {
+                for (uint32_t down = downs; down > 0; --down) {
                     ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
                 }
             }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
+#include <vector>
 
 #include "hotkey/menu_content.hpp"
 #include "hotkey/menu_plan.hpp"
@@ -12,11 +14,14 @@ namespace hotkey {
 
 // The owner-drawn pop-up menu for the content at a DPI: entries with their
 // thumbnails (else their kind's icon), folders, placeholders and separators
-// as the menu's plan gives them. Items and submenus that cannot be appended
+// as its plan (plan_popup_menu) gives them. Items and submenus that cannot be appended
 // are left out; only a menu that cannot be made at all is an error.
-std::expected<ui::MenuRecord, win::SystemError> build_popup_menu(const PopupMenuContent& content, uint32_t dpi);
-// The same for the content's plan, made already.
+// Thumbnails the content holds are shown as they are; the others are read
+// from `data_dir` as their items are made (none when it is empty). A
+// submenu's items are made when it first opens, from the content, which
+// must therefore outlive the menu.
 std::expected<ui::MenuRecord, win::SystemError> build_popup_menu(const PopupMenuContent& content,
-                                                                 const std::vector<MenuPlanItem>& plan, uint32_t dpi);
+                                                                 std::vector<MenuPlanItem> plan, uint32_t dpi,
+                                                                 const std::filesystem::path& data_dir = {});
 
 }  // namespace hotkey

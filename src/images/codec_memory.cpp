@@ -1,5 +1,7 @@
 #include "images/codec_memory.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,8 @@ static_assert(sizeof(Header) == 16 && alignof(std::max_align_t) <= 16);
 
 // The smallest page of the systems the program runs on.
 constexpr std::size_t kPageSize = 4096;
+// How much is made ready between two looks at the clock.
+constexpr std::size_t kPrepareStep = std::size_t{1} << 20;
 
 Header* header_of(void* block) { return static_cast<Header*>(block) - 1; }
 void* bytes_of(Header* header) { return header + 1; }
@@ -176,19 +180,27 @@ KeptCodecMemory kept_codec_memory() noexcept {
 
 void release_kept_codec_memory() noexcept { kept().release(); }
 
-void prepare_codec_memory() noexcept {
+void prepare_codec_memory(std::chrono::steady_clock::time_point until, BringPagesIn bring_in) noexcept {
     std::vector<std::size_t> shape;
     try {
         shape = kept().shape_to_prepare();
     } catch (...) {
         return;
     }
+    const auto in_time = [&] { return std::chrono::steady_clock::now() < until; };
     for (const std::size_t capacity : shape) {
+        if (!in_time()) return;
         Header* header = new_block(capacity, false);
         if (header == nullptr) return;  // short of memory: the encode takes its chances
-        // One write per page brings it in; the codec writes the rest.
-        auto* bytes = static_cast<volatile std::uint8_t*>(bytes_of(header));
-        for (std::size_t at = 0; at < capacity; at += kPageSize) bytes[at] = 0;
+        auto* bytes = static_cast<std::uint8_t*>(bytes_of(header));
+        // A step at a time, so that the end of the moment is kept to.
+        for (std::size_t step = 0; step < capacity && in_time(); step += kPrepareStep) {
+            const std::size_t length = std::min(kPrepareStep, capacity - step);
+            if (bring_in) (void)bring_in(bytes + step, length);
+            // One write per page brings in what is left; the codec writes the rest.
+            auto* page = static_cast<volatile std::uint8_t*>(bytes + step);
+            for (std::size_t at = 0; at < length; at += kPageSize) page[at] = 0;
+        }
         if (!kept().keep(header)) std::free(header);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 // The WebP codec's memory. The codec allocates its working blocks afresh for
@@ -38,12 +39,21 @@ KeptCodecMemory kept_codec_memory() noexcept;
 // for a while. Their sizes are noted for prepare_codec_memory.
 void release_kept_codec_memory() noexcept;
 
+// Brings a range of fresh pages into memory in one call, where the system
+// can (false where it cannot): first touches then cost only what is left of
+// a fault. Faulting pages in one at a time is dear under Wine and in virtual
+// machines: some 25 µs a page, 0.4 s of processor time for 64 MiB.
+using BringPagesIn = bool (*)(void* at, std::size_t bytes) noexcept;
+
 // When nothing is kept: allocates blocks of the sizes that the last release
-// gave back and touches each of their pages, so that the next picture finds
-// its working memory ready instead of faulting fresh pages in one by one,
-// which under Windows costs as much as a good part of the encode itself.
-// For a thread that expects a picture soon and has a moment to wait anyway.
-void prepare_codec_memory() noexcept;
+// gave back and brings their pages in (bring_in, then one touch a page), so
+// that the next picture finds its working memory ready instead of faulting
+// fresh pages in one by one, which costs as much as a good part of the
+// encode itself. For a thread that expects a picture soon and has a moment
+// to wait anyway: it stops at `until`, the end of that moment, and what is
+// left faults in during the encode as it would have.
+void prepare_codec_memory(std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max(),
+                          BringPagesIn bring_in = nullptr) noexcept;
 
 }  // namespace dib
 

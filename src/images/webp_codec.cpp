@@ -175,8 +175,9 @@ std::once_flag codec_ready;
 
 void init_webp_codec() { std::call_once(codec_ready, warm_up); }
 
-void prepare_webp_encoder() noexcept {
-    prepare_codec_memory();
+void prepare_webp_encoder(std::chrono::steady_clock::time_point until, BringPagesIn bring_in) noexcept {
+    // The memory first: the warm-up's own blocks, once kept, would stand for it.
+    prepare_codec_memory(until, bring_in);
     try {
         init_webp_codec();
         warm_up();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <span>
 #include <vector>
 
+#include "images/codec_memory.hpp"
 #include "images/image_error.hpp"
 
 namespace dib {
@@ -15,12 +17,13 @@ namespace dib {
 void init_webp_codec();
 
 // For a thread that expects a picture soon and has a moment to wait anyway
-// (the capture while the clipboard settles): makes the codec's working
-// memory ready (prepare_codec_memory) and runs every encoder road once on a
-// tiny picture, so that the codec's code and tables are at hand again after
-// a pause; the first picture after a pause then costs about what a repeat
-// does.
-void prepare_webp_encoder() noexcept;
+// (the capture while the clipboard settles): makes the codec's working memory
+// ready (prepare_codec_memory) until the moment ends, and runs every encoder
+// road once on a tiny picture, so that the codec's code and tables are at
+// hand again after a pause; the first picture after a pause then costs about
+// what a repeat does.
+void prepare_webp_encoder(std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max(),
+                          BringPagesIn bring_in = nullptr) noexcept;
 
 struct DecodedWebp {
     std::uint32_t width = 0;

@@ -8,15 +8,20 @@ const OwnerDrawItem* menu_item_of(UINT control_type, ULONG_PTR data) {
     return reinterpret_cast<const OwnerDrawItem*>(data);
 }
 
+MenuSize text_extent(HDC dc, std::wstring_view label) {
+    RECT rect{};
+    ::DrawTextW(dc, label.data(), static_cast<int>(label.size()), &rect, DT_CALCRECT | kMenuLabelFormat);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
 MenuSize label_extent(HWND owner, const OwnerDrawItem& item) {
+    // An empty label is as high and wide as one space.
+    const std::wstring_view label = item.label.empty() ? std::wstring_view(L" ") : item.label;
+    if (HDC measuring = item.font->measure_dc.get()) return text_extent(measuring, label);
     win::WindowDc dc(owner);
     if (!dc) return {};
     win::SelectGuard font(dc.get(), item.font->font);
-    // An empty label is as high and wide as one space.
-    const std::wstring_view label = item.label.empty() ? std::wstring_view(L" ") : item.label;
-    RECT rect{};
-    ::DrawTextW(dc.get(), label.data(), static_cast<int>(label.size()), &rect, DT_CALCRECT | kMenuLabelFormat);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    return text_extent(dc.get(), label);
 }
 
 }  // namespace
@@ -69,6 +74,9 @@ std::optional<LRESULT> handle_menu_message(HWND window, UINT message, WPARAM wpa
         return std::nullopt;
     case WM_MENUCHAR:
         return on_menu_char(static_cast<wchar_t>(LOWORD(wparam)), reinterpret_cast<HMENU>(lparam));
+    case WM_INITMENUPOPUP:
+        fill_pending_submenu(reinterpret_cast<HMENU>(wparam));
+        return std::nullopt;  // the window may have its own use for it
     default:
         return std::nullopt;
     }

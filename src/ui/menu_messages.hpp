@@ -1,6 +1,6 @@
 #pragma once
 
-// The three messages that the owner window of an owner-drawn menu forwards
+// The messages that the owner window of an owner-drawn menu forwards
 // while the menu can be shown. Only menu items whose item data is an
 // OwnerDrawItem of this program are handled; the rest is left to
 // DefWindowProcW (owner-drawn controls send the first two messages too).
@@ -19,7 +19,8 @@ inline constexpr UINT kMenuLabelFormat = DT_SINGLELINE | DT_EXPANDTABS;
 
 // The whole forwarding rule: TRUE for a handled WM_MEASUREITEM or
 // WM_DRAWITEM, the result of a handled WM_MENUCHAR; none when the message is
-// not handled and must go on to DefWindowProcW.
+// not handled and must go on to DefWindowProcW. WM_INITMENUPOPUP fills a
+// submenu that waits for its opening and goes on to the window all the same.
 std::optional<LRESULT> handle_menu_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 bool on_measure_menu_item(HWND owner, MEASUREITEMSTRUCT& measure);

@@ -23,6 +23,8 @@ std::shared_ptr<const MenuFont> make_menu_font(std::uint32_t dpi, std::uint32_t 
         font->font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
         font->stock = true;
     }
+    font->measure_dc.reset(::CreateCompatibleDC(nullptr));
+    if (font->measure_dc) ::SelectObject(font->measure_dc.get(), font->font);
     return font;
 }
 
@@ -102,6 +104,42 @@ std::expected<HMENU, win::SystemError> append_owner_draw_submenu(OwnerDrawMenu& 
     auto appended = append(parent, MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(submenu.get()), item);
     if (!appended) return std::unexpected(appended.error());
     return submenu.release();
+}
+
+std::expected<HMENU, win::SystemError> append_owner_draw_submenu(OwnerDrawMenu& menu, HMENU parent,
+                                                                 std::string_view label,
+                                                                 std::optional<IconPixels> icon, SubmenuFill fill) {
+    auto pending = std::make_unique<PendingSubmenu>();
+    pending->fill = std::move(fill);
+    pending->items.font = menu.font;
+    auto submenu = append_owner_draw_submenu(menu, parent, label, icon);
+    if (!submenu) return submenu;
+    // After the submenu's own icon, so the fill finds that one converted too.
+    pending->items.icon_cache = menu.icon_cache;
+    MENUINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIM_MENUDATA;
+    info.dwMenuData = reinterpret_cast<ULONG_PTR>(pending.get());
+    // Without its menu data the submenu would stay empty: it is filled now.
+    if (!::SetMenuInfo(*submenu, &info)) {
+        pending->fill(menu, *submenu);
+        return submenu;
+    }
+    menu.pending.push_back(std::move(pending));
+    return submenu;
+}
+
+void fill_pending_submenu(HMENU submenu) {
+    MENUINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIM_MENUDATA;
+    // Only these submenus of the program's own menus carry menu data.
+    if (!::GetMenuInfo(submenu, &info) || info.dwMenuData == 0) return;
+    auto* pending = reinterpret_cast<PendingSubmenu*>(info.dwMenuData);
+    info.dwMenuData = 0;
+    ::SetMenuInfo(submenu, &info);
+    const SubmenuFill fill = std::exchange(pending->fill, nullptr);
+    if (fill) fill(pending->items, submenu);
 }
 
 std::expected<HMENU, win::SystemError> append_plain_submenu(HMENU parent, std::wstring_view label) {

@@ -8,8 +8,8 @@
 // monitor_dpi.hpp), appends items with the functions below, shows it with
 // TrackPopupMenu (or hands it to a window as its menu bar with set_menu_bar)
 // and lets the record go after the menu has closed. While the menu can be
-// shown, its owner window forwards WM_MEASUREITEM, WM_DRAWITEM and WM_MENUCHAR
-// through handle_menu_message (menu_messages.hpp).
+// shown, its owner window forwards WM_MEASUREITEM, WM_DRAWITEM, WM_MENUCHAR
+// and WM_INITMENUPOPUP through handle_menu_message (menu_messages.hpp).
 //
 // Labels are UTF-8; "&" marks the mnemonic, which Windows does not look for in
 // owner-drawn items: handle_menu_message answers the keys. Names that come
@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,6 +49,11 @@ struct MenuFont {
     std::uint32_t image_size = 16;
     bool stock = false;  // DEFAULT_GUI_FONT, which is never deleted
     win::UniqueFont own_font;
+    // A memory DC with the font selected, in which the labels are measured:
+    // a DC of the owner window for each item costs a round trip to the
+    // window system under Wine, a hundred of them for a menu of folders.
+    // Declared after the font, so it lets go of the font first.
+    win::UniqueDc measure_dc;
 };
 
 // A built-in icon scaled for one menu; shared by the menu's icon cache and
@@ -73,6 +79,8 @@ struct OwnerDrawItem {
     MenuItemKind kind = MenuItemKind::Item;
 };
 
+struct PendingSubmenu;
+
 // The item records of one menu and of its submenus. Each record lives on its
 // own so that it never moves: its address is the item data that Windows hands
 // back in the three messages. Moving the whole OwnerDrawMenu keeps them.
@@ -81,6 +89,20 @@ struct OwnerDrawMenu {
     // Keyed by the address of the icon's pixel block, not its content.
     std::vector<std::pair<const std::uint8_t*, std::shared_ptr<const MenuIconBitmap>>> icon_cache;
     std::shared_ptr<const MenuFont> font;
+    // Submenus whose items are appended when they first open.
+    std::vector<std::unique_ptr<PendingSubmenu>> pending;
+};
+
+// Appends the items of a submenu that is opening, into `menu`, whose records
+// live as long as the whole menu's.
+using SubmenuFill = std::function<void(OwnerDrawMenu& menu, HMENU submenu)>;
+
+// A submenu that waits for its opening: the submenu's menu data points here
+// until the fill has run. Its items get a record list of their own, which
+// shares the font and the icons converted so far.
+struct PendingSubmenu {
+    SubmenuFill fill;
+    OwnerDrawMenu items;
 };
 
 // Straight-alpha RGBA pixels, top-down rows, 4 bytes a pixel: a decoded thumbnail.
@@ -118,6 +140,19 @@ std::expected<void, win::SystemError> append_owner_draw_separator(OwnerDrawMenu&
 std::expected<HMENU, win::SystemError> append_owner_draw_submenu(OwnerDrawMenu& menu, HMENU parent,
                                                                  std::string_view label,
                                                                  std::optional<IconPixels> icon = std::nullopt);
+
+// The same, with a submenu left empty until it first opens: `fill` appends its
+// items then (WM_INITMENUPOPUP, which handle_menu_message passes on), so that
+// a menu of many folders opens as fast as its top level. The fill runs once,
+// on the owner's thread, and must not outlive what it refers to: the menu
+// and its records.
+std::expected<HMENU, win::SystemError> append_owner_draw_submenu(OwnerDrawMenu& menu, HMENU parent,
+                                                                 std::string_view label,
+                                                                 std::optional<IconPixels> icon, SubmenuFill fill);
+
+// Runs the fill of a submenu that waits for its opening; nothing for any
+// other menu.
+void fill_pending_submenu(HMENU submenu);
 
 // A submenu whose own label is plain text: the drop-downs of a menu bar.
 std::expected<HMENU, win::SystemError> append_plain_submenu(HMENU parent, std::wstring_view label);

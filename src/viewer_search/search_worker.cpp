@@ -195,9 +195,15 @@ void plan_read_ahead(SearchContext& cx) {
     if (!cx.store) return;
     auto data = cx.store->lock_data();
     if (!data) return;
-    const std::pair<uint64_t, uint64_t> now{(*data)->revision, cx.cache.releases()};
-    if (ahead.planned == now) return;
-    ahead.planned = now;
+    if (ahead.planned == std::pair{(*data)->revision, cx.cache.releases()}) return;
+    // The texts of entries that left the store (trimmed, deleted, cleared)
+    // go, so that the cache follows the store and not every copy of the run.
+    std::unordered_set<store::EntryId> held;
+    held.reserve((*data)->history.size());
+    for (const auto& entry : (*data)->history) held.insert(entry.meta.id);
+    store::for_each_pinned_item((*data)->pinned, [&](const store::EntryMeta& meta) { held.insert(meta.id); });
+    cx.cache.keep_only(held);
+    ahead.planned = {(*data)->revision, cx.cache.releases()};
     ahead.todo.clear();
     const auto add = [&](const store::EntryMeta& meta) {
         const auto* blob = text_blob_of(meta);

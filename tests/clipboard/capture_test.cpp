@@ -258,6 +258,37 @@ TEST_F(CaptureTest, ACopyOverTheTotalLimitStoresNothingAndTellsOnce) {
     EXPECT_TRUE(take_notices().empty());
 }
 
+// Under Wine every further GetClipboardData of a format within one opening
+// of the clipboard leaves a block of the process heap behind: a capture asks
+// for each format once, so a long run of copies leaves nothing there. The
+// copies are owned by no window, as another program's are: Wine keeps a
+// block of each copy that a window of this process owns.
+TEST_F(CaptureTest, CopiesLeaveNothingBehindInTheProcessHeap) {
+    const auto process_heap_blocks = [] {
+        size_t blocks = 0;
+        HANDLE heap = ::GetProcessHeap();
+        ::HeapLock(heap);
+        PROCESS_HEAP_ENTRY entry{};
+        while (::HeapWalk(heap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) ++blocks;
+        }
+        ::HeapUnlock(heap);
+        return blocks;
+    };
+    const auto copies = [&](int from, int count) {
+        for (int n = from; n < from + count; ++n) {
+            test::raw_write(nullptr, {{CF_UNICODETEXT, test::utf16_bytes(L"コピー " + std::to_wstring(n))}});
+            capture();
+        }
+    };
+    copies(0, 10);
+    const size_t before = process_heap_blocks();
+    constexpr int kCopies = 60;
+    copies(10, kCopies);
+    ASSERT_EQ(history().front().preview, "コピー " + std::to_string(10 + kCopies - 1)) << "every copy was taken";
+    EXPECT_LT(process_heap_blocks(), before + kCopies / 2);
+}
+
 TEST_F(CaptureTest, TheProgramsOwnWriteIsSkippedAndTheSameCopyByTheUserIsNot) {
     const std::vector<store::StoredFormat> formats = {{"CF_UNICODETEXT", test::utf16_bytes(L"自分で書いた"), 13}};
     ASSERT_TRUE(clipboard::write_formats(*window, formats, true));

@@ -7,7 +7,7 @@
 #include "hotkey/double_press.hpp"
 #include "hotkey/foreign_editor.hpp"
 #include "hotkey/hotkey_thread_fixture.hpp"
-#include "hotkey/menu_thumbnails.hpp"
+#include "hotkey/menu_plan.hpp"
 #include "hotkey/popup_menu_build.hpp"
 #include "images/dib_fixture.hpp"
 #include "runtime/messages.hpp"
@@ -16,6 +16,7 @@
 #include "support/temp_dir.hpp"
 #include "support/wait.hpp"
 #include "tools/unicode_text.hpp"
+#include "ui/menu_messages.hpp"
 
 namespace {
 
@@ -53,9 +54,8 @@ TEST(BuildPopupMenu, MakesTheOwnerDrawnItemsOfThePlan) {
     pinned_meta.title = "pinned";
     data.pinned = {store::PinnedNode{store::PinnedFolder{store::new_entry_id(), "empty", {}}}, store::PinnedNode{pinned_meta}};
     auto content = collect_menu_content(data, config::Config{}, MenuKind::Full);
-    read_menu_thumbnails(content, dir.path());
 
-    auto menu = build_popup_menu(content, 96);
+    auto menu = build_popup_menu(content, plan_popup_menu(content), 96, dir.path());
     ASSERT_TRUE(menu);
     const HMENU top = menu->handle();
     ASSERT_EQ(::GetMenuItemCount(top), 4);  // two entries, a separator, the pinned submenu
@@ -64,17 +64,23 @@ TEST(BuildPopupMenu, MakesTheOwnerDrawnItemsOfThePlan) {
     EXPECT_FALSE(item_at(top, 0)->bitmap);
     EXPECT_TRUE(item_at(top, 0)->icon);
     EXPECT_EQ(::GetMenuItemID(top, 1), 2u);
-    EXPECT_TRUE(item_at(top, 1)->bitmap);  // the thumbnail
+    EXPECT_TRUE(item_at(top, 1)->bitmap);  // the thumbnail, read from its file
     EXPECT_EQ(item_at(top, 2)->kind, ui::MenuItemKind::Separator);
     EXPECT_EQ(item_at(top, 3)->label, L"ピン留め(&P)");
 
+    // A submenu gets its items when it opens, once.
     const HMENU pinned = ::GetSubMenu(top, 3);
     ASSERT_TRUE(pinned);
+    EXPECT_EQ(::GetMenuItemCount(pinned), 0);
+    for (int opened = 0; opened < 2; ++opened) {
+        EXPECT_FALSE(ui::handle_menu_message(nullptr, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pinned), 3));
+    }
     ASSERT_EQ(::GetMenuItemCount(pinned), 2);
     EXPECT_EQ(item_at(pinned, 0)->label, L"&1 empty");
     EXPECT_EQ(::GetMenuItemID(pinned, 1), 3u);
     const HMENU empty = ::GetSubMenu(pinned, 0);
     ASSERT_TRUE(empty);
+    ui::fill_pending_submenu(empty);
     EXPECT_EQ(item_at(empty, 0)->label, L"（空）");
     EXPECT_TRUE(::GetMenuState(empty, 0, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_EQ(::GetMenuItemID(empty, 0), 0u);
@@ -155,6 +161,19 @@ TEST_F(PopupMenuRoad, WithThePinnedItemsFirstTheFirstEntryIsHighlighted) {
     ASSERT_TRUE(menu_on_screen());
     type({VK_RETURN});
     EXPECT_TRUE(test::pump_until([&] { return editor.text() == L"newest entry"; })) << editor.text();
+}
+
+// A group folder gets its items as it opens; its numbers start again at 1.
+TEST_F(PopupMenuRoad, AnEntryInAGroupFolderIsChosenByItsNumberThere) {
+    config::Config settings;
+    settings.history.grouping = {true, 1, 1, 1, "%1-%2"};
+    start(settings);
+    type({VK_CONTROL, VK_MENU, VK_SHIFT, '5'});
+    ASSERT_TRUE(menu_on_screen());
+    type({VK_DOWN});
+    type({VK_RIGHT});
+    type({'1'});
+    EXPECT_TRUE(test::pump_until([&] { return editor.text() == L"older entry"; })) << editor.text();
 }
 
 TEST_F(PopupMenuRoad, EscapeWritesNothingAndGivesTheKeyboardBack) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -87,6 +88,39 @@ TEST_F(CodecMemory, PreparingMakesTheLastReleasedBlocksReadyAgainOnlyWhenNothing
     void* again = dib::codec_allocate(2 * kLarge - 16);
     EXPECT_EQ(dib::kept_codec_memory(), (KeptCodecMemory{1, kLarge}));
     dib::codec_free(again);
+}
+
+// The bytes a preparation asked the system to bring in, and whether it may.
+std::size_t brought_in = 0;
+bool system_brings_in = true;
+
+TEST_F(CodecMemory, PreparingBringsPagesInUntilItsMomentEnds) {
+    void* block = dib::codec_allocate(3 * kLarge);
+    dib::codec_free(block);
+    dib::release_kept_codec_memory();
+    constexpr dib::BringPagesIn bring = [](void*, std::size_t bytes) noexcept {
+        brought_in += bytes;
+        return system_brings_in;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    // A moment that is over already makes nothing ready: the encode waits for none of it.
+    brought_in = 0;
+    dib::prepare_codec_memory(Clock::now(), bring);
+    EXPECT_EQ(dib::kept_codec_memory(), (KeptCodecMemory{0, 0}));
+    EXPECT_EQ(brought_in, 0u);
+
+    // Pages the system will not bring in are touched in; either way the block is ready.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        system_brings_in = !refused;
+        brought_in = 0;
+        dib::prepare_codec_memory(Clock::now() + std::chrono::minutes(1), bring);
+        EXPECT_EQ(dib::kept_codec_memory(), (KeptCodecMemory{1, 3 * kLarge}));
+        EXPECT_EQ(brought_in, 3 * kLarge);
+        dib::release_kept_codec_memory();
+    }
+    system_brings_in = true;
 }
 
 TEST_F(CodecMemory, ReallocationKeepsTheBytesAndRefusesWhatCannotBe) {

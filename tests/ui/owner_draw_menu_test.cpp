@@ -154,6 +154,32 @@ TEST(OwnerDrawMenu, AppendsOwnerDrawnItemsThatPointAtTheirRecords) {
     EXPECT_EQ(bar_drop_down.text, L"ツール(&T)");
 }
 
+TEST(OwnerDrawMenu, ASubmenuLeftForItsOpeningIsFilledOnceWithTheMenusFontAndIcons) {
+    auto record = ui::MenuRecord::create_popup(96);
+    ASSERT_TRUE(record) << record.error();
+    ui::OwnerDrawMenu& menu = record->items();
+    const ui::IconPixels folder = ui::builtin_icon(ui::BuiltinIcon::Folder);
+    int fills = 0;
+    const ui::OwnerDrawItem* filled = nullptr;
+    auto sub = ui::append_owner_draw_submenu(menu, record->handle(), "folder", folder,
+                                             [&](ui::OwnerDrawMenu& records, HMENU submenu) {
+                                                 ++fills;
+                                                 filled = *ui::append_owner_draw_item(records, submenu, 7, "inner", 0,
+                                                                                      folder);
+                                             });
+    ASSERT_TRUE(sub) << sub.error();
+    EXPECT_EQ(::GetMenuItemCount(*sub), 0);
+    ui::fill_pending_submenu(record->handle());  // a menu that waits for nothing
+    EXPECT_EQ(::GetMenuItemCount(record->handle()), 1);
+    for (int opened = 0; opened < 2; ++opened) ui::fill_pending_submenu(*sub);
+    EXPECT_EQ(fills, 1);
+    ASSERT_EQ(::GetMenuItemCount(*sub), 1);
+    EXPECT_EQ(info_at(*sub, 0).data, reinterpret_cast<ULONG_PTR>(filled));
+    EXPECT_EQ(filled->font, menu.font);
+    EXPECT_EQ(filled->icon, menu.items[0]->icon);  // converted once for the whole menu
+    EXPECT_EQ(menu.items.size(), 1u);
+}
+
 TEST(OwnerDrawMenu, FailedAppendsReportTheErrorAndKeepTheRecord) {
     ui::OwnerDrawMenu menu = ui::new_owner_draw_menu(96);
     HMENU gone = ::CreatePopupMenu();

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "search_fixture.hpp"
@@ -286,6 +288,64 @@ TEST(SearchWorker, TextsAreReadAheadWhileNoSearchWaits) {
     std::this_thread::sleep_for(std::chrono::milliseconds(900));
     EXPECT_EQ(h.matches(search_for(2, "text", {blob(4, "b4")})), Ids{id(4)});
     EXPECT_EQ(first(order, 5), (std::vector<std::string>{"b1", "b3", "b4", "b4"}));
+}
+
+// A long run of captures into a full history, with no search typed: the
+// cache keeps the texts of the entries that the store holds, not of every
+// entry it ever read ahead.
+TEST(SearchWorker, TextsOfEntriesThatLeftTheStoreAreLetGo) {
+    const auto entry = [](uint8_t n) {
+        store::EntryMeta meta;
+        meta.id = id(n);
+        meta.formats.push_back({"CF_UNICODETEXT", 13, "b" + std::to_string(n), 8, std::nullopt});
+        return meta;
+    };
+    constexpr uint8_t kKept = 3;
+    std::deque<store::HistoryEntry> history;
+    for (uint8_t n = kKept; n >= 1; --n) history.push_back({entry(n)});
+    store::PinnedList pinned{store::PinnedNode{entry(100)}};
+    auto store = std::make_shared<store::Store>("data", config::make_shared_config({}), std::move(history),
+                                                std::move(pinned), true);
+    Harness h({}, store);
+    for (int n = 1; n <= 100; ++n) h.blobs.files["b" + std::to_string(n)] = unicode_text(u"text");
+    std::mutex mutex;
+    std::set<std::string, std::less<>> opened;
+    h.blobs.on_open = [&](std::string_view name) {
+        std::lock_guard lock(mutex);
+        opened.emplace(name);
+    };
+    const auto wait_until_read = [&](uint8_t n) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (opened.contains("b" + std::to_string(n))) return;
+            }
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "b" << int{n} << " was never read ahead";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    h.context.read_ahead.emplace();
+    h.context.read_ahead->idle = std::chrono::milliseconds(20);
+    h.start();
+    wait_until_read(1);
+
+    // Each capture puts its entry in front and trims the oldest.
+    constexpr uint8_t kLast = 40;
+    for (uint8_t n = kKept + 1; n <= kLast; ++n) {
+        {
+            auto data = store->lock_data();
+            (*data)->history.push_front({entry(n)});
+            (*data)->history.pop_back();
+            ++(*data)->revision;
+        }
+        wait_until_read(n);
+    }
+    h.stop();
+    EXPECT_EQ(h.context.cache.size(), kKept + 1u) << "the history's entries and the pinned item";
+    for (const uint8_t n : {uint8_t{kLast - 2}, uint8_t{kLast - 1}, kLast, uint8_t{100}}) {
+        EXPECT_NE(h.context.cache.find(id(n)), nullptr) << int{n};
+    }
 }
 
 TEST(SearchWorker, EndsWhenNobodyTakesTheAnswers) {
