@@ -6,6 +6,7 @@
 #include "runtime/messages.hpp"
 #include "runtime/panic.hpp"
 #include "runtime/window_thread.hpp"
+#include "utf/stderr_line.hpp"
 #include "win/system_error.hpp"
 
 namespace app {
@@ -49,21 +50,44 @@ std::string watcher_start_failure_text(const win::SystemError& error) {
                        clipboard::ClipboardWriteError{clipboard::ClipboardWriteError::Kind::CannotUse, error});
 }
 
-void stop_clipboard_watcher(ClipboardWatcherHandle& handle) {
+void ask_capture_to_finish(ClipboardWatcherHandle& handle) {
+    // Through the watcher window, so that a change it has been told of
+    // a moment ago reaches the worker first.
+    const bool posted =
+        handle.watcher_thread && ::PostMessageW(handle.watcher_window, WM_WATCHER_LAST_REQUEST, 0, 0) != FALSE;
+    if (!posted && handle.capture_sender) handle.capture_sender->send(clipboard::CaptureRequest{nullptr, true});
+    handle.capture_sender.reset();
+}
+
+bool finish_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds limit) {
+    bool finished = true;
+    ask_capture_to_finish(handle);
+    if (handle.capture_thread) {
+        auto thread = std::move(*handle.capture_thread);
+        handle.capture_thread.reset();
+        if (!wait_for_thread_within(thread, limit)) {
+            finished = false;
+            utf::write_stderr_line(
+                "クリップボードの取り込みが待てる時間のうちに終わらないため、そのコピーを履歴に入れずに終了します");
+            thread.detach();
+        }
+    }
     if (handle.watch_control) clipboard::set_watching(*handle.watch_control, false);
+    return finished;
+}
+
+bool stop_clipboard_watcher(ClipboardWatcherHandle& handle, std::chrono::milliseconds capture_limit) {
+    // The capture opens the clipboard as the watcher window: the window goes
+    // only once the capture is done.
+    const bool finished = finish_capture(handle, capture_limit);
     if (handle.watcher_thread) {
         auto thread = std::move(*handle.watcher_thread);
         handle.watcher_thread.reset();
         stop_window_thread(handle.watcher_window, WM_WATCHER_CLOSE, thread);
     }
-    handle.capture_sender.reset();
-    if (handle.capture_thread) {
-        auto thread = std::move(*handle.capture_thread);
-        handle.capture_thread.reset();
-        wait_for_thread(thread);
-    }
     handle.clipboard_window.reset();
     handle.watch_control.reset();
+    return finished;
 }
 
 }  // namespace app

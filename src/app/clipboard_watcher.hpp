@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -58,9 +59,24 @@ std::expected<StartedClipboardWatcher, win::SystemError> start_clipboard_watcher
 // The error box text of a watcher that could not start.
 std::string watcher_start_failure_text(const win::SystemError& error);
 
-// Listener off, watcher thread stopped (which releases the window's capture
-// sender), the handle's own sender released (closing the capture channel),
-// then the capture worker waited for while serving sent messages.
-void stop_clipboard_watcher(ClipboardWatcherHandle& handle);
+// How long a stop waits for the capture worker, which may be reading a copy
+// that another program renders slowly.
+inline constexpr std::chrono::milliseconds kCaptureFinishLimit{20000};
+
+// The capture worker given its last request, without waiting: it captures
+// at once what waits in the quiet period, and ends.
+void ask_capture_to_finish(ClipboardWatcherHandle& handle);
+
+// The capture worker given its last request (it captures at once what waits
+// in the quiet period) and waited for while serving sent messages, at most
+// `limit`; then the listener off. A worker still reading at the limit is let
+// run on, said on standard error: false. The watcher window stays, for the
+// clipboard is opened as it.
+bool finish_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds limit = kCaptureFinishLimit);
+
+// finish_capture, then the watcher thread stopped. A second stop does
+// nothing more.
+bool stop_clipboard_watcher(ClipboardWatcherHandle& handle,
+                            std::chrono::milliseconds capture_limit = kCaptureFinishLimit);
 
 }  // namespace app

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <memory>
+#include <source_location>
+#include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "clipboard/clipboard_window.hpp"
@@ -29,8 +32,11 @@ inline constexpr std::chrono::milliseconds kActionsDrainLimit{20000};
 // Shut-down, before the store closes: the channel closed, then the worker
 // waited for while it carries out what is queued (serving sent messages),
 // so that no pin, rename or delete queued behind a slow request finds the
-// store closed. A worker still busy at the limit is let run on; what it
-// still has queued then finds the store closed.
-void drain_actions_worker(App& app, std::chrono::milliseconds limit = kActionsDrainLimit);
+// store closed. A worker still busy at the limit is let run on; the requests
+// it has not taken yet are taken back, and they and the one in progress are
+// named on standard error and in panic.log (placed at `where`). Returns those
+// lines; none when the worker finished.
+std::vector<std::string> drain_actions_worker(App& app, std::chrono::milliseconds limit = kActionsDrainLimit,
+                                              std::source_location where = std::source_location::current());
 
 }  // namespace app

@@ -1,4 +1,9 @@
 // Closing the viewer, the end of the Windows session, and shutting down.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <source_location>
+
 #include <fmt/format.h>
 
 #include "app/app.hpp"
@@ -8,6 +13,7 @@
 #include "app/single_instance.hpp"
 #include "app/viewer_workers.hpp"
 #include "runtime/message_box.hpp"
+#include "runtime/panic_log.hpp"
 #include "runtime/window_thread.hpp"
 #include "store/store_open.hpp"
 #include "utf/stderr_line.hpp"
@@ -19,6 +25,7 @@ namespace app {
 void begin_shutdown(App& app, HWND viewer, bool dismiss) {
     app.closing = true;
     mark_instance_ending(viewer);
+    if (auto* state = viewer::find_viewer_state(viewer)) state->ending = true;
     begin_settings_shutdown(app);
     if (dismiss) {
         viewer::dismiss_modal_ui(viewer);
@@ -42,12 +49,41 @@ void App::close_requested(HWND viewer) {
     ::PostQuitMessage(0);
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds left_until(Clock::time_point deadline) {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
+}
+
+// What the end owes before the store closes, in this order so that both
+// run side by side: the capture told to take what waits at once, the
+// requests already queued carried out, then the capture waited for. A
+// request or copy still unfinished at the limits is named.
+void finish_queued_work(App& app, std::chrono::milliseconds actions_limit,
+                        std::function<std::chrono::milliseconds()> capture_limit,
+                        std::source_location where = std::source_location::current()) {
+    if (app.background) ask_capture_to_finish(app.background->watcher);
+    drain_actions_worker(app, actions_limit, where);
+    if (app.background && !finish_capture(app.background->watcher, capture_limit())) {
+        write_panic_log(PanicInfo{where.file_name(), where.line(), where.column(),
+                                  "クリップボードの取り込みが終了までに終わらなかったため、そのコピーは履歴に入っていません"});
+    }
+}
+
+}  // namespace
+
 void App::session_ending(HWND viewer) {
     begin_shutdown(*this, viewer, true);
-    auto closed = store::close(*store, false);
-    // Only a close that saved lets the final shut-down skip its own: after a
-    // time-out the captures since the last save are still only in memory, and
-    // a process that lives on to its normal end must save them then.
+    // Windows ends the process soon after this returns. The queued requests
+    // and a waiting copy get what the limit allows; the save comes after
+    // them whatever they took, so it is never the part that is cut short.
+    const auto deadline = Clock::now() + store::kSessionEndWait;
+    finish_queued_work(*this, left_until(deadline), [deadline] { return left_until(deadline); });
+    auto closed = store::close_within(*store, left_until(deadline), true);
+    // Only a close that saved lets the final shut-down skip its own.
     const bool saved = closed || closed.error().kind == store::StoreOpError::Kind::IndexDeletesPending;
     if (saved) store_closed = true;
     if (!closed)
@@ -60,7 +96,10 @@ void finish_shutdown(App& app, HWND viewer) {
     // What follows waits for other threads, and a window left on the screen
     // would stop painting meanwhile.
     if (viewer && ::IsWindowVisible(viewer)) ::ShowWindow(viewer, SW_HIDE);
-    drain_actions_worker(app);
+    // A copy being read or waiting in its quiet period, and the requests
+    // already queued, are carried out before the store closes; a capture
+    // finding the store closed would be dropped without a word.
+    finish_queued_work(app, kActionsDrainLimit, [] { return kCaptureFinishLimit; });
     if (!app.store_closed) {
         auto closed = store::close(*app.store, true);
         if (!closed) show_error_box(fmt::format("終了時に履歴を保存できませんでした。\n\n{}", store::display(closed.error())));

@@ -16,6 +16,7 @@
 #include "config/config_file.hpp"
 #include "folder_security/folder_check_thread.hpp"
 #include "folder_security/warning_task_dialog.hpp"
+#include "ops/temp_folder.hpp"
 #include "runtime/data_folder.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/messages.hpp"
@@ -103,7 +104,8 @@ void show_or_stay_hidden(App& app, HWND viewer) {
 }
 
 // A fault in a window procedure of this thread ends the program; the history
-// is saved first as at the end of a session, when the store allows it.
+// is saved first as at the end of a session, when the store allows it, and
+// the pictures handed to other programs go as at every end.
 void end_on_window_faults(const std::shared_ptr<store::Store>& shared) {
     set_user_interface_thread({[weak = std::weak_ptr<store::Store>(shared)] {
         const auto store = weak.lock();
@@ -112,11 +114,11 @@ void end_on_window_faults(const std::shared_ptr<store::Store>& shared) {
         // that the fault left half changed.
         if (store::lock_order::holds_any()) {
             utf::write_stderr_line("異常終了の前に履歴を保存できませんでした: 保存中のデータが壊れているおそれがあります");
-            return;
-        }
-        if (auto closed = store::close(*store, false); !closed)
+        } else if (auto closed = store::close(*store, false); !closed) {
             utf::write_stderr_line(
                 fmt::format("異常終了の前に履歴を保存できませんでした: {}", store::display(closed.error())));
+        }
+        ops::clear_temp_folder(ops::actions_temp_folder(), store->data_dir());
     }});
 }
 

@@ -26,11 +26,12 @@ struct CaptureContext {
     app::WakeCallback wake;  // after every capture that reached the store
 };
 
-// Body of the capture worker thread; returns when the channel is closed.
-// Each request starts a quiet period of add_interval_ms that every further
-// request starts again; then, unless watching is off or a window of the
-// burst, the foreground window or the clipboard owner matches an ignoring
-// window filter, the clipboard is captured. A capture that fails
+// Body of the capture worker thread; returns when the channel is closed or
+// shut-down's last request comes, after capturing at once what waited in the
+// quiet period then. Each request starts a quiet period of add_interval_ms
+// that every further request starts again; then, unless watching is off or a
+// window of the burst, the foreground window or the clipboard owner matches
+// an ignoring window filter, the clipboard is captured. A capture that fails
 // unexpectedly is logged to panic.log, turns watching off and tells the user.
 void run_capture_worker(app::Receiver<CaptureRequest> requests, CaptureContext context);
 

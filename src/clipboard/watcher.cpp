@@ -22,6 +22,10 @@ public:
         switch (message) {
         case WM_CLIPBOARDUPDATE:
             return on_clipboard_update();
+        case app::WM_WATCHER_LAST_REQUEST:
+            // Behind every change the window has been told of so far.
+            capture_.send(CaptureRequest{nullptr, true});
+            return 0;
         case app::WM_WATCHER_CLOSE:
             ::DestroyWindow(window);
             return 0;

@@ -13,6 +13,10 @@ namespace clipboard {
 // foreground when it was reported (null for the request made at start-up).
 struct CaptureRequest {
     HWND window = nullptr;
+    // Shut-down's last request: what waits in the quiet period is captured
+    // now, and the worker ends. The watcher window, whose window owns every
+    // clipboard opening, still exists until then.
+    bool last = false;
 };
 
 // The watcher window, or the error that kept it from being made.

@@ -69,16 +69,6 @@ OpResult carry_out(OpsContext& context, OpRequest request) {
         request);
 }
 
-// A picture handed to the shell a moment ago may still be on its way to the
-// program that shows it.
-constexpr auto kImageJobsWait = std::chrono::seconds(5);
-
-void wait_for_image_jobs(const std::shared_ptr<ImageJobs>& jobs) {
-    if (!jobs) return;
-    const auto deadline = std::chrono::steady_clock::now() + kImageJobsWait;
-    while (jobs->running() > 0 && std::chrono::steady_clock::now() < deadline) ::Sleep(50);
-}
-
 }  // namespace
 
 OpsContext make_ops_context(std::shared_ptr<store::Store> store, std::shared_ptr<config::SharedConfig> config,
@@ -98,28 +88,33 @@ void execute(OpsContext& context, OpRequest request) {
 }
 
 void run_actions_loop(OpsContext& context, app::Receiver<OpRequest>& requests, const OpStep& step) {
-    while (auto request = requests.recv()) step(context, std::move(*request));
+    while (auto request = requests.recv()) {
+        if (context.running_kind) context.running_kind->store(static_cast<int>(op_kind(*request)));
+        step(context, std::move(*request));
+        if (context.running_kind) context.running_kind->store(kNoRequestRunning);
+    }
 }
 
 void run_actions_worker(OpsContext context, app::Receiver<OpRequest> requests) {
     // Pictures left by a run that could not empty the folder go now.
-    clear_temp_folder(context.temp_folder);
+    clear_temp_folder(context.temp_folder, context.store->data_dir());
     run_actions_loop(context, requests, execute);
     // Pictures handed to other programs do not outlive the run: with a
     // history kept in memory only they would be the one copy on disk.
-    wait_for_image_jobs(context.image_jobs);
-    clear_temp_folder(context.temp_folder);
+    if (context.image_jobs) wait_for_image_jobs(*context.image_jobs, kImageJobsWait);
+    clear_temp_folder(context.temp_folder, context.store->data_dir());
 }
 
 std::expected<ActionsWorker, win::SystemError> start_actions_worker(OpsContext context) {
     auto [sender, receiver] = app::make_channel<OpRequest>();
+    std::shared_ptr<const std::atomic<int>> running = context.running_kind;
     auto thread = app::start_thread(
         "tavin-actions", [context = std::move(context), receiver = std::make_shared<app::Receiver<OpRequest>>(
                                                             std::move(receiver))]() mutable {
             run_actions_worker(std::move(context), std::move(*receiver));
         });
     if (!thread) return std::unexpected(thread.error());
-    return ActionsWorker{std::move(sender), std::move(*thread)};
+    return ActionsWorker{std::move(sender), std::move(*thread), std::move(running)};
 }
 
 }  // namespace ops

@@ -37,6 +37,7 @@ void execute(OpsContext& context, OpRequest request);
 struct ActionsWorker {
     app::Sender<OpRequest> requests;
     app::Thread thread;
+    std::shared_ptr<const std::atomic<int>> running_kind;  // see OpsContext
 };
 
 // Starts the worker on its own thread; the system error when the thread

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "store/entry_id.hpp"
 
 // The count of running image jobs (an exported picture handed to the shell
 // on a thread of its own), shared by the actions worker and the job threads.
@@ -19,13 +22,26 @@ inline constexpr uint32_t MAX_IMAGE_OPENS = 4;
 // calls cannot keep every later picture from opening until a restart.
 inline constexpr std::chrono::seconds IMAGE_JOB_ABANDON_AFTER{60};
 
+// How long the end of the run, or clearing the history, waits for a picture
+// handed to the shell a moment ago: it may still be on its way to the
+// program that shows it.
+inline constexpr std::chrono::seconds kImageJobsWait{5};
+
 class ImageJobs;
 class ImageOpenSlot;
 
-// A slot, or nothing while MAX_IMAGE_OPENS jobs are running. Jobs admitted
-// IMAGE_JOB_ABANDON_AFTER or more before `now` no longer count.
+// A slot for a picture of `entry`, or nothing while MAX_IMAGE_OPENS jobs are
+// running. Jobs admitted IMAGE_JOB_ABANDON_AFTER or more before `now` no
+// longer count.
 std::optional<ImageOpenSlot> admit_image_job(const std::shared_ptr<ImageJobs>& jobs,
-                                             std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+                                             std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now(),
+                                             store::EntryId entry = {});
+
+// Waits, at most `limit`, until no job that counts is one for an entry among
+// `entries` (for any entry when `entries` is empty); the entries among them
+// whose jobs still run then.
+std::vector<store::EntryId> wait_for_image_jobs(const ImageJobs& jobs, std::chrono::milliseconds limit,
+                                                const std::vector<store::EntryId>& entries = {});
 
 class ImageJobs {
 public:
@@ -35,14 +51,23 @@ public:
         return static_cast<uint32_t>(admitted_.size());
     }
 
+    // The entries of the jobs that still count, once each.
+    std::vector<store::EntryId> running_entries() const;
+
 private:
     friend class ImageOpenSlot;
     friend std::optional<ImageOpenSlot> admit_image_job(const std::shared_ptr<ImageJobs>& jobs,
-                                                        std::chrono::steady_clock::time_point now);
+                                                        std::chrono::steady_clock::time_point now,
+                                                        store::EntryId entry);
+
+    struct Admitted {
+        std::chrono::steady_clock::time_point time;
+        store::EntryId entry;
+    };
 
     mutable std::mutex mutex_;
     uint64_t next_id_ = 0;
-    std::map<uint64_t, std::chrono::steady_clock::time_point> admitted_;  // job number → admission time
+    std::map<uint64_t, Admitted> admitted_;  // job number → admission
 };
 
 // One running job's share of the count, from its admission until the job
@@ -66,7 +91,8 @@ public:
 
 private:
     friend std::optional<ImageOpenSlot> admit_image_job(const std::shared_ptr<ImageJobs>& jobs,
-                                                        std::chrono::steady_clock::time_point now);
+                                                        std::chrono::steady_clock::time_point now,
+                                                        store::EntryId entry);
     ImageOpenSlot(std::shared_ptr<ImageJobs> jobs, uint64_t id) : jobs_(std::move(jobs)), id_(id) {}
 
     std::shared_ptr<ImageJobs> jobs_;

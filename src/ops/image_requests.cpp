@@ -113,7 +113,7 @@ OpResult open_image(OpsContext& context, EntrySource source, const store::EntryI
     if (!picture) return picture.error();
     if (!*picture) return std::nullopt;
 
-    auto slot = admit_image_job(context.image_jobs);
+    auto slot = admit_image_job(context.image_jobs, std::chrono::steady_clock::now(), id);
     if (!slot) return failed(fmt::format("ほかの画像を開いている途中です（同時に開けるのは {} 件まで）", MAX_IMAGE_OPENS));
 
     const std::vector<uint8_t>& bytes = (*picture)->bytes;

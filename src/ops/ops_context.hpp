@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -26,6 +27,11 @@ struct OpsContext {
     std::shared_ptr<ImageJobs> image_jobs;
     // What the image jobs ask of the shell.
     ImageShell shell;
+    // The OpKind of the request being carried out, kNoRequestRunning
+    // between requests; shut-down names it when it cannot wait for it.
+    std::shared_ptr<std::atomic<int>> running_kind = std::make_shared<std::atomic<int>>(-1);
 };
+
+inline constexpr int kNoRequestRunning = -1;
 
 }  // namespace ops

@@ -1,11 +1,13 @@
 #include "ops/removal_requests.hpp"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
 
 #include "clipboard/write_error.hpp"
 #include "clipboard/write_formats.hpp"
+#include "ops/image_jobs.hpp"
 #include "ops/temp_folder.hpp"
 #include "store/blob_references.hpp"
 #include "store/data_check_repair.hpp"
@@ -80,7 +82,9 @@ OpResult delete_history_entry(OpsContext& context, const store::EntryId& id) {
 }
 
 OpResult clear_history(OpsContext& context) {
-    auto result = remove_from_history(context, [](store::StoreData& data) {
+    std::vector<store::EntryId> cleared;
+    auto result = remove_from_history(context, [&](store::StoreData& data) {
+        for (const auto& entry : data.history) cleared.push_back(entry.meta.id);
         std::vector<store::HistoryEntry> removed(std::make_move_iterator(data.history.begin()),
                                                  std::make_move_iterator(data.history.end()));
         data.history.clear();
@@ -88,8 +92,15 @@ OpResult clear_history(OpsContext& context) {
         ++data.revision;
         return removed;
     });
-    // Pictures opened or exported from the history are copies of it.
-    clear_temp_folder(context.temp_folder);
+    // Pictures opened or exported from the history are copies of it; those of
+    // pinned items stay until the end of the run. A picture still on its way
+    // to the program that shows it is left until then too.
+    if (context.image_jobs) {
+        const auto still_opening = wait_for_image_jobs(*context.image_jobs, kImageJobsWait, cleared);
+        std::erase_if(cleared,
+                      [&](const store::EntryId& id) { return std::ranges::find(still_opening, id) != still_opening.end(); });
+    }
+    remove_picture_copies(context.temp_folder, cleared);
     return result;
 }
 

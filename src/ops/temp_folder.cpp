@@ -1,5 +1,7 @@
 #include "ops/temp_folder.hpp"
 
+#include <atomic>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -80,6 +82,45 @@ void empty_folder(const std::filesystem::path& folder, std::optional<win::System
     }
 }
 
+// The path as the system resolves it (links and short names followed) when
+// it exists, else as written made absolute; without a verbatim prefix, so
+// that both forms compare alike.
+std::wstring comparable_path(const std::filesystem::path& path) {
+    std::wstring text;
+    win::UniqueFile handle(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (handle) {
+        std::vector<wchar_t> buffer(MAX_PATH + 1);
+        DWORD length = ::GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+        if (length >= buffer.size()) {
+            buffer.resize(length + 1);
+            length = ::GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+        }
+        if (length > 0 && length < buffer.size()) text.assign(buffer.data(), length);
+    }
+    if (text.empty()) {
+        std::error_code ignored;
+        text = std::filesystem::absolute(path, ignored).native();
+    }
+    if (text.starts_with(LR"(\\?\UNC\)")) text = L"\\\\" + text.substr(8);
+    else if (text.starts_with(LR"(\\?\)")) text = text.substr(4);
+    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
+    return text;
+}
+
+bool same_text_ignoring_case(std::wstring_view a, std::wstring_view b) {
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// `inner` is `outer` or lies somewhere inside it.
+bool is_same_or_inside(std::wstring_view inner, std::wstring_view outer) {
+    if (inner.size() < outer.size() || !same_text_ignoring_case(inner.substr(0, outer.size()), outer)) return false;
+    if (inner.size() == outer.size()) return true;
+    const wchar_t next = inner[outer.size()];
+    return next == L'\\' || next == L'/' || outer.ends_with(L'\\');
+}
+
 }  // namespace
 
 std::filesystem::path user_temp_folder() {
@@ -109,11 +150,73 @@ std::expected<void, win::SystemError> remove_folder_tree(const std::filesystem::
     return succeeded_or_missing(::RemoveDirectoryW(folder.c_str()));
 }
 
-void clear_temp_folder(const std::filesystem::path& folder) {
+std::filesystem::path running_executable() {
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::filesystem::path(std::wstring(buffer.data(), length));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool folder_holds_what_is_not_ours(const std::filesystem::path& folder, const std::filesystem::path& data_folder,
+                                   const std::filesystem::path& executable) {
+    const auto outer = comparable_path(folder);
+    if (outer.empty()) return false;
+    for (const auto& inner : {data_folder, executable}) {
+        if (!inner.empty() && is_same_or_inside(comparable_path(inner), outer)) return true;
+    }
+    return false;
+}
+
+void clear_temp_folder(const std::filesystem::path& folder, const std::filesystem::path& data_folder) {
     if (folder.empty()) return;
+    if (folder_holds_what_is_not_ours(folder, data_folder, running_executable())) {
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            utf::write_stderr_line(fmt::format(
+                "一時フォルダ {} はデータフォルダか TAVIN.exe を含むため、中を消しません（環境変数 TEMP を確かめてください）",
+                utf::narrow(folder.native())));
+        return;
+    }
     if (auto removed = remove_folder_tree(folder); !removed) {
         utf::write_stderr_line(fmt::format("一時フォルダ {} を消しきれませんでした: {}", utf::narrow(folder.native()),
                                            removed.error().os_text()));
+    }
+}
+
+namespace {
+
+// "{entry}-{uuid}.bmp" or ".webp": the entry, for a name of that form.
+std::optional<store::EntryId> picture_copy_entry(std::string_view name) {
+    constexpr size_t kIdLength = 36;
+    if (name.size() <= 2 * kIdLength + 1 || name[kIdLength] != '-') return std::nullopt;
+    const auto rest = name.substr(2 * kIdLength + 1);
+    if (rest != ".bmp" && rest != ".webp") return std::nullopt;
+    if (!store::EntryId::parse(name.substr(kIdLength + 1, kIdLength))) return std::nullopt;
+    return store::EntryId::parse(name.substr(0, kIdLength));
+}
+
+}  // namespace
+
+void remove_picture_copies(const std::filesystem::path& folder, const std::vector<store::EntryId>& entries) {
+    if (folder.empty() || entries.empty()) return;
+    WIN32_FIND_DATAW found{};
+    win::UniqueFind find(::FindFirstFileW((folder / L"*").c_str(), &found));
+    if (!find) return;
+    std::vector<std::pair<std::filesystem::path, DWORD>> copies;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const auto entry = picture_copy_entry(utf::narrow(found.cFileName));
+        if (entry && std::ranges::find(entries, *entry) != entries.end())
+            copies.emplace_back(folder / found.cFileName, found.dwFileAttributes);
+    } while (::FindNextFileW(find.get(), &found));
+    find.reset();
+    for (const auto& [path, attributes] : copies) {
+        if (auto removed = remove_single(path, attributes); !removed)
+            utf::write_stderr_line(fmt::format("一時ファイル {} を消せませんでした: {}", utf::narrow(path.native()),
+                                               removed.error().os_text()));
     }
 }
 

@@ -24,7 +24,32 @@ struct ChannelState {
     size_t senders = 1;
     bool receiver_alive = true;
 };
+
+template <typename T>
+std::deque<T> take_queued(ChannelState<T>* state) {
+    std::deque<T> out;
+    if (!state) return out;
+    std::lock_guard lock(state->mutex);
+    out.swap(state->items);
+    return out;
+}
 }  // namespace detail
+
+// What a channel holds that its receiver has not taken yet, reachable
+// without being a sender (it keeps no channel open): whoever closed the
+// channel can still take back what was never carried out.
+template <typename T>
+class Backlog {
+public:
+    Backlog() = default;
+    explicit Backlog(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+
+    // Everything still queued, in order; the receiver finds the queue empty.
+    std::deque<T> take_all() { return detail::take_queued(state_.get()); }
+
+private:
+    std::shared_ptr<detail::ChannelState<T>> state_;
+};
 
 template <typename T>
 class Sender {
@@ -70,6 +95,8 @@ public:
     }
 
     explicit operator bool() const { return state_ != nullptr; }
+
+    Backlog<T> backlog() const { return Backlog<T>(state_); }
 
 private:
     std::shared_ptr<detail::ChannelState<T>> state_;
@@ -122,13 +149,7 @@ public:
     }
 
     // Everything queued now, in order, without waiting.
-    std::deque<T> take_all() {
-        std::deque<T> out;
-        if (!state_) return out;
-        std::lock_guard lock(state_->mutex);
-        out.swap(state_->items);
-        return out;
-    }
+    std::deque<T> take_all() { return detail::take_queued(state_.get()); }
 
     // One value, telling an empty queue (Timeout) from a closed channel.
     RecvStatus try_recv(std::optional<T>& out) {

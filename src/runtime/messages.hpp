@@ -20,6 +20,7 @@ inline constexpr uint32_t WM_APP_SETTINGS_RELAYOUT = 0x8029;
 
 // The clipboard-watcher window.
 inline constexpr uint32_t WM_WATCHER_CLOSE = 0x0401;
+inline constexpr uint32_t WM_WATCHER_LAST_REQUEST = 0x0402;
 
 // The tray window.
 inline constexpr uint32_t WM_TRAY_NOTIFY = 0x0401;

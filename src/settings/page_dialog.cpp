@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "runtime/guarded.hpp"
+#include "runtime/window_fault.hpp"
 #include "settings/dialog_controls.hpp"
 #include "settings/dialog_ids.h"
 #include "settings/filter_lists.hpp"
@@ -90,7 +90,7 @@ INT_PTR handle_page_message(HWND page, UINT message, WPARAM wparam, LPARAM lpara
 
 INT_PTR CALLBACK page_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     INT_PTR result = FALSE;
-    if (!app::run_guarded([&] { result = handle_page_message(page, message, wparam, lparam); })) return FALSE;
+    if (!app::run_window_guarded([&] { result = handle_page_message(page, message, wparam, lparam); })) return FALSE;
     return result;
 }
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "runtime/guarded.hpp"
+#include "runtime/window_fault.hpp"
 #include "runtime/messages.hpp"
 #include "settings/dialog_controls.hpp"
 #include "settings/dialog_ids.h"
@@ -257,7 +257,7 @@ bool is_settings_shutting_down(HWND dialog) {
 
 INT_PTR CALLBACK settings_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     INT_PTR result = FALSE;
-    if (!app::run_guarded([&] { result = handle_message(dialog, message, wparam, lparam); })) return FALSE;
+    if (!app::run_window_guarded([&] { result = handle_message(dialog, message, wparam, lparam); })) return FALSE;
     return result;
 }
 

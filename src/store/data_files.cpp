@@ -8,7 +8,11 @@ namespace store {
 
 std::expected<std::optional<std::string>, StoreError> read_file_if_exists(const std::filesystem::path& path) {
     auto text = win::file_access::read_text_file_if_exists(path);
-    if (!text) return std::unexpected(StoreError::io(text.error().text()));
+    if (!text) {
+        StoreError error = StoreError::io(text.error().text());
+        error.file = utf::narrow(path.filename().wstring());
+        return std::unexpected(std::move(error));
+    }
     return std::move(*text);
 }
 

@@ -16,6 +16,8 @@ std::string display(const StoreError& e) {
     using K = StoreError::Kind;
     switch (e.kind) {
     case K::Io:
+        // A refusal at start-up names the file like the other refusals do.
+        if (!e.file.empty()) return fmt::format("{} を読み書きできません（{}）", e.file, e.detail);
         return fmt::format("ファイルを読み書きできません（{}）", e.detail);
     case K::Parse:
         return fmt::format("{} の書式が正しくありません（{}）", e.file, e.detail);

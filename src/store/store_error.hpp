@@ -24,7 +24,7 @@ struct StoreError {
     };
 
     Kind kind = Kind::Io;
-    std::string file;    // Parse, NewerSchema: the index file's name
+    std::string file;    // Parse, NewerSchema: the index file's name; Io: the file read, when known
     std::string detail;  // Io: the error's text; Parse: the detail; Serialize: the writer's
                          // message; MissingData, OutOfMemory: the format's name
     uint32_t version = 0;                // NewerSchema

@@ -114,12 +114,13 @@ std::expected<void, StoreOpError> close(Store& store, bool wait_without_limit) {
                                                   : std::optional<std::chrono::milliseconds>(kSessionEndWait));
 }
 
-std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::chrono::milliseconds> limit) {
+std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::chrono::milliseconds> limit,
+                                               bool save_at_limit) {
     // Waiting for operations while holding a lock they need would never end.
     if (lock_order::holds_any()) throw std::logic_error("store close: called while a store lock is held");
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (limit) deadline = std::chrono::steady_clock::now() + *limit;
-    if (!store.close_gate_and_wait(deadline)) return refused(StoreOpError::Kind::SaveTimedOut);
+    if (!store.close_gate_and_wait(deadline) && !save_at_limit) return refused(StoreOpError::Kind::SaveTimedOut);
 
     auto pending = lock_writers_and_retry(store);
     if (!pending) return std::unexpected(pending.error());

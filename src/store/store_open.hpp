@@ -55,7 +55,11 @@ inline constexpr std::chrono::seconds kSessionEndWait{4};
 // still pending at the end. Must be called with no store lock held.
 std::expected<void, StoreOpError> close(Store& store, bool wait_without_limit);
 
-// close with an explicit waiting limit; nothing waits without one.
-std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::chrono::milliseconds> limit);
+// close with an explicit waiting limit; nothing waits without one. With
+// `save_at_limit`, operations still in flight at the limit do not stop the
+// save: every operation that writes holds the writers' lock throughout, which
+// the save takes too, so one still in flight then only reads.
+std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::chrono::milliseconds> limit,
+                                               bool save_at_limit = false);
 
 }  // namespace store

@@ -106,6 +106,9 @@ struct ViewerState {
 
     bool always_on_top = false;
     bool preview_placeholder = false;
+    // Set when shut-down begins: a request to show the viewer (another
+    // start asking for it) leaves it hidden.
+    bool ending = false;
     // Set after the message loop has ended: from then on the window only
     // lets itself be destroyed.
     bool closing = false;

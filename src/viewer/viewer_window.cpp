@@ -199,7 +199,7 @@ LRESULT ViewerWindow::handle_message(HWND window, UINT message, WPARAM wparam, L
         return 0;
     }
     case app::WM_APP_SHOW_VIEWER:
-        show_viewer(window);
+        if (!state.ending) show_viewer(window);
         return 0;
     case app::WM_APP_IMAGE_READY:
         on_image_result(window, state);

@@ -159,23 +159,17 @@ TEST_F(AppTest, ASessionEndThatSavedIsNotRepeatedAtTheEnd) {
     EXPECT_EQ(history_file().find("after it"), std::string::npos);
 }
 
-// Windows may end the session while an operation keeps the store busy; the
-// close gives up after 4 s. When the process then lives on to its normal end,
-// the captures since the last save must still be saved.
-TEST_F(AppTest, ASessionEndThatTimedOutStillSavesAtTheEnd) {
+// Windows may end the session while an operation keeps the store busy. The
+// limit cuts the waiting, never the save: an operation that writes holds the
+// writers' lock, so one still in flight then only reads.
+TEST_F(AppTest, ASessionEndSavesEvenWhenAnOperationOutlastsItsLimit) {
     add_entry("captured before the session end");
-    {
-        auto busy = store::begin_op(app->store);
-        ASSERT_TRUE(busy);
-        ::testing::internal::CaptureStderr();
-        app->session_ending(nullptr);
-        const auto err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("セッション終了時の終了処理が完了しませんでした: "), std::string::npos) << err;
-        EXPECT_FALSE(app->store_closed);
-        EXPECT_EQ(history_file(), "");
-    }
-    app::finish_shutdown(*app, nullptr);
+    auto busy = store::begin_op(app->store);
+    ASSERT_TRUE(busy);
+    app->session_ending(nullptr);
+    EXPECT_TRUE(app->store_closed);
     EXPECT_NE(history_file().find("captured before the session end"), std::string::npos);
+    store::end_op(std::move(*busy));
 }
 
 // The data check's findings are asked about; agreeing sends the repair of

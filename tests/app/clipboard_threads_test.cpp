@@ -115,6 +115,20 @@ TEST_F(ClipboardThreadsTest, ACopyByAnotherThreadBecomesAnEntryAndWakesTheViewer
     EXPECT_FALSE(pump_until([&] { return entries() == 2; }, 200ms));
 }
 
+// A copy made in the quiet moment before the end is kept: stopping cuts the
+// quiet period short and captures it while the store is still open.
+TEST_F(ClipboardThreadsTest, StoppingCapturesTheCopyWaitingInItsQuietPeriod) {
+    open(config::Config{});
+    settings->update([](config::Config& c) { c.history.add_interval_ms = 600000; });
+    start();
+    copy_text(source.get(), L"終了直前のコピー");
+    const auto stopping = Clock::now();
+    EXPECT_TRUE(app::stop_clipboard_watcher(*handle));
+    EXPECT_LT(Clock::now() - stopping, 300s) << "the quiet period was cut short";
+    ASSERT_EQ(entries(), 1u);
+    EXPECT_EQ(live_test::memory_history(*store).at(0).preview, "終了直前のコピー");
+}
+
 TEST_F(ClipboardThreadsTest, StartUpRestoresAnEmptyClipboardOrCapturesAFullOne) {
     struct Case {
         const char* name;

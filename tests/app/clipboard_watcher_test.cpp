@@ -26,13 +26,13 @@ void copy_text(HWND owner, const wchar_t* text) {
     ::CloseClipboard();
 }
 
-// Stands in for the capture worker: counts requests until the channel
-// closes, then sends a message to a window of the stopping thread, which
+// Stands in for the capture worker: counts requests until its last one
+// (or the channel closes), then sends a message to a window of the stopping thread, which
 // that thread must serve while it waits.
 app::Thread start_counting_worker(app::Receiver<clipboard::CaptureRequest> requests, std::atomic<int>& count,
                                   HWND notify) {
     auto thread = app::start_thread("", [rx = std::make_shared<decltype(requests)>(std::move(requests)), &count, notify] {
-        while (rx->recv()) ++count;
+        for (auto request = rx->recv(); request && !request->last; request = rx->recv()) ++count;
         if (notify) ::SendMessageW(notify, test::ping_message, 0, 0);
     });
     EXPECT_TRUE(thread);
@@ -75,9 +75,11 @@ TEST(ClipboardWatcher, WithoutWatchingNoRequestIsSent) {
     copy_text(owner.get(), L"not watched");
     std::optional<clipboard::CaptureRequest> out;
     EXPECT_EQ(started->capture_requests.recv_until(Clock::now() + 300ms, out), app::RecvStatus::Timeout);
-    // Released without an explicit stop: the handle stops the watcher itself,
-    // and the channel closes.
+    // Released without an explicit stop: the handle stops the watcher itself
+    // (the worker's last request first), and the channel closes.
     { auto handle = std::move(started->handle); }
+    ASSERT_EQ(started->capture_requests.recv_until(Clock::now() + test::kDeadline, out), app::RecvStatus::Value);
+    EXPECT_TRUE(out->last);
     EXPECT_EQ(started->capture_requests.recv_until(Clock::now() + test::kDeadline, out), app::RecvStatus::Closed);
 }
 

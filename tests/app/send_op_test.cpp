@@ -6,12 +6,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
 #include "app_fixture.hpp"
 #include "ops/actions_worker.hpp"
+#include "runtime/data_folder.hpp"
 #include "runtime/thread.hpp"
+#include "support/temp_dir.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -98,13 +103,20 @@ TEST_F(SendOpTest, ShutDownCarriesOutWhatIsQueuedBeforeTheStoreCloses) {
     EXPECT_FALSE(store::begin_op(app->store)) << "closed after them";
 }
 
-TEST_F(SendOpTest, AWorkerStillBusyAtTheLimitIsLetRunOn) {
+// What the worker will never do is taken back and named, so that it cannot
+// meet a closed store later without a word.
+TEST_F(SendOpTest, AWorkerStillBusyAtTheLimitIsLetRunOnAndWhatItHasNotDoneIsNamed) {
+    const auto log = app::exe_folder() / "panic.log";
+    std::filesystem::remove(log);
     auto receiver = std::make_shared<app::Receiver<ops::OpRequest>>(connect_actions());
     auto release = std::make_shared<std::atomic<bool>>(false);
-    auto worker = app::start_thread("tavin-actions", [receiver, release] {
-        ops::OpsContext context;
-        ops::run_actions_loop(context, *receiver, [release](ops::OpsContext&, ops::OpRequest) {
+    auto carried_out = std::make_shared<std::atomic<int>>(0);
+    ops::OpsContext context;
+    app->ops_running = context.running_kind;
+    auto worker = app::start_thread("tavin-actions", [receiver, release, carried_out, context]() mutable {
+        ops::run_actions_loop(context, *receiver, [release, carried_out](ops::OpsContext&, ops::OpRequest) {
             while (!release->load()) ::Sleep(10);
+            ++*carried_out;
         });
     });
     ASSERT_TRUE(worker);
@@ -113,16 +125,32 @@ TEST_F(SendOpTest, AWorkerStillBusyAtTheLimitIsLetRunOn) {
     ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &watched, SYNCHRONIZE, FALSE, 0));
     app->ops_thread.emplace(std::move(*worker));
     ASSERT_TRUE(app::send_op(*app, ops::ScanData{}));
+    ASSERT_TRUE(test::wait_until([&] { return app->ops_running->load() == static_cast<int>(ops::OpKind::ScanData); }));
+    ASSERT_TRUE(app::send_op(*app, ops::DeleteItem{}));
+    ASSERT_TRUE(app::send_op(*app, ops::PinEntry{}));
 
     ::testing::internal::CaptureStderr();
-    app::drain_actions_worker(*app, std::chrono::milliseconds(200));
+    const auto undone = app::drain_actions_worker(*app, std::chrono::milliseconds(200));
     const auto err = ::testing::internal::GetCapturedStderr();
+    const std::vector<std::string> named = {
+        "データをチェックできませんでした: 終了までに終わりませんでした",
+        "削除できませんでした: 終了までに行えませんでした",
+        "ピン留めに追加できませんでした: 終了までに行えませんでした",
+    };
+    EXPECT_EQ(undone, named);
     EXPECT_NE(err.find("ビューアの操作が待てる時間のうちに終わらないため、残りの操作を行わずに終了します"), std::string::npos) << err;
+    const auto logged = std::filesystem::exists(log) ? test::read_file(log) : "";
+    for (const auto& line : named) {
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    }
     EXPECT_FALSE(app->ops_thread);
     EXPECT_FALSE(app->ops_sender) << "the channel is closed all the same";
     *release = true;
     EXPECT_EQ(::WaitForSingleObject(watched, 30000), WAIT_OBJECT_0) << "it ends by itself";
     ::CloseHandle(watched);
+    EXPECT_EQ(carried_out->load(), 1) << "what was taken back is not carried out later";
+    std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -164,16 +164,46 @@ TEST_F(CaptureWorkerTest, NothingIsCapturedWhileWatchingIsOff) {
     EXPECT_EQ(captures_after(500ms), 0u);
 }
 
-TEST_F(CaptureWorkerTest, ClosingTheChannelDuringTheQuietPeriodEndsTheWorkerWithoutACapture) {
-    // Received before or after the close, the request starts a quiet period
-    // that the close must cut short.
+// A copy made a moment before the end is kept: the end cuts the quiet
+// period short, not the capture. Shut-down ends the worker with its last
+// request while the watcher window (the owner of every clipboard opening)
+// still exists; a closed channel ends it likewise.
+TEST_F(CaptureWorkerTest, TheEndDuringTheQuietPeriodCapturesWhatWaitsAtOnce) {
     constexpr auto forever = 10min;
-    start(quiet(std::chrono::milliseconds(forever).count()));
-    request();
-    const auto start_time = Clock::now();
-    sender.reset();
+    const struct {
+        const char* name;
+        bool last_request;  // else the channel is closed
+        bool waiting;       // a change waits in the quiet period
+        size_t captures;
+    } cases[] = {
+        {"last request during the quiet period", true, true, 1},
+        {"channel closed during the quiet period", false, true, 1},
+        {"last request with nothing waiting", true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        captures.clear();
+        start(quiet(std::chrono::milliseconds(forever).count()));
+        if (c.waiting) request();
+        const auto start_time = Clock::now();
+        if (c.last_request) sender.send(clipboard::CaptureRequest{nullptr, true});
+        else sender.reset();
+        test::pump_until([&] { return ::WaitForSingleObject(thread.handle(), 0) == WAIT_OBJECT_0; });
+        thread.join();
+        EXPECT_LT(Clock::now() - start_time, forever / 2);
+        EXPECT_EQ(captures.size(), c.captures);
+        TearDown();
+    }
+}
+
+// Filters and watching still decide at the end.
+TEST_F(CaptureWorkerTest, WhatWaitsAtTheEndIsStillFiltered) {
+    TitledWindow secret(L"パスワード金庫");
+    start(quiet(600000, {{"金庫", "", true}}));
+    request(secret.get());
+    sender.send(clipboard::CaptureRequest{nullptr, true});
+    test::pump_until([&] { return ::WaitForSingleObject(thread.handle(), 0) == WAIT_OBJECT_0; });
     thread.join();
-    EXPECT_LT(Clock::now() - start_time, forever / 2);
     EXPECT_TRUE(captures.empty());
 }
 

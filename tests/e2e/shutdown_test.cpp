@@ -4,15 +4,19 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/tavin_process.hpp"
+#include "runtime/messages.hpp"
 #include "support/temp_dir.hpp"
 #include "utf/wide.hpp"
 
@@ -153,6 +157,101 @@ TEST(Shutdown, RequestsQueuedBehindASlowOneAreCarriedOutBeforeTheEnd) {
     EXPECT_EQ(history.find("一つ目"), std::string::npos) << "deleted before the end\n" << history;
     EXPECT_EQ(e2e::read_clipboard_text(), L"三つ目") << "sent before the end";
     EXPECT_FALSE(std::filesystem::exists(folder / "panic.log"));
+}
+
+// TAVIN without a tray icon, its viewer shown: closing the viewer ends it.
+class Ending : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
+        tavin.emplace(folder.exe());
+        viewer = e2e::wait_for_visible_viewer(*tavin);
+        ASSERT_TRUE(viewer);
+    }
+
+    // Whether history.toml and a blob file hold the copy.
+    void expect_kept(const std::wstring& copied) {
+        const auto history = e2e::history_file(folder);
+        EXPECT_NE(history.find(utf::narrow(copied)), std::string::npos) << history;
+        EXPECT_TRUE(e2e::blobs_hold(folder, copied));
+    }
+
+    DataFolder folder;
+    std::optional<TavinProcess> tavin;
+    HWND viewer = nullptr;
+};
+
+// A copy that another program is still rendering when the user quits is
+// kept, and another start asking for the viewer meanwhile does not bring
+// back a viewer that is on its way out.
+TEST_F(Ending, ACopyBeingReadWhenTheUserQuitsIsKept) {
+    const std::wstring copied = L"終了の瞬間に読まれていたコピー";
+    SlowlyRenderedCopy slow(copied, 3s);
+    ASSERT_TRUE(slow.copied());
+    ASSERT_TRUE(slow.wait_until_asked()) << "the capture is reading it";
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(e2e::wait_until([&] { return !::IsWindowVisible(viewer); }, 3s));
+    DWORD_PTR ignored = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(viewer, app::WM_APP_SHOW_VIEWER, 0, 0, SMTO_NORMAL, 30000, &ignored));
+    ASSERT_TRUE(::IsWindow(viewer)) << "still waiting for the capture";
+    EXPECT_FALSE(::IsWindowVisible(viewer)) << "a viewer on its way out stays hidden";
+
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+    expect_kept(copied);
+    EXPECT_EQ(tavin->standard_error(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "panic.log"));
+}
+
+// A person copies and quits a moment later, well inside the quiet period
+// that lets a copying program finish its clipboard.
+TEST_F(Ending, ACopyMadeInTheMomentBeforeQuittingIsKept) {
+    const std::wstring copied = L"閉じる一瞬前のコピー";
+    ASSERT_TRUE(e2e::write_clipboard_text(copied));
+    std::this_thread::sleep_for(300ms);  // well inside the default quiet second
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+    expect_kept(copied);
+    EXPECT_FALSE(std::filesystem::exists(folder / "panic.log"));
+}
+
+// Windows ends the session while a send waits behind a slowly rendered copy
+// and two deletions wait behind the send: all of it is done before the
+// history is saved, within the time the session's end allows.
+TEST_F(Ending, TheSessionEndCarriesOutWhatIsQueuedAndKeepsTheCopyBeforeItSaves) {
+    for (const wchar_t* text : {L"一つ目", L"二つ目", L"三つ目"}) {
+        ASSERT_TRUE(e2e::write_clipboard_text(text));
+        ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {utf::narrow(text)}); }))
+            << tavin->standard_error();
+    }
+    const std::wstring copied = L"セッション終了間際のコピー";
+    SlowlyRenderedCopy slow(copied, 2s);
+    ASSERT_TRUE(slow.copied());
+    ASSERT_TRUE(slow.wait_until_asked());
+    HWND list = ::GetDlgItem(viewer, 101);
+    // Enter sends the newest entry, which waits for the clipboard behind the
+    // capture; the deletions queue behind it. Home last: once it has moved
+    // the selection back, every key before it has been handled.
+    for (const UINT key : {VK_HOME, VK_RETURN, VK_DOWN, VK_DELETE, VK_DOWN, VK_DELETE}) e2e::press_key(list, key);
+    ASSERT_TRUE(e2e::wait_until([&] { return ::SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED) == 2; }));
+    e2e::press_key(list, VK_HOME);
+    ASSERT_TRUE(e2e::wait_until([&] { return ::SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED) == 0; }));
+
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 30000, &answer));
+    EXPECT_TRUE(answer) << "the session may end";
+    ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &answer));
+    // Here Windows would end the process: what counts is on disk now.
+    const auto history = e2e::history_file(folder);
+    EXPECT_NE(history.find("三つ目"), std::string::npos) << history;
+    EXPECT_EQ(history.find("二つ目"), std::string::npos) << "deleted before the save\n" << history;
+    EXPECT_EQ(history.find("一つ目"), std::string::npos) << "deleted before the save\n" << history;
+    expect_kept(copied);
+    EXPECT_EQ(e2e::read_clipboard_text(), L"三つ目") << "sent before the save";
+    EXPECT_FALSE(std::filesystem::exists(folder / "panic.log")) << "nothing was left undone";
+
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
 }
 
 TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {

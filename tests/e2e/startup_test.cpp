@@ -71,6 +71,8 @@ TEST(Startup, BrokenDataFilesEndTheStartWithABoxAndChangeNothing) {
         {"config.toml", "[general]\nclipboard_watch = 3\n", "2 行目、19 文字目"},
         {"history.toml", "version = 1\n[[entries]\nid = \"x\"\n", "history.toml の書式が正しくありません（2 行目"},
         {"pinned.toml", "version = \n", "pinned.toml の書式が正しくありません（1 行目"},
+        {"history.toml", "schema_version = 1\n\xFF\n",
+         "history.toml を読み書きできません（stream did not contain valid UTF-8）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

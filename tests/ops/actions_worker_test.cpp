@@ -9,6 +9,7 @@
 #include "ops_fixture.hpp"
 #include "utf/wide.hpp"
 #include "runtime/thread.hpp"
+#include "support/temp_dir.hpp"
 #include "support/wait.hpp"
 
 namespace {
@@ -143,6 +144,47 @@ TEST_F(WorkerTest, AMissingTemporaryFolderIsNoErrorAndTheFolderIsNotMadeAgain) {
     run_actions_worker(context, std::move(receiver));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(std::filesystem::exists(context.temp_folder));
+}
+
+// A TEMP set to the wrong place must not make emptying the picture folder
+// delete the data folder or the program.
+TEST(TempFolder, AFolderThatIsOrHoldsTheDataFolderOrTheProgramIsNotEmptied) {
+    const test::TempDir base;
+    const auto data = base.path() / L"Data";
+    std::filesystem::create_directories(data / L"TAVIN");
+    std::filesystem::create_directories(base.path() / L"DataX");
+    const auto exe = data / L"TAVIN.exe";
+    write_file(exe, "MZ");
+    const auto elsewhere = base.path() / L"DataX";
+    const struct {
+        const char* name;
+        std::filesystem::path folder;
+        std::filesystem::path data_folder;
+        bool refused;
+    } cases[] = {
+        {"the data folder's parent", base.path(), data, true},
+        {"the data folder", data, data, true},
+        {"the data folder in other letter case", base.path() / L"DATA", data, true},
+        {"the program's folder, the data kept elsewhere", data, elsewhere, true},
+        {"a folder inside the data folder", data / L"TAVIN", data, false},
+        {"a sibling whose name begins alike", base.path() / L"DataX", data, false},
+        {"a folder that does not exist", base.path() / L"Missing", data, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(folder_holds_what_is_not_ours(c.folder, c.data_folder, exe), c.refused);
+    }
+
+    ::testing::internal::CaptureStderr();
+    clear_temp_folder(base.path(), data);
+    clear_temp_folder(data, data);
+    const auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::exists(exe));
+    EXPECT_TRUE(std::filesystem::exists(data / L"TAVIN"));
+    const std::string told = "一時フォルダ " + utf::narrow(base.path().native()) +
+                             " はデータフォルダか TAVIN.exe を含むため、中を消しません（環境変数 TEMP を確かめてください）";
+    EXPECT_NE(err.find(told), std::string::npos) << err;
+    EXPECT_EQ(err.find(told, err.find(told) + 1), std::string::npos) << "said once\n" << err;
 }
 
 TEST(TempFolder, IsTavinInTheUsersTemporaryFolder) {

@@ -1,5 +1,6 @@
 #include "ops/image_requests.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,6 +14,8 @@
 #include "store/allocation_limit.hpp"
 #include "store/live_store_helpers.hpp"
 #include "store/store_test_helpers.hpp"
+#include "support/wait.hpp"
+#include "utf/wide.hpp"
 
 namespace {
 
@@ -193,6 +196,42 @@ TEST_F(ImageTest, MemoryRunningOutWhileReadingThePictureLeavesTheStoreWorking) {
     run(OpenImageFile{EntrySource::History, picture.id});
     ASSERT_TRUE(shell->wait_for_calls(1));
     EXPECT_EQ(failures(), std::vector<std::string>{});
+}
+
+// Clearing the history takes its pictures back from the folder only once
+// the programs they were handed to have been started on them; a pinned
+// item's picture stays until the end of the run.
+TEST_F(ImageTest, ClearingTheHistoryRemovesItsPicturesOnceTheirJobsEndAndKeepsPinnedOnes) {
+    const auto history_picture = add_history({dib_format(2, 2)});
+    const auto pinned_picture = add_pinned({dib_format(2, 2)});
+    std::atomic<bool> there_at_its_end{false};
+    context.shell.open = [&, held = shell->job(ImageMode::Open)](const std::filesystem::path& path) {
+        auto result = held(path);
+        there_at_its_end = std::filesystem::exists(path);
+        return result;
+    };
+    shell->hold = true;
+    run(ShowImageInFolder{EntrySource::Pinned, pinned_picture.id});
+    run(OpenImageFile{EntrySource::History, history_picture.id});
+    ASSERT_TRUE(shell->wait_for_calls(2));
+    // The two jobs run side by side: each file is told by its entry.
+    const auto file_of = [&](const store::EntryId& id) {
+        for (const auto& [path, mode] : shell->calls)
+            if (utf::narrow(path.filename().wstring()).starts_with(id.text())) return path;
+        return std::filesystem::path{};
+    };
+    const auto pinned_file = file_of(pinned_picture.id);
+    const auto history_file = file_of(history_picture.id);
+    ASSERT_FALSE(pinned_file.empty() || history_file.empty());
+
+    std::thread clearing([&] { run(ClearAllHistory{}); });
+    // The job is let go once the clearing has emptied the history and waits.
+    ASSERT_TRUE(test::wait_until([&] { return (*store->lock_data())->history.empty(); }));
+    shell->release();
+    clearing.join();
+    EXPECT_TRUE(there_at_its_end) << "removed only after the job that opens it";
+    EXPECT_FALSE(std::filesystem::exists(history_file));
+    EXPECT_TRUE(std::filesystem::exists(pinned_file));
 }
 
 // Wine has no program for either picture type: what Windows says about a

@@ -130,14 +130,30 @@ TEST_F(RemovalTest, HistoryEntriesGoIndexFirstAndTheirFilesOnlyAfterASuccessfulW
     EXPECT_TRUE(has_blob(pinned)) << "pinned items have files of their own";
 }
 
-TEST_F(RemovalTest, ClearingTheHistoryAlsoEmptiesTheFolderOfPicturesHandedOut) {
+// The folder of pictures handed to other programs may hold more than the
+// history's copies: those of pinned items, and whatever else lies there.
+TEST_F(RemovalTest, ClearingTheHistoryRemovesOnlyTheCopiesOfItsPictures) {
+    const auto entry = add_history({unicode_text(L"picture stand-in")});
+    const std::string copy = entry.id.text() + "-" + store_test::id(7).text();
+    const std::string other = store_test::id(8).text() + "-" + store_test::id(7).text();
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {copy + ".bmp", true},
+        {copy + ".webp", true},
+        {copy + ".txt", false},
+        {other + ".bmp", false},  // a pinned item's, or one of an entry gone before
+        {entry.id.text() + ".bmp", false},
+        {"opened.bmp", false},
+    };
     std::filesystem::create_directories(context.temp_folder);
-    test::write_file(context.temp_folder / "opened.bmp", "BM");
+    for (const auto& f : files) test::write_file(context.temp_folder / f.name, "BM");
     run(TrimHistory{});
-    EXPECT_TRUE(std::filesystem::exists(context.temp_folder / "opened.bmp")) << "only clearing empties it";
+    EXPECT_TRUE(std::filesystem::exists(context.temp_folder / files[0].name)) << "only clearing removes copies";
     run(ClearAllHistory{});
     expect_done_quietly(2);
-    EXPECT_FALSE(std::filesystem::exists(context.temp_folder));
+    for (const auto& f : files) EXPECT_NE(std::filesystem::exists(context.temp_folder / f.name), f.removed) << f.name;
 }
 
 TEST_F(RemovalTest, ClearingOrTrimmingWithNothingToRemoveWritesNothingButRefreshes) {

@@ -1,5 +1,6 @@
 #include "runtime/channel.hpp"
 
+#include <deque>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -40,6 +41,21 @@ TEST(Channel, ValuesSentBeforeTheLastSenderLeftAreStillReceived) {
     EXPECT_EQ(rx.recv(), "a");
     EXPECT_EQ(rx.try_recv(), "b");
     EXPECT_EQ(rx.recv(), std::nullopt);
+}
+
+// Whoever closed a channel can take back what the receiver never took; the
+// backlog keeps no channel open.
+TEST(Channel, TheBacklogTakesBackWhatWasNotReceivedAndKeepsNothingOpen) {
+    auto [tx, rx] = app::make_channel<int>();
+    auto backlog = tx.backlog();
+    tx.send(1);
+    tx.send(2);
+    tx.send(3);
+    EXPECT_EQ(rx.recv(), 1);
+    tx.reset();
+    EXPECT_EQ(backlog.take_all(), (std::deque<int>{2, 3}));
+    EXPECT_EQ(rx.recv(), std::nullopt) << "closed, and nothing left";
+    EXPECT_TRUE(app::Backlog<int>().take_all().empty());
 }
 
 TEST(Channel, DeadlineWaitTimesOutReceivesOrSeesTheClose) {

@@ -8,6 +8,7 @@
 #include "file_holder.hpp"
 #include "settings/dialog_ids.h"
 #include "settings/settings_file.hpp"
+#include "runtime/window_fault.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -420,6 +421,8 @@ TEST_F(SettingsDialog, ClosingHappensOnceAndWaitsForAnApplyInFlight) {
     EXPECT_EQ(fake.closes, 2);
 }
 
+// Where no program is to be ended (no user-interface thread named), a fault
+// leaves the dialog itself in order.
 TEST_F(SettingsDialog, AnApplyThatThrowsLeavesTheDialogUsableAndClosable) {
     open();
     fake.during_apply = [] { throw std::runtime_error("apply broke"); };
@@ -451,6 +454,24 @@ TEST_F(SettingsDialog, AnApplyThatThrowsLeavesTheDialogUsableAndClosable) {
     press(dialog, IDCANCEL);
     EXPECT_TRUE(pump_until([&] { return !::IsWindow(dialog); }));
     EXPECT_EQ(fake.closes, 2);
+}
+
+// On the program's user-interface thread a fault in the dialog ends the
+// program as a fault in any of its windows does: the last save, then the
+// fault's exit code. Settings written before the fault are read at the next
+// start, so disk and what is in force cannot disagree.
+TEST_F(SettingsDialog, AFaultOnTheUserInterfaceThreadSavesAndEndsTheProgram) {
+    std::vector<std::string> ends;
+    app::set_user_interface_thread(
+        {[&] { ends.push_back("saved"); }, [&](UINT code) { ends.push_back("ended " + std::to_string(code)); }});
+    open();
+    fake.during_apply = [] { throw std::runtime_error("apply broke"); };
+    ::testing::internal::CaptureStderr();
+    press(dialog, IDOK);
+    pump();
+    ::testing::internal::GetCapturedStderr();
+    app::clear_user_interface_thread();
+    EXPECT_EQ(ends, (std::vector<std::string>{"saved", "ended 3"}));
 }
 
 TEST_F(SettingsDialog, AfterShutDownBeginsTheHiddenDialogIgnoresCloseAndOk) {

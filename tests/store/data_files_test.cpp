@@ -20,7 +20,7 @@ TEST(ReadFileIfExists, MissingIsNothingAndTextMustBeUtf8) {
     test::write_file(dir / "latin1.toml", "caf\xE9");
     const auto bad = read_file_if_exists(dir / "latin1.toml");
     ASSERT_FALSE(bad);
-    EXPECT_EQ(display(bad.error()), "ファイルを読み書きできません（stream did not contain valid UTF-8）");
+    EXPECT_EQ(display(bad.error()), "latin1.toml を読み書きできません（stream did not contain valid UTF-8）");
 
     std::filesystem::create_directory(dir / "folder.toml");
     const auto folder = read_file_if_exists(dir / "folder.toml");

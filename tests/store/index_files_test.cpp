@@ -22,7 +22,7 @@ TEST(IndexFiles, UnreadableFilesGiveTheirErrors) {
     test::TempDir dir;
     test::write_file(dir / "history.toml", "schema_version = 1\n\xFF");
     EXPECT_EQ(display(load_history_index(dir.path()).error()),
-              "ファイルを読み書きできません（stream did not contain valid UTF-8）");
+              "history.toml を読み書きできません（stream did not contain valid UTF-8）");
     test::write_file(dir / "pinned.toml", "nodes = [\n");
     const auto pinned = load_pinned_index(dir.path());
     ASSERT_FALSE(pinned);

@@ -177,6 +177,18 @@ TEST_F(LiveStore, CloseWithALimitGivesUpAndTouchesNothing) {
     EXPECT_EQ(store::begin_op(store_).error().kind, Kind::Closed);
 }
 
+// The end of a session saves even past its limit: an operation that writes
+// holds the writers' lock, so one still in flight then only reads.
+TEST_F(LiveStore, CloseThatSavesAtTheLimitSavesPastAReadingOperation) {
+    const auto entry = capture(store_, {text_format(u"x")});
+    ASSERT_TRUE(entry);
+    auto guard = store::begin_op(store_);
+    ASSERT_TRUE(store::close_within(*store_, 150ms, true));
+    EXPECT_EQ(ids(*store::load_history_index(data())), std::vector{entry->id});
+    EXPECT_EQ(store::begin_op(store_).error().kind, Kind::Closed);
+    store::end_op(std::move(*guard));
+}
+
 TEST_F(LiveStore, CloseWithPendingDeletes) {
     const auto a = capture(store_, {text_format(u"a")}), b = capture(store_, {text_format(u"b")});
     ASSERT_TRUE(a && b);

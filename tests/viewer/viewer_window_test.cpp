@@ -190,6 +190,14 @@ TEST_F(ViewerWindowTest, MessagesBecomeTheApplicationsOperations) {
     ::ShowWindow(window, SW_HIDE);
     EXPECT_EQ(host->calls, (std::vector<std::string>{"viewer_shown", "viewer_hidden"}));
 
+    // Another start asks for the viewer: shown, unless shut-down has begun.
+    ::SendMessageW(window, app::WM_APP_SHOW_VIEWER, 0, 0);
+    EXPECT_TRUE(::IsWindowVisible(window));
+    ::ShowWindow(window, SW_HIDE);
+    viewer::find_viewer_state(window)->ending = true;
+    ::SendMessageW(window, app::WM_APP_SHOW_VIEWER, 0, 0);
+    EXPECT_FALSE(::IsWindowVisible(window)) << "a viewer on its way out stays hidden";
+
     // After the message loop the window only lets itself be destroyed.
     viewer::find_viewer_state(window)->closing = true;
     host->calls.clear();
