@@ -8,6 +8,7 @@
 #include "hotkey/foreign_editor.hpp"
 #include "hotkey/hotkey_thread_fixture.hpp"
 #include "hotkey/menu_thumbnails.hpp"
+#include "hotkey/typed_keys.hpp"
 #include "hotkey/popup_menu_build.hpp"
 #include "images/dib_fixture.hpp"
 #include "runtime/messages.hpp"
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace hotkey;
+using test::type;
 
 store::HistoryEntry text_entry(std::string_view text) {
     store::HistoryEntry entry;
@@ -78,22 +80,6 @@ TEST(BuildPopupMenu, MakesTheOwnerDrawnItemsOfThePlan) {
     EXPECT_EQ(item_at(empty, 0)->label, L"（空）");
     EXPECT_TRUE(::GetMenuState(empty, 0, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_EQ(::GetMenuItemID(empty, 0), 0u);
-}
-
-// Presses and releases the keys in order, as another program would (no tag).
-void type(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (bool up : {false, true}) {
-        for (WORD key : keys) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = key;
-            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-            if (up) inputs.insert(inputs.begin() + static_cast<ptrdiff_t>(keys.size()), input);
-            else inputs.push_back(input);
-        }
-    }
-    ASSERT_EQ(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
 }
 
 bool menu_on_screen() {
@@ -183,6 +169,24 @@ TEST_F(PopupMenuRoad, TheHighlightedEntryShowsItsTooltip) {
     EXPECT_TRUE(test::pump_until(tooltip_shown));
     type({VK_ESCAPE});
     EXPECT_TRUE(test::pump_until([&] { return !tooltip_shown(); }));
+}
+
+// The user left the menu's window for another and pressed the hot key there:
+// the old menu ends without bringing its window back, and the new one pastes
+// where the hot key was pressed.
+TEST_F(PopupMenuRoad, AHotKeyPressedInAnotherWindowPastesThere) {
+    start(config::Config{});
+    type({VK_CONTROL, VK_MENU, VK_SHIFT, '5'});
+    ASSERT_TRUE(menu_on_screen());
+    test::ForeignEditor second;  // takes the front
+    ASSERT_TRUE(second.in_front());
+    type({VK_CONTROL, VK_MENU, VK_SHIFT, '5'});
+    ASSERT_TRUE(test::pump_until([&] { return ::GetForegroundWindow() == thread->window(); }));
+    ASSERT_TRUE(menu_on_screen());
+    type({'1'});
+    EXPECT_TRUE(test::pump_until([&] { return second.text() == L"newest entry"; })) << second.text();
+    EXPECT_EQ(editor.text(), L"");
+    EXPECT_EQ(::GetForegroundWindow(), second.frame());
 }
 
 TEST_F(PopupMenuRoad, ClosingWhileTheMenuShowsWritesNothing) {
