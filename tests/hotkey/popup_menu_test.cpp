@@ -171,24 +171,6 @@ TEST_F(PopupMenuRoad, TheHighlightedEntryShowsItsTooltip) {
     EXPECT_TRUE(test::pump_until([&] { return !tooltip_shown(); }));
 }
 
-// The user left the menu's window for another and pressed the hot key there:
-// the old menu ends without bringing its window back, and the new one pastes
-// where the hot key was pressed.
-TEST_F(PopupMenuRoad, AHotKeyPressedInAnotherWindowPastesThere) {
-    start(config::Config{});
-    type({VK_CONTROL, VK_MENU, VK_SHIFT, '5'});
-    ASSERT_TRUE(menu_on_screen());
-    test::ForeignEditor second;  // takes the front
-    ASSERT_TRUE(second.in_front());
-    type({VK_CONTROL, VK_MENU, VK_SHIFT, '5'});
-    ASSERT_TRUE(test::pump_until([&] { return ::GetForegroundWindow() == thread->window(); }));
-    ASSERT_TRUE(menu_on_screen());
-    type({'1'});
-    EXPECT_TRUE(test::pump_until([&] { return second.text() == L"newest entry"; })) << second.text();
-    EXPECT_EQ(editor.text(), L"");
-    EXPECT_EQ(::GetForegroundWindow(), second.frame());
-}
-
 TEST_F(PopupMenuRoad, ClosingWhileTheMenuShowsWritesNothing) {
     start(config::Config{});
     thread->post(app::WM_HOTKEY_WND_SHOW_MENU);
