@@ -3,9 +3,9 @@
 # behaviour sanitizers) and runs it from its seeds.
 #   bash scripts/fuzz.sh TARGET [SECONDS] [more libFuzzer options]
 # Targets: dib_fuzz webp_fuzz scale_fuzz hdrop_fuzz fuzz_text_tools
-# toml_parse_fuzzer. The corpus grows in build/fuzz-corpus/TARGET (kept
-# between runs); what fails lands in build/fuzz-findings/TARGET and is
-# reported with a symbolized stack. One process: run it under taskset to
+# toml_parse_fuzzer history_read_fuzz history_pieces_fuzz. The corpus grows
+# in build/fuzz-corpus/TARGET (kept between runs); what fails lands in
+# build/fuzz-findings/TARGET and is reported with a symbolized stack. One process: run it under taskset to
 # choose its core. Default: 60 seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +20,10 @@ case $target in
     scale_fuzz) module=images; seeds=(fuzz/images/scale_seeds); options=(-max_len=8192) ;;
     hdrop_fuzz) module=clipboard; seeds=(fuzz/clipboard/hdrop_seeds); options=(-max_len=4096) ;;
     fuzz_text_tools) module=tools; seeds=(fuzz/tools/seeds); options=(-max_len=4096) ;;
+    history_read_fuzz)
+        module=store; seeds=(fuzz/store/history_read_seeds)
+        options=(-dict=fuzz/store/history_read.dict -max_len=1024) ;;
+    history_pieces_fuzz) module=store; seeds=(); options=(-max_len=64) ;;
     toml_parse_fuzzer)
         module=toml
         seeds=()

@@ -14,9 +14,11 @@ test_programs=(
     "xvfb-run xvfb"
     "xauth xauth"
     "xdotool xdotool"
-    # The end-to-end screenshots.
-    "xwd x11-apps"
+    # The end-to-end screenshots and the desktop check.
+    "/usr/bin/import imagemagick"
     "/usr/bin/convert imagemagick"
+    "x11vnc x11vnc"
+    "/usr/share/i18n/locales/ja_JP locales"
     # The settings dialog's labels are measured in the interface's Japanese font.
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc fonts-noto-cjk"
 )

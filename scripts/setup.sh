@@ -12,21 +12,23 @@ deps=$build_root/deps
 # and files among them that the test run checks; its test keeps the two lists
 # in step.
 packages=(googletest libfmt-dev libwebp-dev dpkg-dev cmake ninja-build g++ g++-mingw-w64-x86-64-posix
-          wine wine64 xvfb xauth xdotool x11-apps imagemagick fonts-noto-cjk)
+          wine wine64 fonts-wine xvfb xauth xdotool x11-apps imagemagick fonts-noto-cjk locales x11vnc)
 # Options add what other work needs; the tests need none of them.
 #   --fuzz:    the fuzz preset's compiler, its sanitizer and fuzzer runtimes,
 #              and the symbolizer that turns their reports' addresses into
 #              source lines.
-#   --desktop: what a person looking at the program needs on a machine
-#              without a display: a VNC server (the Japanese font of the
-#              interface and xwd come with what the tests need).
+#   --desktop: what a person looking at the program needs beyond that:
+#              nothing now (the VNC server, Wine's fonts, the Japanese locale
+#              and font and the screenshot tool come with what the tests
+#              need, since the desktop check runs the desktop as run.sh
+#              starts it).
 #   --bench:   what the bench preset needs (Google Benchmark, and toml++ as the
 #              TOML reader's yardstick). The pictures of the WebP benchmark are
 #              made by bench/images/make_pictures.sh.
 for option in "$@"; do
     case "$option" in
         --fuzz) packages+=(clang-19 libclang-rt-19-dev llvm-19) ;;
-        --desktop) packages+=(x11vnc) ;;
+        --desktop) ;;
         --bench) packages+=(libbenchmark-dev libtomlplusplus-dev libmagickcore-6.q16-6-extra
                             mate-backgrounds ukui-wallpapers gnome-backgrounds desktop-base xterm
                             fonts-wine fonts-dejavu-core) ;;
@@ -87,6 +89,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
         say "installing ${real[*]}"
         apt_get install -y -q --no-install-recommends "${real[@]}"
     fi
+fi
+
+# Wine takes its language, and the formats of dates and numbers, from the
+# Unix locale: run.sh runs TAVIN in the Japanese one.
+if ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
+    say "making the Japanese locale ja_JP.UTF-8"
+    grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null \
+        || echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi
 
 if [ "$need_src" -eq 1 ]; then

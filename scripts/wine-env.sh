@@ -24,6 +24,7 @@ wine_prefix_ready() {
         wine_link_japanese_fonts
         changed=1
     fi
+    wine_add_symbol_font
     if [ "$changed" -eq 1 ] && ! timeout 20 wineserver -w 2>/dev/null; then
         echo "wine: other programs are running in the prefix; going on without waiting for them"
     fi
@@ -38,6 +39,15 @@ wine_link_japanese_fonts() {
             wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink" \
                 /v "$face" /t REG_MULTI_SZ /d "NotoSansCJK-Regular.ttc,Noto Sans CJK JP" /f
         done' >/dev/null 2>&1 || true
+}
+
+# Wine draws the buttons of window frames (minimise, maximise, close) with
+# its symbol font, which it does not find where Debian puts it
+# (fonts-wine): without it they read "0", "1" and "r". It finds it in the
+# prefix's font folder.
+wine_add_symbol_font() {
+    local font=/usr/share/wine/fonts/marlett.ttf fonts=$WINEPREFIX/drive_c/windows/Fonts
+    if [ -f "$font" ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ]; then cp "$font" "$fonts/"; fi
 }
 
 # Starts Xvfb with a screen of the given size on a free display number, its
@@ -57,6 +67,48 @@ start_virtual_display() {
     fi
 }
 
+# Starts Wine's desktop on the current display (a virtual display of our
+# own, which has no window manager): one window that holds every Wine window,
+# which Wine frames, raises and gives the keys to itself, with a taskbar at
+# the bottom whose notification area holds the tray icons. It is named after
+# the display and made the prefix's desktop for every program started
+# without one, so that all of them, and their tray icons, land on this
+# screen even while another program of the prefix runs on another display.
+# Sets wine_desktop_name and wine_desktop_pid (the desktop's process); returns
+# 1, saying so, when its window did not appear. stop_wine_desktop takes the
+# prefix's default back out.
+start_wine_desktop() {
+    local size=$1 log=$2 number reg
+    number=${DISPLAY#*:}
+    wine_desktop_name=TAVIN-${number%%.*}
+    reg=$(mktemp --suffix=.reg)
+    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Explorer]' "\"Desktop\"=\"$wine_desktop_name\"" '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' "\"$wine_desktop_name\"=\"$size\"" '' \
+        "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops\\$wine_desktop_name]" '"EnableShell"=dword:00000001' \
+        >"$reg"
+    wine reg import "Z:$reg" </dev/null >>"$log" 2>&1
+    rm -f "$reg"
+    wine explorer "/desktop=$wine_desktop_name,$size" </dev/null >>"$log" 2>&1 &
+    wine_desktop_pid=$!
+    for _ in $(seq 300); do
+        xdotool search --name "^$wine_desktop_name - Wine desktop\$" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "Wine's desktop did not start (see $log)" >&2
+    return 1
+}
+
+stop_wine_desktop() {
+    wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f </dev/null >/dev/null 2>&1 || true
+}
+
+# On a display with a window manager of its own (ssh -X): takes out the
+# default desktop that a run stopped before it could end left in the prefix.
+forget_wine_desktop() {
+    if grep -q '^"Desktop"="TAVIN-' "$WINEPREFIX/user.reg" 2>/dev/null; then stop_wine_desktop; fi
+}
+
 # Runs a command on the current display, or on a virtual one when there is none.
 with_display() {
     if [ -n "${DISPLAY:-}" ]; then
@@ -67,7 +119,8 @@ with_display() {
 }
 
 # Runs a command (the Windows tests) inside one Wine session that is set up
-# before it and ended after it: a virtual display when there is none, the Wine
+# before it and ended after it: when there is no display, a virtual one with
+# Wine's desktop on it (the desktop that run.sh shows a person); the Wine
 # server, the prefix and its helper processes. Whatever Wine starts on the
 # side is started here, with its output going to a log file: a helper process
 # started by a test would hold that test's output open until the session
@@ -81,10 +134,11 @@ wine_session() {
         xvfb_pid=
         local keeper_args=()
         end_session() {
-            # The prefix goes back to using the window manager of whatever
-            # display runs it next.
+            # The prefix goes back to using the window manager and the desktop
+            # of whatever display runs it next.
             if [ ${#keeper_args[@]} -gt 0 ]; then
                 wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >>"$log" 2>&1
+                stop_wine_desktop
             fi
             wineserver -k >/dev/null 2>&1
             [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -107,6 +161,12 @@ wine_session() {
         fi
         if ! grep -q '^"Tahoma"=str(7):"NotoSansCJK' "$WINEPREFIX/system.reg" 2>/dev/null; then
             wine_link_japanese_fonts </dev/null
+        fi
+        wine_add_symbol_font
+        if [ -n "$xvfb_pid" ]; then
+            start_wine_desktop 1280x1024 "$log" || exit 1
+        else
+            forget_wine_desktop
         fi
         if [ -f "$keeper" ]; then
             wine "$keeper" "${keeper_args[@]}" </dev/null >>"$log" 2>&1 &

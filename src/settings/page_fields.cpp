@@ -9,6 +9,7 @@
 #include "settings/field_tables.hpp"
 #include "settings/modifiers.hpp"
 #include "settings/number_text.hpp"
+#include "settings/validation.hpp"
 
 namespace settings {
 namespace {
@@ -45,10 +46,13 @@ PagesRead read_pages(const config::Config& initial, const PageControls& controls
     for (const CheckFieldSpec& field : check_fields) field.field(c) = controls.checked(field.page, field.id);
     for (const NumericFieldSpec& field : numeric_fields) {
         auto value = parse_number_text(controls.text(field.page, field.edit));
-        if (value && !field.wide && *value > std::numeric_limits<uint32_t>::max()) value.reset();
         if (!value) {
             read.issues.push_back(
                 {std::nullopt, fmt::format("「{}」に数値を入力してください", field.label), std::string(field.key)});
+        } else if (!field.wide && *value > std::numeric_limits<uint32_t>::max()) {
+            // A number, only too large for its setting to hold until the range check.
+            read.issues.push_back(range_issue(field, *value));
+            value.reset();
         }
         field.set(c, value.value_or(0));
     }

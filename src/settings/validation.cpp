@@ -21,11 +21,7 @@ bool is_ascii_alphanumeric(char c) {
 void check_ranges(const config::Config& c, std::vector<ValidationIssue>& issues) {
     for (const NumericFieldSpec& field : numeric_fields) {
         const uint64_t value = field.get(c);
-        if (value >= field.min && value <= field.max) continue;
-        issues.push_back({std::nullopt,
-                          fmt::format("「{}」は {} から {} の範囲で入力してください（今の値は {}）", field.label,
-                                      field.min, field.max, value),
-                          std::string(field.key)});
+        if (value < field.min || value > field.max) issues.push_back(range_issue(field, value));
     }
 }
 
@@ -69,6 +65,13 @@ void check_filters(const config::Config& c, std::vector<ValidationIssue>& issues
 }
 
 }  // namespace
+
+ValidationIssue range_issue(const NumericFieldSpec& field, uint64_t value) {
+    return {std::nullopt,
+            fmt::format("「{}」は {} から {} の範囲で入力してください（今の値は {}）", field.label, field.min,
+                        field.max, value),
+            std::string(field.key)};
+}
 
 std::vector<ValidationIssue> validate_settings(const config::Config& edited, const LocalPathCheck& is_local_path) {
     std::vector<ValidationIssue> issues;

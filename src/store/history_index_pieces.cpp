@@ -1,5 +1,6 @@
 #include "store/history_index_pieces.hpp"
 
+#include <unordered_set>
 #include <utility>
 
 #include "store/index_text.hpp"
@@ -9,7 +10,11 @@ namespace store {
 void HistoryIndexPieces::rebuild(const std::vector<EntryMeta>& entries, uint64_t revision) {
     pieces_.clear();
     bytes_ = 0;
+    std::unordered_set<EntryId> ids;
+    ids.reserve(entries.size());
+    ids_repeat_ = false;
     for (const auto& entry : entries) {
+        if (!ids.insert(entry.id).second) ids_repeat_ = true;
         Piece piece{entry.id, {}};
         append_history_entry_text(piece.text, entry);
         bytes_ += piece.text.size();
@@ -19,10 +24,12 @@ void HistoryIndexPieces::rebuild(const std::vector<EntryMeta>& entries, uint64_t
 }
 
 bool HistoryIndexPieces::follow(const std::deque<HistoryEntry>& history, uint64_t revision) {
-    if (history.empty()) {
+    if (history.empty() || ids_repeat_) {
         forget();
         return false;
     }
+    const EntryId& added_id = history.front().meta.id;
+    bool added_id_kept = false;
     // The kept entries come in the pieces' order, so each is found at or
     // after the place of the one before; the pieces skipped on the way are
     // the entries taken out. Kept pieces move down over them.
@@ -34,6 +41,7 @@ bool HistoryIndexPieces::follow(const std::deque<HistoryEntry>& history, uint64_
             forget();
             return false;
         }
+        added_id_kept = added_id_kept || id == added_id;
         if (kept != next) pieces_[kept] = std::move(pieces_[next]);
         ++kept;
         ++next;
@@ -41,7 +49,8 @@ bool HistoryIndexPieces::follow(const std::deque<HistoryEntry>& history, uint64_
     for (; next < pieces_.size(); ++next) bytes_ -= pieces_[next].text.size();
     pieces_.resize(kept);
 
-    Piece added{history.front().meta.id, {}};
+    ids_repeat_ = added_id_kept;
+    Piece added{added_id, {}};
     append_history_entry_text(added.text, history.front().meta);
     bytes_ += added.text.size();
     pieces_.push_front(std::move(added));
@@ -53,6 +62,7 @@ void HistoryIndexPieces::forget() {
     pieces_.clear();
     revision_.reset();
     bytes_ = 0;
+    ids_repeat_ = false;
 }
 
 void HistoryIndexPieces::text(std::string& out) const {

@@ -19,7 +19,11 @@ namespace store {
 // The pieces follow the history only while the capture is the only thing that
 // changes it: they belong to one revision of the store, and after any other
 // change the next capture that writes the index forms them again from the
-// whole history. Used under the writers' lock.
+// whole history. Pieces are told apart by their entry's id; ids repeat only
+// in damaged or hand-edited files, and pieces with a repeated id never
+// follow (which of two pieces with one id went is not known), so such a
+// history has its pieces formed again on every capture until the repeat is
+// gone. Used under the writers' lock.
 class HistoryIndexPieces {
 public:
     // Whether the pieces are those of the history at this revision.
@@ -30,8 +34,8 @@ public:
 
     // Follows `history`, which must be the history of the pieces with one new
     // entry at its front and any entries taken out; the pieces then belong
-    // to `revision`. When the history is not of that form the pieces are
-    // forgotten and the result is false.
+    // to `revision`. When the history is not of that form, or an id repeats
+    // among the pieces, the pieces are forgotten and the result is false.
     bool follow(const std::deque<HistoryEntry>& history, uint64_t revision);
 
     void forget();
@@ -49,6 +53,7 @@ private:
     std::deque<Piece> pieces_;
     std::optional<uint64_t> revision_;
     std::size_t bytes_ = 0;
+    bool ids_repeat_ = false;
 };
 
 }  // namespace store

@@ -37,11 +37,19 @@ public:
         return ok && (!high_ || utf::is_valid_utf8(out)) && take("\n");
     }
 
-    // A float as the writer writes it: plain decimals or the exponent form;
-    // read by the same conversion as the TOML reader's.
+    // A float as the writer writes it: plain decimals, the exponent form, or
+    // the words for infinity and not-a-number (a hand-edited time the
+    // program writes back); read by the same conversion as the TOML
+    // reader's.
     bool float_line(double& out) {
         const std::size_t begin = pos_;
-        take("-");
+        const bool negative = take("-");
+        if (take("inf") || take("nan")) {
+            const double magnitude = text_[pos_ - 1] == 'f' ? std::numeric_limits<double>::infinity()
+                                                            : std::numeric_limits<double>::quiet_NaN();
+            out = negative ? -magnitude : magnitude;
+            return take("\n");
+        }
         if (!digits(true)) return false;
         bool fraction = false;
         if (take(".")) {
@@ -110,9 +118,11 @@ private:
         }
     }
 
-    // Ends at three quotes; one or two quotes are text. More than three in
-    // a row, a line-ending backslash or a carriage return (the writer never
-    // leaves them) are left to the general reader.
+    // Ends at the first run of three to five quotes, whose quotes beyond
+    // three are the text's last (the writer closes a text that ends in
+    // quotes this way); a shorter run is text. A longer run, a line-ending
+    // backslash or a carriage return (the writer never leaves them) are left
+    // to the general reader.
     bool multi_line(std::string& out, char quote) {
         high_ = false;
         out.clear();
@@ -127,9 +137,12 @@ private:
             } else if (c == quote) {
                 std::size_t quotes = 0;
                 while (pos_ + quotes < text_.size() && text_[pos_ + quotes] == quote) ++quotes;
-                if (quotes > 3) return false;
+                if (quotes > 5) return false;
                 pos_ += quotes;
-                if (quotes == 3) return true;
+                if (quotes >= 3) {
+                    out.append(quotes - 3, quote);
+                    return true;
+                }
                 out.append(quotes, quote);
             } else if (c != '\\' || quote == '\'' || !escape(out)) {
                 return false;

@@ -140,23 +140,23 @@ std::expected<std::string, StoreError> pinned_index_text(const PinnedList& tree)
     return write_index("nodes", std::move(tables));
 }
 
-std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text) {
-    if (auto entries = read_written_history_text(text)) {
-        for (const auto& entry : *entries) {
-            if (auto checked = check_blob_names(kHistoryIndexFile, entry.formats); !checked) {
-                return std::unexpected(std::move(checked.error()));
-            }
-        }
-        return std::move(*entries);
-    }
+std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_toml(std::string_view text) {
     auto index = read_index<HistoryIndex>(kHistoryIndexFile, text, read_history_index_toml);
     if (!index) return std::unexpected(std::move(index.error()));
-    for (const auto& entry : index->entries) {
+    return std::move(index->entries);
+}
+
+std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text) {
+    auto quick = read_written_history_text(text);
+    auto entries = quick ? std::expected<std::vector<EntryMeta>, StoreError>(std::move(*quick))
+                         : history_entries_from_toml(text);
+    if (!entries) return entries;
+    for (const auto& entry : *entries) {
         if (auto checked = check_blob_names(kHistoryIndexFile, entry.formats); !checked) {
             return std::unexpected(std::move(checked.error()));
         }
     }
-    return std::move(index->entries);
+    return entries;
 }
 
 std::expected<PinnedList, StoreError> pinned_tree_from_text(std::string_view text) {

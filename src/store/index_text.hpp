@@ -17,6 +17,11 @@ namespace store {
 // The entries of a history.toml text, newest first.
 std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text);
 
+// The same entries read the general way only, through the TOML document,
+// without the quick road and without checking blob names: what a text that
+// is not in the written form gets, and what the quick road must agree with.
+std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_toml(std::string_view text);
+
 // The pinned tree of a pinned.toml text.
 std::expected<PinnedList, StoreError> pinned_tree_from_text(std::string_view text);
 

@@ -147,7 +147,8 @@ void screenshot(std::string_view name) {
     const std::wstring unix_file = std::wstring(folder) + L"/" + utf::widen(name) + L".png";
     const std::wstring partial = unix_file + L".part";
     // Written under another name and renamed, so that the file appears whole.
-    if (!start_unix_program(L"Z:\\bin\\sh", L"/bin/sh -c \"xwd -root | /usr/bin/convert xwd:- png:'" + partial +
+    // As the README takes it: xwd would show menus and dialogs as black boxes.
+    if (!start_unix_program(L"Z:\\bin\\sh", L"/bin/sh -c \"/usr/bin/import -window root png:'" + partial +
                                                    L"' && mv '" + partial + L"' '" + unix_file + L"'\""))
         return;
     const std::wstring windows_file = L"Z:" + unix_file;

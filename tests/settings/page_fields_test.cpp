@@ -137,13 +137,14 @@ TEST(PageFields, ModifiersStayAsTheyWereWhileTheBoxesAgree) {
     }
 }
 
-TEST(PageFields, EntriesThatAreNotNumbersBecomeIssuesAndZero) {
+TEST(PageFields, EntriesThatAreNotNumbersOrTooLargeBecomeIssuesAndZero) {
     const Config initial;
     FakeControls controls;
     settings::fill_pages(initial, controls);
     controls.set_text(1, IDC_HISTORY_MAX, "");
     controls.set_text(1, IDC_ADD_INTERVAL, "5000000000");    // 64 bits: the range check comes later
-    controls.set_text(2, IDC_MENU_MAX_ITEMS, "4294967296");  // beyond 32 bits
+    controls.set_text(2, IDC_MENU_MAX_ITEMS, "4294967296");  // a number too large for its 32 bits
+    controls.set_text(2, IDC_TOOLTIP_MAX_CHARS, "18446744073709551616");  // not even 64 bits
     controls.set_text(3, IDC_WORD_BREAK_WIDTH, " 2 0 ");
     controls.set_text(4, IDC_CAPTURE_TOTAL_LIMIT, "-1");
     auto rows = settings::format_rows_from(initial.format_filters);
@@ -151,8 +152,10 @@ TEST(PageFields, EntriesThatAreNotNumbersBecomeIssuesAndZero) {
     const auto read = settings::read_pages(initial, controls, rows, {});
     EXPECT_EQ(read.issues, (std::vector<settings::ValidationIssue>{
                                {std::nullopt, "「最大件数」に数値を入力してください", "history.max"},
-                               {std::nullopt, "「メニューに出す履歴件数」に数値を入力してください",
+                               {std::nullopt,
+                                "「メニューに出す履歴件数」は 1 から 100 の範囲で入力してください（今の値は 4294967296）",
                                 "hotkey.menu_max_items"},
+                               {std::nullopt, "「最大文字数」に数値を入力してください", "hotkey.tooltip.max_chars"},
                                {std::nullopt, "「コピーの合計の上限」に数値を入力してください", "capture_total_limit"},
                                {1, "形式フィルタの 2 行目: 「上限」に数値を入力してください",
                                 "format_filters.limit_size"},
@@ -160,6 +163,7 @@ TEST(PageFields, EntriesThatAreNotNumbersBecomeIssuesAndZero) {
     EXPECT_EQ(read.edited.history.max, 0u);
     EXPECT_EQ(read.edited.history.add_interval_ms, 5000000000u);
     EXPECT_EQ(read.edited.hotkey.menu_max_items, 0u);
+    EXPECT_EQ(read.edited.hotkey.tooltip.max_chars, 0u);
     EXPECT_EQ(read.edited.tools.text.word_break_width, 20u);
     EXPECT_EQ(read.edited.capture_total_limit, 0u);
     EXPECT_EQ(read.edited.format_filters[1].limit_size, 0u);

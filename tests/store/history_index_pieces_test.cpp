@@ -13,9 +13,11 @@ namespace {
 using namespace store;
 using store_test::id;
 
+// Entries n and n + 10 share an id, as two entries of a damaged or
+// hand-edited file may; everything else about them differs.
 EntryMeta entry(uint8_t n) {
     EntryMeta meta;
-    meta.id = id(n);
+    meta.id = id(n % 10);
     meta.modified = 1700000000.25 + n;
     meta.hash = 0x1000u + n;
     if (n % 2 == 0) meta.preview = "text \"" + std::to_string(n) + "\"\n次の行";
@@ -78,6 +80,51 @@ TEST(HistoryIndexPieces, FollowingCapturesGivesTheTextOfTheWholeHistory) {
         EXPECT_EQ(pieces.size(), after.size());
         EXPECT_EQ(written(pieces), expected_text(after));
     }
+}
+
+// Ids repeat only in damaged or hand-edited files, but the text must still
+// be the whole history's after captures that take out one of two entries
+// with one id (as an equal one or by the trim) or add an entry whose id a
+// kept one has. Each case is a run of captures from the first history.
+TEST(HistoryIndexPieces, CapturesKeepTheTextRightWhenIdsRepeat) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> histories;
+    };
+    const Case cases[] = {
+        {"the first of two with one id taken out as equal", {{1, 11, 2}, {9, 11, 2}}},
+        {"the second of two with one id taken out as equal", {{1, 11, 2}, {9, 1, 2}}},
+        {"the first taken out, the second later cut", {{1, 2, 11}, {9, 2, 11}, {8, 9, 2}}},
+        {"one of two cut as the oldest", {{11, 2, 1}, {9, 11, 2}}},
+        {"one of three taken out in the middle", {{1, 21, 11, 2}, {9, 1, 11, 2}, {8, 9, 1, 11}}},
+        {"both kept while others go", {{1, 3, 11, 2}, {9, 1, 11, 2}, {8, 9, 1, 11}}},
+        {"an added entry with the id of a kept one", {{1, 2, 3}, {11, 1, 2, 3}, {9, 1, 2, 3}, {8, 9, 1, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryIndexPieces pieces;
+        pieces.rebuild(metas(history_of(c.histories.front())), 1);
+        for (uint64_t step = 1; step < c.histories.size(); ++step) {
+            SCOPED_TRACE(step);
+            const auto history = history_of(c.histories[step]);
+            // As the capture does: follow when the pieces can, else form them again.
+            if (!pieces.follow(history, step + 1)) pieces.rebuild(metas(history), step + 1);
+            ASSERT_TRUE(pieces.current(step + 1));
+            EXPECT_EQ(written(pieces), expected_text(history));
+        }
+    }
+}
+
+// Once no id repeats any more, captures follow the history again instead of
+// forming the whole text each time.
+TEST(HistoryIndexPieces, FollowsAgainOnceIdsNoLongerRepeat) {
+    HistoryIndexPieces pieces;
+    pieces.rebuild(metas(history_of({1, 11, 2})), 1);
+    const auto without_twin = history_of({9, 11, 2});
+    if (!pieces.follow(without_twin, 2)) pieces.rebuild(metas(without_twin), 2);
+    const auto next = history_of({8, 9, 11, 2});
+    EXPECT_TRUE(pieces.follow(next, 3));
+    EXPECT_EQ(written(pieces), expected_text(next));
 }
 
 // A history that is not the kept one with an entry added and others taken

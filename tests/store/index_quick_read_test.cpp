@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "store/index_quick_read.hpp"
-#include "store/index_readers.hpp"
 #include "store/index_text.hpp"
 #include "store_test_helpers.hpp"
-#include "toml/parse.hpp"
 
 namespace {
 
@@ -19,11 +20,9 @@ using store_test::id;
 // What the general reader gives for a text: its entries, or nothing for a
 // fault or a newer version.
 std::optional<std::vector<EntryMeta>> general_read(std::string_view text) {
-    const auto document = toml::parse(text);
-    if (!document) return std::nullopt;
-    auto index = read_history_index_toml(*document);
-    if (!index || index->schema_version > kStoreSchemaVersion) return std::nullopt;
-    return std::move(index->entries);
+    auto entries = history_entries_from_toml(text);
+    if (!entries) return std::nullopt;
+    return std::move(*entries);
 }
 
 // Strings of every form the writer chooses: plain, literal, multi-line with
@@ -62,6 +61,56 @@ TEST(QuickHistoryRead, ReadsWhatTheWriterWritesExactly) {
     EXPECT_EQ(read_written_history_text(*history_index_text({})), std::vector<EntryMeta>{});
 }
 
+// A text that must be written in a multi-line form and ends in one or two
+// quotes gets four or five closing quotes (or starts with more than three
+// opening ones); the writer's own output is still read the quick way.
+TEST(QuickHistoryRead, ReadsTextsEndingInQuotesAsWritten) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"it's \"quoted\"", "\"\"\"\"\n"},
+        {"it's \"\"", "\"\"\"\"\"\n"},
+        {"\"\"it's", "= \"\"\"\"\"it's"},
+        {"C:\\ \"x\" 'y'", "''''\n"},
+        {"C:\\ \"x\" ''", "'''''\n"},
+        {"bell\x07\nsays \"\"", "\"\"\"\"\"\n"},
+        {"bell\x07\nsays \"\"\"\"", "\\\"\"\"\"\"\n"},
+    };
+    for (const auto& [text, written_as] : cases) {
+        SCOPED_TRACE(text);
+        EntryMeta e;
+        e.id = id(1);
+        e.modified = 1.5;
+        e.title = text;
+        e.preview = text + "\n" + text;
+        e.formats.push_back({text, 1, "b", 1, text});
+        const std::vector<EntryMeta> entries = {e};
+        const auto written = *history_index_text(entries);
+        ASSERT_NE(written.find(written_as), std::string::npos) << written;
+        EXPECT_EQ(read_written_history_text(written), entries) << written;
+        EXPECT_EQ(general_read(written), entries) << written;
+    }
+}
+
+// A time that a hand-edited file gave as infinity or not-a-number is written
+// back in TOML's words, which are read the quick way to the same value.
+TEST(QuickHistoryRead, ReadsTheWordsForInfinityAndNotANumber) {
+    const double values[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : values) {
+        EntryMeta e;
+        e.id = id(1);
+        e.modified = value;
+        const auto written = *history_index_text({e});
+        SCOPED_TRACE(written);
+        const auto quick = read_written_history_text(written);
+        const auto general = general_read(written);
+        ASSERT_TRUE(quick);
+        ASSERT_TRUE(general);
+        EXPECT_EQ(std::bit_cast<uint64_t>(quick->at(0).modified), std::bit_cast<uint64_t>(general->at(0).modified));
+        EXPECT_EQ(std::signbit(quick->at(0).modified), std::signbit(value));
+        EXPECT_EQ(std::isnan(quick->at(0).modified), std::isnan(value));
+    }
+}
+
 // Any other text is left to the general reader: nothing is returned.
 TEST(QuickHistoryRead, LeavesEveryOtherFormToTheGeneralReader) {
     const std::string written = *history_index_text({sample_entries()[1]});
@@ -84,6 +133,9 @@ TEST(QuickHistoryRead, LeavesEveryOtherFormToTheGeneralReader) {
         {"a format id over 32 bits", "schema_version = 1\n\n[[entries]]\nid = \"" + id(1).text() +
                                          "\"\nmodified = 1.5\nhash = \"0000000000000001\"\n\n[[entries.formats]]\n"
                                          "format_name = \"x\"\nformat_id = 4294967296\nblob = \"b\"\nsize = 1\n"},
+        {"six closing quotes", "schema_version = 1\n\n[[entries]]\nid = \"" + id(1).text() +
+                                   "\"\nmodified = 1.5\nhash = \"0000000000000001\"\npreview = \"\"\"a\"\"\"\"\"\"\n"
+                                   "formats = []\n"},
         {"text after the end", written + "x"},
         {"inline entries", "schema_version = 1\nentries = [{id = \"" + id(1).text() + "\"}]\n"},
     };

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Starts TAVIN as a person does on a machine without a display (bash
+# scripts/run.sh, on a fresh Wine prefix and a data folder of its own) and
+# checks, on screenshots taken as the README says, what that person sees on
+# the desktop: the data-folder warning with Wine's own buttons in Japanese,
+# the viewer in a frame with its title, the viewer brought in front of
+# notepad by a second start, a confirmation with Wine's "キャンセル", the tray
+# icon on the same screen, and the tray menu drawn (not a black box); TAVIN is
+# then ended from that menu.
+#
+#   bash tests/e2e/desktop_check.sh [FOLDER]
+# The screenshots are kept in FOLDER (build/desktop-check by default).
+# desktop_probe.exe (built with the Windows tests) tells where the windows
+# are; the screenshots tell what is drawn there.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+probe=$root/build/windows/tests/e2e/desktop_probe.exe
+shots=${1:-$root/build/desktop-check}
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+
+fail() {
+    echo "FAIL: $*"
+    echo "(screenshots in $shots, run.sh's output in $shots/run.log)"
+    exit 1
+}
+[ -f "$probe" ] || fail "$probe is not built (cmake --build --preset windows)"
+locale -a | grep -qx ja_JP.utf8 || fail "the locale ja_JP.UTF-8 is missing (bash scripts/setup.sh makes it)"
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix
+data=$work/data
+mkdir -p "$data"
+# A folder that every account may change: the permission check warns.
+chmod 0777 "$data"
+printf '[general]\ncheck_folder_permissions = true\n' >"$data/config.toml"
+
+run_pid=
+finish() {
+    [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    [ -n "$run_pid" ] && wait "$run_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+
+started=$(date +%s)
+env -u DISPLAY TAVIN_DATA_FOLDER="$data" bash "$root/scripts/run.sh" >"$shots/run.log" 2>&1 &
+run_pid=$!
+for _ in $(seq 600); do
+    display=$(grep -o 'virtual display :[0-9]*' "$shots/run.log" | head -n1 | cut -d' ' -f3)
+    [ -n "$display" ] && break
+    kill -0 "$run_pid" 2>/dev/null || fail "run.sh ended before it showed a display"
+    sleep 0.2
+done
+[ -n "$display" ] || fail "run.sh showed no display"
+export DISPLAY=$display
+source "$root/scripts/wine-env.sh"
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+probe() { wine "$probe" "$@" 2>&1 | tr -d '\r'; }
+# The screenshot as the README takes it.
+screenshot() { import -window root -display "$DISPLAY" "$shots/$1.png"; }
+# x y w h of the first line that starts with the name.
+rect_of() { awk -v name="$1" '$1 == name { print $2, $3, $4, $5; exit }' <<<"$2"; }
+crop() { echo "-crop $3x$4+$1+$2 +repage"; }
+# How many different colours the screenshot has in the rectangle.
+colours_in() { convert "$shots/$1.png" $(crop $2 $3 $4 $5) -format %k info:; }
+# How many of its pixels have exactly the colour (r,g,b).
+pixels_of_colour() {
+    convert "$shots/$1.png" $(crop $2 $3 $4 $5) -fill black +opaque "rgb($6,$7,$8)" -fill white -opaque "rgb($6,$7,$8)" \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+# The share of black pixels in the rectangle, in percent.
+black_percent() {
+    convert "$shots/$1.png" $(crop $2 $3 $4 $5) -fill white +opaque black -format '%[fx:round(100*(1-mean))]' info:
+}
+centre() { echo "$(($1 + $3 / 2)) $(($2 + $4 / 2))"; }
+
+# A task dialog of TAVIN (its lines from the probe in $dialog), on a
+# screenshot by the name: a button that Wine wrote in Japanese, matching the
+# pattern, drawn, and the dialog not a black box.
+check_task_dialog() {
+    local name=$1 pattern=$2 button dx dy dw dh
+    dialog=$(probe dialog) || fail "no $name: $dialog"
+    echo "$dialog"
+    screenshot "$name"
+    button=$(grep -E "^button .* ($pattern)\$" <<<"$dialog" | head -n1)
+    [ -n "$button" ] || fail "the $name has no button of Wine's in Japanese ($pattern)"
+    read -r _ bx by bw bh _ <<<"$button"
+    [ "$(colours_in "$name" $bx $by $bw $bh)" -ge 3 ] || fail "the button '$button' is not drawn on the screen"
+    read -r dx dy dw dh <<<"$(rect_of dialog "$dialog")"
+    [ "$(black_percent "$name" $dx $dy $dw $dh)" -lt 50 ] || fail "the $name is a black box on the screen"
+}
+# A click on the dialog's button with the text.
+click_button() {
+    local button
+    button=$(grep -E "^button .* $1\$" <<<"$dialog" | head -n1)
+    [ -n "$button" ] || fail "no button $1: $dialog"
+    read -r _ bx by bw bh _ <<<"$button"
+    xdotool mousemove $(centre $bx $by $bw $bh) click 1
+}
+
+# 1. The data-folder warning; it is let go on.
+check_task_dialog warning '閉じる|キャンセル|詳細.*'
+click_button このまま使う
+
+# 2. The viewer in a frame: its title bar on the screen, the title written in it.
+front=$(probe front TAVIN_Viewer) || fail "the viewer did not come in front after the warning: $front"
+viewer=$(probe viewer) || fail "no viewer: $viewer"
+screenshot viewer
+echo "$viewer"
+read -r wx wy ww wh <<<"$(rect_of window "$viewer")"
+read -r _ cw ch <<<"$(grep '^client ' <<<"$viewer")"
+read -r cx cy cwidth cheight <<<"$(rect_of caption "$viewer")"
+read -r _ tr tg tb <<<"$(grep '^caption_text_color ' <<<"$viewer")"
+[ "$((ww - cw))" -gt 0 ] && [ "$((wh - ch))" -ge "$cheight" ] && [ "$cheight" -gt 0 ] \
+    || fail "the viewer has no frame: $viewer"
+title_pixels=$(pixels_of_colour viewer $cx $cy $cwidth $cheight $tr $tg $tb)
+[ "$title_pixels" -ge 20 ] && [ "$(black_percent viewer $cx $cy $cwidth $cheight)" -lt 50 ] \
+    || fail "the viewer's title is not written in its title bar ($title_pixels pixels)"
+
+# Dragged by its title bar, it moves with the mouse.
+xdotool mousemove $((cx + cwidth / 2)) $((cy + cheight / 2)) mousedown 1 sleep 0.3 \
+    mousemove_relative -- 60 40 sleep 0.3 mousemove_relative -- 60 40 sleep 0.3 mouseup 1
+for _ in $(seq 10); do
+    moved=$(probe viewer) || fail "no viewer after the drag: $moved"
+    read -r mwx mwy _ _ <<<"$(rect_of window "$moved")"
+    [ "$mwx" -eq $((wx + 120)) ] && [ "$mwy" -eq $((wy + 80)) ] && break
+done
+[ "$mwx" -eq $((wx + 120)) ] && [ "$mwy" -eq $((wy + 80)) ] \
+    || fail "dragging the title bar by 120, 80 moved the viewer from $wx, $wy to $mwx, $mwy"
+viewer=$moved
+
+# 3. A second start brings the viewer in front of notepad.
+wine notepad </dev/null >/dev/null 2>&1 &
+front=$(probe front Notepad) || fail "notepad did not come in front: $front"
+wine "$data/TAVIN.exe" </dev/null >/dev/null 2>&1 || fail "the second start failed"
+front=$(probe front TAVIN_Viewer) || fail "a second start did not bring the viewer in front: $front"
+screenshot second-start
+
+# 4. A confirmation, asked from the history node's menu ("履歴のクリア..."):
+# Wine's own "キャンセル" on it; it cancels.
+read -r rx ry _ _ <<<"$(rect_of tree "$viewer")"
+xdotool mousemove $((rx + 50)) $((ry + 10)) click 1 sleep 0.5 click 3
+node_menu=$(probe menu) || fail "the history node's menu did not open: $node_menu"
+read -r mx my mw mh <<<"$(rect_of menu "$node_menu")"
+xdotool mousemove $((mx + mw / 2)) $((my + 12)) click 1
+check_task_dialog confirmation キャンセル
+click_button キャンセル
+
+# 5. The tray icon on this screen, drawn at the right end of the taskbar (the
+# only icon there), and its menu drawn when it is clicked there.
+taskbar=$(probe taskbar) || fail "no taskbar: $taskbar"
+echo "$taskbar"
+read -r tx ty tw th <<<"$(rect_of taskbar "$taskbar")"
+screenshot tray
+# What differs from the notification area's background at the right end.
+area_width=$((tw / 4))
+read -r iw ih ix iy <<<"$(convert "$shots/tray.png" $(crop $((tx + tw - area_width)) $ty $area_width $th) \
+    -format '%@' info: | tr 'x+' '  ')"
+ix=$((tx + tw - area_width + ix))
+iy=$((ty + iy))
+echo "icon $ix $iy $iw $ih"
+[ "$iw" -ge 8 ] && [ "$iw" -le 40 ] && [ "$ih" -ge 8 ] && [ "$ih" -le 40 ] \
+    || fail "no tray icon at the right end of the taskbar"
+[ "$(colours_in tray $ix $iy $iw $ih)" -ge 3 ] || fail "the tray icon is not drawn"
+xdotool mousemove $(centre $ix $iy $iw $ih) click 3
+menu=$(probe menu) || fail "the tray icon's menu did not open: $menu"
+echo "$menu"
+screenshot menu
+read -r mx my mw mh <<<"$(rect_of menu "$menu")"
+[ "$(black_percent menu $mx $my $mw $mh)" -lt 50 ] && [ "$(colours_in menu $mx $my $mw $mh)" -ge 3 ] \
+    || fail "the tray menu is a black box on the screen"
+
+# 6. Its last item ends TAVIN, and with it run.sh.
+xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1
+for _ in $(seq 300); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$run_pid" 2>/dev/null && fail "TAVIN did not end from its tray menu"
+wait "$run_pid"
+status=$?
+run_pid=
+[ "$status" -eq 0 ] || fail "run.sh ended with status $status"
+echo "desktop check passed in $(($(date +%s) - started)) s (screenshots in $shots)"

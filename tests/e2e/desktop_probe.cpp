@@ -1,0 +1,178 @@
+// What the desktop check (tests/e2e/desktop_check.sh) asks the Windows side
+// about the running TAVIN.exe: where its windows are on the screen, what
+// Wine wrote on its buttons and whether it is in front. It waits for what it
+// is asked about (up to a minute) and prints one "name values..." line per
+// fact, in screen coordinates, for the script to compare with a screenshot.
+//
+//   desktop_probe dialog      TAVIN's task dialog: its place and its buttons
+//   desktop_probe viewer      the viewer's frame, title bar and title text
+//   desktop_probe taskbar     the taskbar, whose notification area holds the icon
+//   desktop_probe menu        the pop-up menu on the screen
+//   desktop_probe front CLASS a window of the class (any program's) in front
+//   desktop_probe windows     every window, for a person finding out why
+// Exit code 0 when found, 1 when not (said on standard error), 2 for usage.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "utf/wide.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<HWND> wait_for(const std::function<HWND()>& find) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    do {
+        if (HWND found = find()) return found;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+bool belongs_to_tavin(HWND window) {
+    DWORD process_id = 0;
+    ::GetWindowThreadProcessId(window, &process_id);
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (!process) return false;
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    const bool named = ::QueryFullProcessImageNameW(process, 0, path, &length);
+    ::CloseHandle(process);
+    const std::wstring_view name(path, length);
+    return named && name.size() >= 9 && ::lstrcmpiW(std::wstring(name.substr(name.size() - 9)).c_str(), L"TAVIN.exe") == 0;
+}
+
+std::wstring class_of(HWND window) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::string text_of(HWND window) {
+    wchar_t text[512] = {};
+    ::GetWindowTextW(window, text, 512);
+    return utf::narrow(text);
+}
+
+// A visible top-level window of TAVIN with the class.
+HWND find_tavin_window(const wchar_t* class_name) {
+    for (HWND window = ::FindWindowExW(nullptr, nullptr, class_name, nullptr); window;
+         window = ::FindWindowExW(nullptr, window, class_name, nullptr)) {
+        if (::IsWindowVisible(window) && belongs_to_tavin(window)) return window;
+    }
+    return nullptr;
+}
+
+void print_rect(const char* name, const RECT& r, std::string_view extra = {}) {
+    std::printf("%s %ld %ld %ld %ld%s%.*s\n", name, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                extra.empty() ? "" : " ", static_cast<int>(extra.size()), extra.data());
+}
+
+int not_found(const char* what) {
+    std::fprintf(stderr, "desktop_probe: no %s within a minute\n", what);
+    return 1;
+}
+
+int probe_dialog() {
+    // The task dialog is the dialog class with the buttons that Wine makes.
+    auto dialog = wait_for([] { return find_tavin_window(L"#32770"); });
+    if (!dialog) return not_found("task dialog of TAVIN");
+    RECT r{};
+    ::GetWindowRect(*dialog, &r);
+    print_rect("dialog", r, text_of(*dialog));
+    for (HWND child = ::GetWindow(*dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (class_of(child) != L"Button" || !::IsWindowVisible(child)) continue;
+        ::GetWindowRect(child, &r);
+        print_rect("button", r, text_of(child));
+    }
+    return 0;
+}
+
+int probe_viewer() {
+    auto viewer = wait_for([] { return find_tavin_window(L"TAVIN_Viewer"); });
+    if (!viewer) return not_found("viewer");
+    RECT window{}, client{};
+    ::GetWindowRect(*viewer, &window);
+    ::GetClientRect(*viewer, &client);
+    TITLEBARINFO title{};
+    title.cbSize = sizeof title;
+    if (!::GetTitleBarInfo(*viewer, &title)) return not_found("title bar");
+    const bool active = ::GetForegroundWindow() == *viewer;
+    const COLORREF text = ::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+    print_rect("window", window);
+    std::printf("client %ld %ld\n", client.right, client.bottom);
+    print_rect("caption", title.rcTitleBar, text_of(*viewer));
+    if (HWND tree = ::FindWindowExW(*viewer, nullptr, L"SysTreeView32", nullptr)) {
+        RECT r{};
+        ::GetWindowRect(tree, &r);
+        print_rect("tree", r);
+    }
+    std::printf("caption_text_color %d %d %d\n", GetRValue(text), GetGValue(text), GetBValue(text));
+    return 0;
+}
+
+// Wine draws the notification area's icons into the taskbar itself, with no
+// window of their own and no way to ask where: the script finds TAVIN's in
+// the screenshot, at the taskbar's right end, and clicks it.
+int probe_taskbar() {
+    auto taskbar = wait_for([] {
+        HWND found = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+        return found && ::IsWindowVisible(found) ? found : nullptr;
+    });
+    if (!taskbar) return not_found("taskbar");
+    RECT r{};
+    ::GetWindowRect(*taskbar, &r);
+    print_rect("taskbar", r);
+    return 0;
+}
+
+int probe_menu() {
+    auto menu = wait_for([] { return find_tavin_window(L"#32768"); });
+    if (!menu) return not_found("pop-up menu of TAVIN");
+    RECT r{};
+    ::GetWindowRect(*menu, &r);
+    print_rect("menu", r);
+    return 0;
+}
+
+void print_tree(HWND parent, int depth) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        std::printf("%*s", depth * 2, "");
+        print_rect(utf::narrow(class_of(child)).c_str(), r, (::IsWindowVisible(child) ? "visible " : "hidden ") + text_of(child));
+        if (depth < 3) print_tree(child, depth + 1);
+    }
+}
+
+int probe_front(std::wstring_view class_name) {
+    auto front = wait_for([&] {
+        HWND window = ::GetForegroundWindow();
+        return window && class_of(window) == class_name ? window : nullptr;
+    });
+    if (!front) return not_found(("window of class " + utf::narrow(class_name) + " in front").c_str());
+    std::printf("front %s\n", text_of(*front).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring_view what = argc >= 2 ? argv[1] : L"";
+    if (what == L"front" && argc == 3) return probe_front(argv[2]);
+    if (what == L"dialog") return probe_dialog();
+    if (what == L"viewer") return probe_viewer();
+    if (what == L"taskbar") return probe_taskbar();
+    if (what == L"menu") return probe_menu();
+    if (what == L"windows") return print_tree(::GetDesktopWindow(), 0), 0;
+    std::fprintf(stderr, "usage: desktop_probe dialog|viewer|taskbar|menu|front CLASS|windows\n");
+    return 2;
+}
