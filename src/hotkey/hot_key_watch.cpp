@@ -48,7 +48,8 @@ uint32_t held_modifiers(uint8_t sides) {
 
 }  // namespace
 
-KeyVerdict watch_key(HotKeyWatch& watch, const HotkeyBinding& hot_key, uint32_t virtual_key, bool released) {
+KeyVerdict watch_key(HotKeyWatch& watch, const HotkeyBinding& hot_key, uint32_t virtual_key, bool released,
+                     uint32_t time) {
     if (const uint8_t side = modifier_side(virtual_key)) {
         if (!released) {
             watch.held_sides |= side;
@@ -70,10 +71,13 @@ KeyVerdict watch_key(HotKeyWatch& watch, const HotkeyBinding& hot_key, uint32_t 
     }
     // Windows fires a hot key only with exactly its modifiers held.
     if (held_modifiers(watch.held_sides) != hot_key.modifiers) return KeyVerdict::Pass;
-    if (!watch.key_down) {
+    // Unsigned subtraction keeps the interval right across the wrap of the
+    // millisecond count.
+    if (!watch.key_down || time - watch.key_time > kRepeatWithinMs) {
         watch.key_down = true;
         ++watch.presses;
     }
+    watch.key_time = time;
     if (leaves_lone_modifier(hot_key.modifiers)) watch.mask_due = true;
     return KeyVerdict::Pass;
 }

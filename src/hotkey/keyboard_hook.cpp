@@ -83,7 +83,7 @@ LRESULT CALLBACK keyboard_hook_proc(int code, WPARAM wparam, LPARAM lparam) {
     if (own) return ::CallNextHookEx(nullptr, code, wparam, lparam);
 
     const bool released = (wparam & ~WPARAM{4}) == WM_KEYUP;
-    const KeyVerdict verdict = watch_key(hook_watch, watched_binding(), event->vkCode, released);
+    const KeyVerdict verdict = watch_key(hook_watch, watched_binding(), event->vkCode, released, event->time);
     presses_seen.store(hook_watch.presses);
     if (const HWND target = hook_window.load()) {
         const KeyEvent report{hook_generation.load(), fold_modifier(event->vkCode), released, event->time};

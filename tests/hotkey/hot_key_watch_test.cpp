@@ -14,8 +14,9 @@ constexpr uint32_t kLAlt = 0xA4, kRAlt = 0xA5, kLCtrl = 0xA2, kLShift = 0xA0, kL
 struct Key {
     uint32_t vk;
     bool released;
+    uint32_t after_ms = 30;  // since the key before
 };
-Key down(uint32_t vk) { return {vk, false}; }
+Key down(uint32_t vk, uint32_t after_ms = 30) { return {vk, false, after_ms}; }
 Key up(uint32_t vk) { return {vk, true}; }
 
 struct Watched {
@@ -26,8 +27,12 @@ struct Watched {
 Watched run(const HotkeyBinding& hot_key, const std::vector<Key>& keys) {
     HotKeyWatch watch;
     Watched result;
+    uint32_t time = 0xFFFFFF00u;  // the millisecond count wraps on the way
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (watch_key(watch, hot_key, keys[i].vk, keys[i].released) == KeyVerdict::MaskFirst) result.masked.push_back(i);
+        time += keys[i].after_ms;
+        if (watch_key(watch, hot_key, keys[i].vk, keys[i].released, time) == KeyVerdict::MaskFirst) {
+            result.masked.push_back(i);
+        }
     }
     result.presses = watch.presses;
     return result;
@@ -45,6 +50,10 @@ TEST(HotKeyWatch, MasksTheFirstAltOrWinReleaseAfterTheHotKeyAndCountsNewPressesO
     const Case cases[] = {
         {"quick hand: Alt let go before C", alt_c, {down(kLAlt), down(kC), up(kLAlt), up(kC)}, {2}, 1},
         {"held: C repeats, then let go", alt_c, {down(kLAlt), down(kC), down(kC), down(kC), up(kC), up(kLAlt)}, {5}, 1},
+        {"held past the first repeat's delay", alt_c, {down(kLAlt), down(kC), down(kC, 1000), down(kC), up(kC), up(kLAlt)},
+         {5}, 1},
+        {"a release the hook never saw", alt_c, {down(kLAlt), down(kC), up(kLAlt), down(kLAlt, 2000), down(kC, 200)},
+         {2}, 2},
         {"C pressed twice under one Alt", alt_c, {down(kLAlt), down(kC), up(kC), down(kC), up(kC), up(kLAlt)}, {5}, 2},
         {"right Alt, let go twice", alt_c, {down(kRAlt), down(kC), up(kC), up(kRAlt), down(kRAlt), up(kRAlt)}, {3}, 1},
         {"plain Alt from another program", alt_c, {down(0x12), down(kC), up(kC), up(0x12)}, {3}, 1},
