@@ -125,8 +125,7 @@ with_display() {
 }
 
 # Runs a command (the Windows tests) inside one Wine session that is set up
-# before it and ended after it: when there is no display, a virtual one with
-# Wine's desktop on it (the desktop that run.sh shows a person); the Wine
+# before it and ended after it: a virtual display when there is none, the Wine
 # server, the prefix and its helper processes. Whatever Wine starts on the
 # side is started here, with its output going to a log file: a helper process
 # started by a test would hold that test's output open until the session
@@ -169,11 +168,11 @@ wine_session() {
             wine_link_japanese_fonts </dev/null
         fi
         wine_add_symbol_font
-        if [ -n "$xvfb_pid" ]; then
-            start_wine_desktop 1280x1024 "$log" || exit 1
-        else
-            forget_wine_desktop
-        fi
+        # The tests place, click and type into windows themselves, on a bare
+        # display: Wine's desktop (run.sh's) is checked on its own by
+        # tests/e2e/desktop_check.sh. A default desktop left in the prefix by
+        # a run.sh that was stopped goes.
+        forget_wine_desktop
         if [ -f "$keeper" ]; then
             wine "$keeper" "${keeper_args[@]}" </dev/null >>"$log" 2>&1 &
             local keeper_pid=$!

@@ -100,11 +100,12 @@ int main() {
         for (int i = 0; i < c.runs; ++i) {
             drain_messages();
             const auto start = Clock::now();
-            sender->send(ops::SendEntry{ops::EntrySource::History, id});
+            sender->requests.send(ops::SendEntry{ops::EntrySource::History, id});
             if (!wait_for_update(listener, std::chrono::seconds(30))) return 3;
             end_to_end.push_back(since_ms(start));
         }
-        sender->reset();
+        sender->requests.reset();
+        sender->thread.join();
 
         std::vector<double> alone;
         for (int i = 0; i < c.runs; ++i) {
