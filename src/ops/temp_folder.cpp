@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <windows.h>
 
+#include "runtime/data_folder.hpp"
 #include "utf/stderr_line.hpp"
 #include "utf/wide.hpp"
 #include "win/file_access.hpp"
@@ -150,16 +151,6 @@ std::expected<void, win::SystemError> remove_folder_tree(const std::filesystem::
     return succeeded_or_missing(::RemoveDirectoryW(folder.c_str()));
 }
 
-std::filesystem::path running_executable() {
-    std::vector<wchar_t> buffer(MAX_PATH + 1);
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) return std::filesystem::path(std::wstring(buffer.data(), length));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 bool folder_holds_what_is_not_ours(const std::filesystem::path& folder, const std::filesystem::path& data_folder,
                                    const std::filesystem::path& executable) {
     const auto outer = comparable_path(folder);
@@ -172,7 +163,7 @@ bool folder_holds_what_is_not_ours(const std::filesystem::path& folder, const st
 
 void clear_temp_folder(const std::filesystem::path& folder, const std::filesystem::path& data_folder) {
     if (folder.empty()) return;
-    if (folder_holds_what_is_not_ours(folder, data_folder, running_executable())) {
+    if (folder_holds_what_is_not_ours(folder, data_folder, app::executable_path().value_or(std::filesystem::path{}))) {
         static std::atomic<bool> told{false};
         if (!told.exchange(true))
             utf::write_stderr_line(fmt::format(

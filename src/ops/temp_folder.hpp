@@ -23,9 +23,6 @@ std::filesystem::path actions_temp_folder();
 // past a file that cannot be removed and returns the first failure.
 std::expected<void, win::SystemError> remove_folder_tree(const std::filesystem::path& folder);
 
-// The program's own file, for the check below.
-std::filesystem::path running_executable();
-
 // Whether the folder is, or holds, the data folder or the executable, as the
 // system resolves the paths (links followed, letter case ignored): emptying
 // it would delete what is not a copy the program made.
