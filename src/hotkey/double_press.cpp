@@ -83,7 +83,7 @@ config::DoublePressAction double_press_action(uint32_t virtual_key, const config
     }
 }
 
-bool wants_key_hook(const config::HotkeyConfig& settings) {
+bool wants_double_press(const config::HotkeyConfig& settings) {
     using config::DoublePressAction;
     return settings.double_press_ctrl != DoublePressAction::None ||
            settings.double_press_shift != DoublePressAction::None ||

@@ -52,7 +52,8 @@ std::optional<uint32_t> take_double_press(DoublePressState& state);
 // The setting of the modifier's double press; None for any other key.
 config::DoublePressAction double_press_action(uint32_t virtual_key, const config::HotkeyConfig& settings);
 
-// The keyboard hook runs exactly while some double press has an action.
-bool wants_key_hook(const config::HotkeyConfig& settings);
+// Whether some double press has an action: the keyboard hook then reports
+// key events to the hot-key window.
+bool wants_double_press(const config::HotkeyConfig& settings);
 
 }  // namespace hotkey

@@ -34,6 +34,31 @@ bool force_foreground(HWND target) {
     return force_foreground(target, timeout);
 }
 
+HeldKeyboard::HeldKeyboard(HWND window, HWND front) : own_(::GetCurrentThreadId()) {
+    theirs_ = front ? ::GetWindowThreadProcessId(front, nullptr) : 0;
+    joined_ = theirs_ != 0 && theirs_ != own_ && ::AttachThreadInput(own_, theirs_, TRUE);
+    if (!joined_) {
+        force_foreground(window);
+        return;
+    }
+    // Joined, the window takes the front within the one input; the join and
+    // parting of force_foreground would part the inputs before the menu.
+    SystemForegroundLockTimeout timeout;
+    with_foreground_lock_off(timeout, [&] { return ::SetForegroundWindow(window) != 0; });
+}
+
+HeldKeyboard::~HeldKeyboard() { part(); }
+
+void HeldKeyboard::part() {
+    if (joined_) ::AttachThreadInput(own_, theirs_, FALSE);
+    joined_ = false;
+}
+
+bool HeldKeyboard::give_back(HWND previous_window, HWND previous_focus) {
+    part();
+    return restore_focus(previous_window, previous_focus);
+}
+
 bool restore_focus(HWND previous_window, HWND previous_focus) {
     if (!previous_window) return false;
     const bool ok = force_foreground(previous_window);

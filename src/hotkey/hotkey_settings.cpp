@@ -1,5 +1,8 @@
 #include "hotkey/hotkey_settings.hpp"
 
+#include <utility>
+#include <variant>
+
 #include "hotkey/binding.hpp"
 #include "hotkey/register_hotkey.hpp"
 #include "utf/stderr_line.hpp"
@@ -21,11 +24,12 @@ void tell_app(HotkeyState& state, HotkeyThreadEvent event) {
 }
 
 void stop_key_hook(HWND window, HotkeyState& state) {
-    if (!state.key_hook) return;
     clear_hook_target();
+    state.reports_keys = false;
+    forget_double_press(window, state);
+    if (!state.key_hook) return;
     stop_key_hook_thread(*state.key_hook);
     state.key_hook.reset();
-    forget_double_press(window, state);
 }
 
 std::vector<std::string> apply_hotkey_settings(HWND window, HotkeyState& state) {
@@ -33,20 +37,40 @@ std::vector<std::string> apply_hotkey_settings(HWND window, HotkeyState& state) 
     std::vector<std::string> texts;
     if (auto text = register_popup_hotkey(window, *state.config)) texts.push_back(std::move(*text));
 
-    const bool wanted = state.config->read([](const config::Config& c) { return wants_key_hook(c.hotkey); });
-    if (wanted && !state.key_hook) {
+    const auto [double_press, hot_key] = state.config->read([](const config::Config& c) {
+        const BindingResult parsed = parse_binding(c.hotkey.popup_menu);
+        const auto* binding = std::get_if<HotkeyBinding>(&parsed);
+        return std::pair{wants_double_press(c.hotkey), binding ? *binding : HotkeyBinding{}};
+    });
+    if (!double_press && hot_key.virtual_key == 0) {
+        stop_key_hook(window, state);
+        return texts;
+    }
+    publish_watched_hot_key(hot_key);
+    // Reports start afresh: a half-counted press and the events still queued
+    // from earlier reports (another generation) count for nothing.
+    if (double_press && !state.reports_keys) {
         forget_double_press(window, state);
         ++state.hook_generation;
         publish_hook_target(window, state.hook_generation);
-        auto hook = start_key_hook_thread();
-        if (hook) {
-            state.key_hook = std::move(*hook);
-        } else {
-            clear_hook_target();
-            texts.push_back(std::move(hook.error()));
-        }
-    } else if (!wanted) {
+    } else if (!double_press) {
+        clear_hook_target();
+        forget_double_press(window, state);
+    }
+    state.reports_keys = double_press;
+    if (state.key_hook) return texts;
+    auto hook = start_key_hook_thread();
+    if (hook) {
+        state.key_hook = std::move(*hook);
+    } else {
         stop_key_hook(window, state);
+        // Without double presses the hot key goes on working without the
+        // hook (its repeats and mask less exact): no news for the user.
+        if (double_press) {
+            texts.push_back(std::move(hook.error()));
+        } else {
+            utf::write_stderr_line(hook.error());
+        }
     }
     return texts;
 }

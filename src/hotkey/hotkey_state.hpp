@@ -12,6 +12,7 @@
 #include "hotkey/caret_worker.hpp"
 #include "hotkey/double_press.hpp"
 #include "hotkey/keyboard_hook.hpp"
+#include "hotkey/keyboard_owner.hpp"
 #include "hotkey/menu_content.hpp"
 #include "hotkey/thread_events.hpp"
 #include "runtime/channel.hpp"
@@ -34,14 +35,19 @@ struct HotkeyState {
     std::shared_ptr<store::Store> store;
     std::shared_ptr<clipboard::ClipboardWindow> clipboard;
     app::WakeCallback wake;
-    std::optional<KeyHookThread> key_hook;  // while some double press has an action
+    std::optional<KeyHookThread> key_hook;  // while a hot key is watched or some double press has an action
     uint64_t pending_generation = 0;        // a settings apply that waits for the menu to close; 0 none
     CaretWorker caret_worker;
-    uint32_t hook_generation = 0;  // key events of other hooks are dropped
+    uint32_t hook_generation = 0;  // key events of earlier reports are dropped
+    bool reports_keys = false;     // the hook reports key events for double presses
     DoublePressState double_press;
     bool menu_showing = false;
     bool close_pending = false;  // a close request came while the menu showed
     bool reopen_pending = false;  // the hot key came while the menu showed: a new menu once it has closed
+    std::optional<KeyboardOwner> next_owner;  // whose that new menu is: where the hot key was pressed
+    KeyboardOwner menu_owner;                 // whose the menu showing is
+    bool front_taken = false;                 // another window took the front from the menu
+    std::optional<uint32_t> acted_press;      // the hook's count of the hot-key press last acted on
     MenuRunner run_menu;
     std::optional<app::NoticeSink> notices;
 };

@@ -60,6 +60,11 @@ public:
         case WM_MENUSELECT:
             menu_tooltip::on_menu_select(wparam, lparam);
             return 0;
+        case WM_ACTIVATE:
+            // Another window took the front while the menu showed (a click
+            // into it ends the menu): the keyboard stays there.
+            if (LOWORD(wparam) == WA_INACTIVE && state_.menu_showing) state_.front_taken = true;
+            break;
         case WM_DESTROY:
             on_destroy(window);
             return 0;
@@ -71,12 +76,24 @@ public:
 
 private:
     void on_hotkey(HWND window, uint32_t modifiers) {
-        // While the modifier is still held, before the menu takes the foreground.
-        if (leaves_lone_modifier(modifiers)) send_keystrokes(modifier_mask());
+        if (state_.key_hook) {
+            // Windows repeats a held hot key (and Wine ignores MOD_NOREPEAT):
+            // the hook tells a repeat, which does nothing, from a new press.
+            const uint32_t press = hot_key_presses();
+            if (state_.acted_press == press) return;
+            state_.acted_press = press;
+        } else if (leaves_lone_modifier(modifiers)) {
+            // No hook masks the modifier in order with the keys: masked now,
+            // while the modifier may still be held.
+            send_keystrokes(modifier_mask());
+        }
         if (state_.menu_showing) {
             // The menu may be out of the user's reach (left open behind the
             // window that took a click): the hot key must always give a menu
-            // the user can use, so this one ends and a new one opens.
+            // the user can use, so this one ends and a new one opens, for the
+            // window the hot key was pressed in. The old menu's window is not
+            // brought back: the new menu would take it for the one in front.
+            state_.next_owner = hot_key_window_during_menu(state_.menu_owner);
             state_.reopen_pending = true;
             ::EndMenu();
             return;
@@ -109,6 +126,7 @@ private:
             }
             if (!std::exchange(state_.reopen_pending, false)) break;
             open_menu(window, true, MenuKind::Full);
+            state_.next_owner.reset();  // taken by the menu, or left by one that could not open
         }
         return 0;
     }
@@ -133,7 +151,7 @@ private:
     }
 
     void on_key_event(HWND window, const KeyEvent& event) {
-        if (!state_.key_hook || event.generation != state_.hook_generation) return;
+        if (!state_.key_hook || !state_.reports_keys || event.generation != state_.hook_generation) return;
         if (auto delay = count_key_event(state_.double_press, event.virtual_key, event.released, event.time,
                                          ::GetDoubleClickTime())) {
             ::SetTimer(window, TIMER_DOUBLE_PRESS, *delay, nullptr);

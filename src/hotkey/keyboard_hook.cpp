@@ -6,7 +6,10 @@
 #include <fmt/format.h>
 
 #include "hotkey/double_press.hpp"
+#include "hotkey/hot_key_watch.hpp"
+#include "hotkey/modifier_mask.hpp"
 #include "hotkey/paste_keys.hpp"
+#include "hotkey/send_keys.hpp"
 #include "runtime/channel.hpp"
 #include "runtime/messages.hpp"
 #include "win/system_error.hpp"
@@ -18,12 +21,36 @@ namespace {
 
 std::atomic<HWND> hook_window{nullptr};
 std::atomic<uint32_t> hook_generation{0};
+std::atomic<uint64_t> watched_hot_key{0};  // modifiers × 2³² + virtual key
+std::atomic<uint32_t> presses_seen{0};
+
+// Touched by the hook thread alone; one hook thread runs at a time.
+HotKeyWatch hook_watch;
+
+HotkeyBinding watched_binding() {
+    const uint64_t packed = watched_hot_key.load();
+    return {static_cast<uint32_t>(packed >> 32), static_cast<uint32_t>(packed)};
+}
+
+// The mask, then the held-back release as it came (scan code and extended
+// flag kept, so that right Alt stays right Alt), all tagged. Whether all of
+// it was taken; a release not taken would leave the key pressed, so the
+// caller then lets the real one through.
+bool send_mask_before(const KBDLLHOOKSTRUCT& release) {
+    const auto mask = modifier_mask();
+    const KeyStroke strokes[] = {mask[0], mask[1],
+                                 KeyStroke{static_cast<uint16_t>(release.vkCode), true,
+                                           static_cast<uint16_t>(release.scanCode),
+                                           (release.flags & LLKHF_EXTENDED) != 0}};
+    return send_keystrokes(strokes) == 3;
+}
 
 using HookReply = std::variant<DWORD, std::string>;
 
 void run_keyboard_hook_thread(const app::Sender<HookReply>& reply) {
     MSG msg;
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the id is handed out
+    hook_watch = HotKeyWatch{.presses = presses_seen.load()};
     win::UniqueHook hook(::SetWindowsHookExW(WH_KEYBOARD_LL, &keyboard_hook_proc, nullptr, 0));
     if (!hook) {
         reply.send(fmt::format("修飾キーの二度押しを検出するキーフックを設定できません: {}",
@@ -43,18 +70,27 @@ void publish_hook_target(HWND window, uint32_t generation) {
 
 void clear_hook_target() { hook_window.exchange(nullptr); }
 
+void publish_watched_hot_key(const HotkeyBinding& hot_key) {
+    watched_hot_key.exchange((static_cast<uint64_t>(hot_key.modifiers) << 32) | hot_key.virtual_key);
+}
+
+uint32_t hot_key_presses() { return presses_seen.load(); }
+
 LRESULT CALLBACK keyboard_hook_proc(int code, WPARAM wparam, LPARAM lparam) {
-    const HWND target = hook_window.load();
-    if (code >= 0 && target) {
-        const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
-        const bool own = (event->flags & LLKHF_INJECTED) != 0 && event->dwExtraInfo == SYNTHETIC_INPUT_TAG;
-        if (!own) {
-            const KeyEvent report{hook_generation.load(), fold_modifier(event->vkCode), (wparam & ~WPARAM{4}) == WM_KEYUP,
-                                  event->time};
-            ::PostMessageW(target, app::WM_HOTKEY_WND_KEY_EVENT, static_cast<WPARAM>(key_event_wparam(report)),
-                           static_cast<LPARAM>(key_event_lparam(report)));
-        }
+    if (code < 0) return ::CallNextHookEx(nullptr, code, wparam, lparam);
+    const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
+    const bool own = (event->flags & LLKHF_INJECTED) != 0 && event->dwExtraInfo == SYNTHETIC_INPUT_TAG;
+    if (own) return ::CallNextHookEx(nullptr, code, wparam, lparam);
+
+    const bool released = (wparam & ~WPARAM{4}) == WM_KEYUP;
+    const KeyVerdict verdict = watch_key(hook_watch, watched_binding(), event->vkCode, released, event->time);
+    presses_seen.store(hook_watch.presses);
+    if (const HWND target = hook_window.load()) {
+        const KeyEvent report{hook_generation.load(), fold_modifier(event->vkCode), released, event->time};
+        ::PostMessageW(target, app::WM_HOTKEY_WND_KEY_EVENT, static_cast<WPARAM>(key_event_wparam(report)),
+                       static_cast<LPARAM>(key_event_lparam(report)));
     }
+    if (verdict == KeyVerdict::MaskFirst && send_mask_before(*event)) return 1;
     return ::CallNextHookEx(nullptr, code, wparam, lparam);
 }
 

@@ -49,4 +49,13 @@ KeyboardOwner remember_keyboard() {
     return owner;
 }
 
+KeyboardOwner hot_key_window_during_menu(const KeyboardOwner& showing) {
+    return front_is_own_or_none() ? showing : remember_keyboard();
+}
+
+bool front_is_own_or_none() {
+    const HWND front = ::GetForegroundWindow();
+    return !front || ::GetWindowThreadProcessId(front, nullptr) == ::GetCurrentThreadId();
+}
+
 }  // namespace hotkey

@@ -22,6 +22,8 @@ inline constexpr uint32_t kVkRightWin = 0x5C;
 struct KeyStroke {
     uint16_t virtual_key = 0;
     bool key_up = false;
+    uint16_t scan_code = 0;  // of a key sent again as it came; 0 for the others
+    bool extended = false;   // the right-hand Alt, Ctrl and the like
     friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 

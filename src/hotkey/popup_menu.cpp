@@ -46,7 +46,12 @@ void begin_tooltip(HWND window, HotkeyState& state, const PopupMenuContent& cont
 }  // namespace
 
 void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind kind) {
-    const KeyboardOwner owner = remember_keyboard();
+    // A menu that the hot key opened in place of another belongs to the
+    // window the hot key was pressed in, which was found then.
+    auto pressed_in = std::exchange(state.next_owner, std::nullopt);
+    const KeyboardOwner owner = pressed_in ? *pressed_in : remember_keyboard();
+    state.menu_owner = owner;
+    state.front_taken = false;
     const config::Config settings = state.config->snapshot();
 
     PopupMenuContent content;
@@ -61,13 +66,14 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
 
     UINT choice = 0;
     bool ctrl = false, shift = false;
+    std::optional<HeldKeyboard> held;
     {
         auto plan = plan_popup_menu(content);
         const uint32_t downs = downs_to_first_entry(plan);
         // Thumbnail files are read as their items are made, a folder's when it opens.
         auto record = build_popup_menu(content, std::move(plan), dpi, state.store->data_dir());
         if (!record) return;
-        force_foreground(window);
+        held.emplace(window, owner.foreground);
         if (settings.hotkey.tooltip.enabled) begin_tooltip(window, state, content, settings.hotkey.tooltip);
         if (!state.close_pending) {
             // Opened from the keyboard, the first entry is highlighted at once,
@@ -88,14 +94,19 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
     }  // the menu goes here: the Windows menu first, its item records after
 
     if (state.close_pending) return;  // closing: nothing written, focus left alone
+    // Ended by the hot key for a new menu: the new menu takes the keyboard.
+    if (state.reopen_pending) return;
+    const auto give_back = [&] { return held->give_back(owner.foreground, owner.focus); };
     if (choice == 0 || choice - 1 >= content.entries.size()) {
-        restore_focus(owner.foreground, owner.focus);
+        // A click on another window ends the menu and brings that window to
+        // the front: the keyboard stays where the user put it.
+        if (!state.front_taken && front_is_own_or_none()) give_back();
         return;
     }
     const MenuEntry& entry = content.entries[choice - 1];
     const ChoiceContext context{state.store, state.config, state.clipboard};
     carry_out_choice(context, {entry.id, entry.source == kSourcePinned, ctrl, shift},
-                     {[&] { return restore_focus(owner.foreground, owner.focus); },
+                     {give_back,
                       [&] {
                           SystemPasteKeyboard keyboard(owner.foreground);
                           auto_paste(window, keyboard, *state.config,

@@ -13,7 +13,9 @@ uint32_t send_keystrokes(std::span<const KeyStroke> strokes) {
     for (size_t i = 0; i < strokes.size(); ++i) {
         inputs[i].type = INPUT_KEYBOARD;
         inputs[i].ki.wVk = strokes[i].virtual_key;
-        inputs[i].ki.dwFlags = strokes[i].key_up ? KEYEVENTF_KEYUP : 0;
+        inputs[i].ki.wScan = strokes[i].scan_code;
+        inputs[i].ki.dwFlags =
+            (strokes[i].key_up ? KEYEVENTF_KEYUP : 0) | (strokes[i].extended ? KEYEVENTF_EXTENDEDKEY : 0);
         inputs[i].ki.dwExtraInfo = SYNTHETIC_INPUT_TAG;
     }
     return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));

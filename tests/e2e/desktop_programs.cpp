@@ -59,22 +59,13 @@ bool Notepad::has_caret() const {
     return ::GetGUIThreadInfo(info_.dwThreadId, &info) && info.hwndCaret == edit_;
 }
 
-bool type_keys(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        inputs.push_back(input);
-    }
-    for (auto it = keys.end(); it != keys.begin();) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = *--it;
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+bool Notepad::ready_for_keys() const {
+    return bring_to_front() && wait_until([&] { return has_caret(); });
+}
+
+void Notepad::place(RECT where) const {
+    ::SetWindowPos(window_, nullptr, where.left, where.top, where.right - where.left, where.bottom - where.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {
@@ -113,9 +104,22 @@ bool xdotool(std::wstring arguments) {
 
 bool press_keys(std::string_view keys) { return xdotool(L"key " + utf::widen(keys)); }
 
-bool press_hot_key(std::string_view modifiers, std::string_view key) {
-    return xdotool(L"keydown " + utf::widen(modifiers) + L" key " + utf::widen(key) + L" sleep 0.2 keyup " +
-                   utf::widen(modifiers));
+namespace {
+
+std::wstring seconds(std::chrono::milliseconds time) {
+    return std::to_wstring(time.count() / 1000) + L"." + std::to_wstring(1000 + time.count() % 1000).substr(1);
+}
+
+}  // namespace
+
+bool press_hot_key(std::string_view modifiers, std::string_view key, std::chrono::milliseconds hold) {
+    return xdotool(L"keydown " + utf::widen(modifiers) + L" key " + utf::widen(key) + L" sleep " + seconds(hold) +
+                   L" keyup " + utf::widen(modifiers));
+}
+
+bool hold_hot_key(std::string_view modifiers, std::string_view key, std::chrono::milliseconds hold) {
+    return xdotool(L"keydown " + utf::widen(modifiers) + L" keydown " + utf::widen(key) + L" sleep " + seconds(hold) +
+                   L" keyup " + utf::widen(key) + L" keyup " + utf::widen(modifiers));
 }
 
 bool hold_keys(std::string_view keys) { return xdotool(L"keydown " + utf::widen(keys)); }

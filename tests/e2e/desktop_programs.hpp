@@ -5,7 +5,7 @@
 // person presses them (through xdotool, which reaches the Wine window that
 // has the X focus and so fires registered hot keys).
 
-#include <initializer_list>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -28,6 +28,10 @@ public:
     bool bring_to_front() const;
     // Whether its text box shows its caret (it has the keyboard focus).
     bool has_caret() const;
+    // In front with its caret, as a person waits for it before typing.
+    bool ready_for_keys() const;
+    // Moved and sized, so that two notepads lie side by side.
+    void place(RECT where) const;
 
 private:
     PROCESS_INFORMATION info_{};
@@ -35,19 +39,18 @@ private:
     HWND edit_ = nullptr;
 };
 
-// Presses the virtual keys in order and releases them in reverse order, as
-// Windows input that the Wine server routes to the foreground window.
-bool type_keys(std::initializer_list<WORD> keys);
-
 // `xdotool key` with the keys (as xdotool names them, "alt+c", "Return"),
 // started as a Unix program; true when it could be started.
 bool press_keys(std::string_view keys);
 
 // A hot key as a person presses it: the modifiers ("alt", "super+shift")
-// held, the key pressed and let go, the modifiers let go a moment later.
-// (`xdotool key alt+c` lets Alt go at once, before the program could answer
-// the hot key, as no hand does.)
-bool press_hot_key(std::string_view modifiers, std::string_view key);
+// held, the key pressed and let go, the modifiers let go `hold` later (a
+// quick hand lets go within a few tens of milliseconds).
+bool press_hot_key(std::string_view modifiers, std::string_view key,
+                   std::chrono::milliseconds hold = std::chrono::milliseconds(200));
+// The hot key held down, its key too, for `hold` (the X server repeats the
+// key meanwhile), then let go.
+bool hold_hot_key(std::string_view modifiers, std::string_view key, std::chrono::milliseconds hold);
 
 // The keys pressed and held, or let go again (`xdotool keydown`, `keyup`).
 bool hold_keys(std::string_view keys);

@@ -3,11 +3,13 @@
 // text is typed into notepad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/desktop_programs.hpp"
 #include "e2e/tavin_process.hpp"
@@ -19,30 +21,32 @@ namespace {
 using e2e::DataFolder;
 using e2e::TavinProcess;
 
-bool menu_on_screen(const TavinProcess& tavin, std::chrono::milliseconds deadline) {
-    return e2e::wait_until(
-        [&] {
-            const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
-            return menu && ::IsWindowVisible(*menu);
-        },
-        deadline);
+std::optional<HWND> shown_menu(const TavinProcess& tavin) {
+    const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
+    if (menu && ::IsWindowVisible(*menu)) return menu;
+    return std::nullopt;
 }
 
-// Wine moves the X focus to notepad a little after Windows has made it the
-// foreground window, and the X server gives keys to the window with the X
-// focus: keys sent in between are lost. Wine also hands X keys to the window
-// with the X focus but Windows input (the masking key) to the foreground
-// window; when the hot-key thread answers late, the two part and notepad now
-// and then takes the Alt release alone and sits in its menu bar, where the
-// next Alt+C only ends that. The keys are pressed again, as a person would,
-// while no menu shows.
-bool menu_opened_by(const TavinProcess& tavin, const e2e::Notepad& notepad, const std::function<bool()>& press) {
+bool menu_on_screen(const TavinProcess& tavin, std::chrono::milliseconds deadline) {
+    return e2e::wait_until([&] { return shown_menu(tavin).has_value(); }, deadline);
+}
+
+// The menu shows and its thread waits for the person's choice: by then the
+// menu's window is on the X display, with the keyboard where the program put
+// it, as a person who reads the menu before typing finds it.
+bool menu_ready(const TavinProcess& tavin) {
     using namespace std::chrono_literals;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!notepad.bring_to_front() || !press()) return false;
-        if (menu_on_screen(tavin, 15s)) return true;
-    }
-    return false;
+    if (!menu_on_screen(tavin, 15s)) return false;
+    const auto menu = shown_menu(tavin);
+    DWORD_PTR ignored = 0;
+    return menu && ::SendMessageTimeoutW(*menu, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored) != 0;
+}
+
+// Notepad in front with its caret (Wine moves the X focus to it along with
+// the caret; keys typed before would go elsewhere), then the keys that open
+// the menu, pressed once.
+bool menu_opened_by(const TavinProcess& tavin, const e2e::Notepad& notepad, const std::function<bool()>& press) {
+    return notepad.ready_for_keys() && press() && menu_ready(tavin);
 }
 
 // TAVIN over a data folder of its own, with two copies in its history.
@@ -57,6 +61,11 @@ struct PopupMenu : testing::Test {
             ASSERT_TRUE(e2e::write_clipboard_text(text));
             ASSERT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, text); })) << running->standard_error();
         }
+    }
+    // Closing the viewer ends the program (no tray icon), normally.
+    void quit() {
+        ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+        EXPECT_EQ(running->wait_for_exit(), 0u) << running->standard_error();
     }
     DataFolder folder;
     std::optional<TavinProcess> running;
@@ -75,19 +84,15 @@ TEST_F(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) 
 
     e2e::Notepad notepad;
     ASSERT_TRUE(menu_opened_by(tavin, notepad, [] { return e2e::press_keys("ctrl+shift+v"); })) << tavin.standard_error();
-    // The choice is typed as Windows input: the X server gives X keys to the
-    // window with the X focus (notepad's), and Wine hands them to notepad's
-    // thread, never to a menu owned by a hidden window of another program.
-    ASSERT_TRUE(e2e::type_keys({VK_RETURN}));  // the newest entry is highlighted
+    ASSERT_TRUE(e2e::press_keys("Return"));  // the newest entry is highlighted
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 
     notepad.clear();
     ASSERT_TRUE(menu_opened_by(tavin, notepad, [] { return e2e::press_keys("ctrl ctrl"); })) << tavin.standard_error();
-    ASSERT_TRUE(e2e::type_keys({'2'}));
+    ASSERT_TRUE(e2e::press_keys("2"));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
 
-    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
-    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+    quit();
 }
 
 // Whether the open menu's top-left corner is where the caret of notepad's
@@ -109,10 +114,7 @@ POINT far_corner(const e2e::Notepad& notepad) {
 }
 
 bool menu_gone(const TavinProcess& tavin) {
-    return e2e::wait_until([&] {
-        const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
-        return !menu || !::IsWindowVisible(*menu);
-    });
+    return e2e::wait_until([&] { return !shown_menu(tavin); });
 }
 
 bool alt_c() { return e2e::press_hot_key("alt", "c"); }
@@ -122,51 +124,62 @@ bool alt_c() { return e2e::press_hot_key("alt", "c"); }
 // and a menu left by a click elsewhere must not keep the hot key from working.
 TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOrAClickElsewhere) {
     // Cells copied from a spreadsheet, parted by a tab.
-    const std::wstring older = L"先に写した\ttext", newest = L"最後に写した text";
-    ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
+    const std::wstring older = L"先に写した\ttext", newest = L"最後に写した text", pinned = L"ピン留めの文";
+    e2e::write_pinned_text(folder, "11111111-0000-4000-8000-000000000004", "定型文", pinned);
+    // The pinned submenu first, so that the last item is the older copy.
+    ASSERT_NO_FATAL_FAILURE(start("[general]\nshow_trayicon = false\n[hotkey]\nmenu_pinned_first = true\n", older, newest));
     TavinProcess& tavin = *running;
 
     e2e::Notepad notepad;
     ASSERT_TRUE(e2e::move_mouse(far_corner(notepad)));
-    // A person starts typing once the text box shows its caret.
-    ASSERT_TRUE(notepad.bring_to_front() && e2e::wait_until([&] { return notepad.has_caret(); }));
+    // The choices are typed as X keys, the pointer away from the menu.
     ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     EXPECT_TRUE(menu_at_caret(tavin, notepad));
     e2e::screenshot("1-alt-c");
-    // The choices are typed as Windows input, which Windows gives to the
-    // thread in front (the menu's); X keys would go to notepad, the window
-    // with the X focus (see above).
-    ASSERT_TRUE(e2e::type_keys({VK_RETURN}));  // the newest entry is highlighted
+    ASSERT_TRUE(e2e::press_keys("Return"));  // the newest entry is highlighted
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
     e2e::screenshot("2-enter");
 
     notepad.clear();
     ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
-    ASSERT_TRUE(e2e::type_keys({'2'}));
+    ASSERT_TRUE(e2e::press_keys("2"));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
     e2e::screenshot("3-digit");
 
     notepad.clear();
     ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
-    ASSERT_TRUE(e2e::type_keys({VK_ESCAPE}));
+    ASSERT_TRUE(e2e::press_keys("Down Return"));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
+
+    // The mnemonic of the pinned submenu opens it, a digit there chooses.
+    notepad.clear();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
+    ASSERT_TRUE(e2e::press_keys("p"));
+    e2e::screenshot("4-pinned-submenu");
+    ASSERT_TRUE(e2e::press_keys("1"));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == pinned; })) << tavin.standard_error();
+
+    notepad.clear();
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
+    ASSERT_TRUE(e2e::press_keys("Escape"));
     EXPECT_TRUE(menu_gone(tavin));
-    e2e::screenshot("4-escape");
+    e2e::screenshot("5-escape");
     ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     EXPECT_TRUE(menu_at_caret(tavin, notepad));  // notepad got its caret back with the keyboard
-    e2e::screenshot("5-alt-c-after-escape");
-    ASSERT_TRUE(e2e::type_keys({'1'}));
+    e2e::screenshot("6-alt-c-after-escape");
+    ASSERT_TRUE(e2e::press_keys("1"));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 
     notepad.clear();
     ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     ASSERT_TRUE(e2e::click_at(far_corner(notepad)));  // notepad's text, away from the menu
-    e2e::screenshot("6-click-elsewhere");
+    e2e::screenshot("7-click-elsewhere");
     EXPECT_TRUE(menu_gone(tavin));
     ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
-    e2e::screenshot("7-alt-c-after-click");
-    ASSERT_TRUE(e2e::type_keys({VK_RETURN}));
+    e2e::screenshot("8-alt-c-after-click");
+    ASSERT_TRUE(e2e::press_keys("Return"));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
-    e2e::screenshot("8-enter-after-click");
+    e2e::screenshot("9-enter-after-click");
 
     // Chosen by the mouse: the last item, the older copy. The pointer goes
     // onto the item first, as a hand moves it; a click that a busy machine
@@ -186,10 +199,95 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOr
         chosen = e2e::wait_until([&] { return notepad.text() == older; }, std::chrono::seconds(5));
     }
     EXPECT_TRUE(chosen) << "notepad holds \"" << utf::narrow(notepad.text()) << "\"; " << tavin.standard_error();
-    e2e::screenshot("9-mouse");
+    e2e::screenshot("10-mouse");
 
-    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
-    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+    quit();
+}
+
+// A quick hand lets Alt go a moment after C, before the program has answered
+// the hot key: the lone Alt must not reach notepad, whose menu bar would then
+// take the next keys (the typed letter below, or a click meant for the menu).
+TEST_F(PopupMenu, AQuickAltCNeverLeavesNotepadInItsMenuBar) {
+    ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, L"先に写した text", L"最後に写した text"));
+    TavinProcess& tavin = *running;
+    e2e::Notepad notepad;
+    std::wstring typed;
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(menu_opened_by(tavin, notepad, [] {
+            return e2e::press_hot_key("alt", "c", std::chrono::milliseconds(20));
+        })) << tavin.standard_error();
+        ASSERT_TRUE(e2e::press_keys("Escape"));
+        ASSERT_TRUE(menu_gone(tavin));
+        ASSERT_TRUE(notepad.ready_for_keys());
+        typed += L"x";
+        ASSERT_TRUE(e2e::press_keys("x"));
+        const bool got = e2e::wait_until([&] { return notepad.text() == typed; }, std::chrono::seconds(3));
+        if (!got) e2e::screenshot("quick-fail");
+        ASSERT_TRUE(got) << tavin.standard_error()
+            << "notepad holds \"" << utf::narrow(notepad.text()) << "\"";
+    }
+    quit();
+}
+
+// Held, the hot key repeats; the menu opens once and stays, and the key let
+// go still chooses in it.
+TEST_F(PopupMenu, AltCHeldForASecondOpensOneMenu) {
+    const std::wstring older = L"先に写した text", newest = L"最後に写した text";
+    ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
+    TavinProcess& tavin = *running;
+    e2e::Notepad notepad;
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, [] {
+        return e2e::hold_hot_key("alt", "c", std::chrono::seconds(1));
+    })) << tavin.standard_error();
+    // Every menu that was shown, and whether one was gone for a moment, until
+    // the keys have been let go.
+    std::vector<HWND> menus;
+    bool gone_between = false;
+    e2e::wait_until(
+        [&] {
+            if (const auto menu = shown_menu(tavin)) {
+                if (std::find(menus.begin(), menus.end(), *menu) == menus.end()) menus.push_back(*menu);
+            } else {
+                gone_between = true;
+            }
+            return false;
+        },
+        std::chrono::milliseconds(2000));
+    EXPECT_EQ(menus.size(), 1u);
+    EXPECT_FALSE(gone_between);
+    ASSERT_TRUE(e2e::wait_until([] { return ::GetAsyncKeyState(VK_MENU) >= 0 && ::GetAsyncKeyState('C') >= 0; }));
+    ASSERT_TRUE(e2e::press_keys("Down Return"));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
+    quit();
+}
+
+// The menu opened over one notepad, the user switches to another and presses
+// Alt+C there: the choice goes where the hot key was pressed. (A click
+// outside a menu only ends the menu, as on Windows: the second click brings
+// the other notepad forward.)
+TEST_F(PopupMenu, AltCInASecondNotepadPastesThere) {
+    const std::wstring older = L"先に写した text", newest = L"最後に写した text";
+    ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
+    TavinProcess& tavin = *running;
+    e2e::Notepad first, second;
+    first.place({20, 40, 520, 440});
+    second.place({560, 40, 1060, 440});
+    const bool opened = menu_opened_by(tavin, first, alt_c);
+    if (!opened) e2e::screenshot("second-fail");
+    ASSERT_TRUE(opened) << tavin.standard_error() << " front " << ::GetForegroundWindow() << " first " << first.window()
+                        << " caret " << first.has_caret();
+    ASSERT_TRUE(e2e::click_at(far_corner(second)));
+    ASSERT_TRUE(menu_gone(tavin));
+    ASSERT_TRUE(e2e::click_at(far_corner(second)));
+    ASSERT_TRUE(e2e::wait_until([&] { return ::GetForegroundWindow() == second.window() && second.has_caret(); }))
+        << "in front: " << ::GetForegroundWindow() << " first " << first.window() << " second " << second.window()
+        ;
+    ASSERT_TRUE(menu_opened_by(tavin, second, alt_c)) << tavin.standard_error();
+    ASSERT_TRUE(e2e::press_keys("Return"));
+    EXPECT_TRUE(e2e::wait_until([&] { return second.text() == newest; })) << tavin.standard_error();
+    EXPECT_EQ(first.text(), L"");
+    quit();
 }
 
 // A hot key with Win, still held when the entry is chosen: the paste waits
@@ -202,15 +300,16 @@ TEST_F(PopupMenu, AWinHotKeyPastesOnceWinIsLetGo) {
               older, newest));
     TavinProcess& tavin = *running;
     e2e::Notepad notepad;
-    ASSERT_TRUE(notepad.bring_to_front() && e2e::hold_keys("super"));
+    // Two programs of xdotool: C only once Win is down.
+    ASSERT_TRUE(notepad.ready_for_keys() && e2e::hold_keys("super"));
+    ASSERT_TRUE(e2e::wait_until([] { return ::GetAsyncKeyState(VK_LWIN) < 0; }));
     ASSERT_TRUE(menu_opened_by(tavin, notepad, [] { return e2e::press_keys("c"); })) << tavin.standard_error();
-    ASSERT_TRUE(e2e::type_keys({VK_RETURN}));
+    ASSERT_TRUE(e2e::press_keys("Return"));
     EXPECT_FALSE(e2e::wait_until([&] { return !notepad.text().empty(); }, std::chrono::milliseconds(700)));
     ASSERT_TRUE(e2e::release_keys("super"));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 
-    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
-    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+    quit();
 }
 
 }  // namespace

@@ -89,6 +89,17 @@ bool blobs_hold(const DataFolder& folder, const std::wstring& text) {
     return false;
 }
 
+void write_pinned_text(const DataFolder& folder, const std::string& id, const std::string& title,
+                       const std::wstring& text) {
+    std::string blob(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+    std::filesystem::create_directory(folder / "blobs");
+    test::write_file(folder / "blobs" / (id + "_0.bin"), blob);
+    test::write_file(folder / "pinned.toml",
+                     "schema_version = 1\n\n[[nodes]]\nid = \"" + id + "\"\norder = 0\nkind = \"item\"\ntitle = \"" +
+                         title + "\"\nmodified = 1.0\n\n[[nodes.formats]]\nformat_name = \"CF_UNICODETEXT\"\nformat_id = 13\n"
+                         "blob = \"" + id + "_0.bin\"\nsize = " + std::to_string(blob.size()) + "\n");
+}
+
 std::string history_file(const DataFolder& folder) {
     std::error_code error;
     return std::filesystem::exists(folder / "history.toml", error) ? test::read_file(folder / "history.toml") : "";

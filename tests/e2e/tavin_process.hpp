@@ -49,6 +49,11 @@ std::map<std::string, std::string> folder_contents(const std::filesystem::path& 
 // has written it.
 bool blobs_hold(const DataFolder& folder, const std::wstring& text);
 
+// A pinned item holding the text, written into the data folder before the
+// program starts: its blob file and pinned.toml with it alone.
+void write_pinned_text(const DataFolder& folder, const std::string& id, const std::string& title,
+                       const std::wstring& text);
+
 // history.toml as it stands; empty when there is none.
 std::string history_file(const DataFolder& folder);
 

@@ -170,14 +170,8 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
 TEST_F(ViewerActions, APinnedTemplateIsSentWithTheDateAndTimeFilledIn) {
     const std::string id = "11111111-0000-4000-8000-000000000003";
     const std::wstring stored = L"日付%d 時刻%t";
-    std::string blob(reinterpret_cast<const char*>(stored.c_str()), (stored.size() + 1) * sizeof(wchar_t));
-    std::filesystem::create_directory(folder / "blobs");
-    test::write_file(folder / "blobs" / (id + "_0.bin"), blob);
-    test::write_file(folder / "pinned.toml",
-                     "schema_version = 1\n\n[[nodes]]\nid = \"" + id +
-                         "\"\norder = 0\nkind = \"item\"\ntitle = \"定型文\"\nmodified = 1.0\n\n"
-                         "[[nodes.formats]]\nformat_name = \"CF_UNICODETEXT\"\nformat_id = 13\n"
-                         "blob = \"" + id + "_0.bin\"\nsize = " + std::to_string(blob.size()) + "\n");
+    e2e::write_pinned_text(folder, id, "定型文", stored);
+    const std::string blob(reinterpret_cast<const char*>(stored.c_str()), (stored.size() + 1) * sizeof(wchar_t));
     test::write_file(folder / "config.toml",
                      std::string(e2e::kNoTrayConfig) +
                          "[tools.text]\nconvert_date_on_send = true\ndate_format = \"yyyy\"\ntime_format = \"'T'HH\"\n");

@@ -103,10 +103,10 @@ TEST(DoublePress, KeyEventsSurviveTheMessageParameters) {
 
 TEST(DoublePress, ActionsFollowTheSettingsOfTheirModifier) {
     config::HotkeyConfig settings;
-    EXPECT_FALSE(wants_key_hook(settings));
+    EXPECT_FALSE(wants_double_press(settings));
     settings.double_press_shift = config::DoublePressAction::Viewer;
     settings.double_press_alt = config::DoublePressAction::MenuPinned;
-    EXPECT_TRUE(wants_key_hook(settings));
+    EXPECT_TRUE(wants_double_press(settings));
     EXPECT_EQ(double_press_action(kVkControl, settings), config::DoublePressAction::None);
     EXPECT_EQ(double_press_action(kVkShift, settings), config::DoublePressAction::Viewer);
     EXPECT_EQ(double_press_action(kVkMenu, settings), config::DoublePressAction::MenuPinned);

@@ -7,6 +7,7 @@
 #include "hotkey/hotkey_thread_fixture.hpp"
 #include "hotkey/recording_window.hpp"
 #include "hotkey/register_hotkey.hpp"
+#include "hotkey/typed_keys.hpp"
 #include "runtime/messages.hpp"
 
 namespace {
@@ -82,9 +83,9 @@ TEST(HotkeyThread, OneMenuAtATimeWithSettingsDeferredUntilItCloses) {
     thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
     thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 7);
     thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 8);
-    // The hot key again ends the menu, whether or not the user can still
-    // reach it, and opens a new one; the tray's request opened none.
-    thread.post(WM_HOTKEY, HOTKEY_ID_POPUP_MENU);
+    // The hot key pressed again ends the menu, whether or not the user can
+    // still reach it, and opens a new one; the tray's request opened none.
+    test::type({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
     EXPECT_EQ(thread.wait_for_menus(2), (std::vector<MenuCall>{{true, MenuKind::Full}, {true, MenuKind::Full}}));
     // Only the later generation, once, between the two menus.
     EXPECT_EQ(next_report(thread), (HotkeyApplyReport{{}, 8}));
@@ -97,6 +98,18 @@ TEST(HotkeyThread, OneMenuAtATimeWithSettingsDeferredUntilItCloses) {
     thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
     const auto calls = thread.wait_for_menus(3);
     EXPECT_EQ(calls, (std::vector<MenuCall>{{true, MenuKind::Full}, {true, MenuKind::Full}, {false, MenuKind::Full}}));
+    thread.close_menu();
+}
+
+// Windows repeats the hot key while it is held (Wine even with MOD_NOREPEAT).
+TEST(HotkeyThread, AHeldHotKeyOpensOneMenuAndANewPressAnother) {
+    test::HotkeyThread thread(with_binding(kCombination));
+    test::type_held({VK_CONTROL, VK_MENU, VK_SHIFT}, '6', 5);
+    ASSERT_EQ(thread.wait_for_menus(1).size(), 1u);
+    EXPECT_EQ(thread.wait_for_menus(2, 700ms).size(), 1u);
+    test::type({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
+    EXPECT_EQ(thread.wait_for_menus(2).size(), 2u);
+    EXPECT_EQ(thread.wait_for_menus(3, 700ms).size(), 2u);
     thread.close_menu();
 }
 
@@ -161,9 +174,9 @@ TEST(HotkeyThread, TheHookFollowsTheSettings) {
     EXPECT_EQ(thread.wait_for_menus(1), (std::vector<MenuCall>{{true, MenuKind::Full}}));
     thread.close_menu();
 
-    // No action left: the hook stops, and a half-counted press is forgotten.
-    // Back on, the new hook has generation 2 and the old one's events are
-    // dropped. Had either counted, the one release after would be a double
+    // No action left: the hook stops reporting (it goes on watching the hot
+    // key), and a half-counted press is forgotten. Back on, the reports have
+    // generation 2 and the old ones' events are dropped. Had either counted, the one release after would be a double
     // press (the waits below only look for one that should not come).
     post_release(thread, 1, kVkControl, 2000);
     settings.hotkey.double_press_ctrl = settings.hotkey.double_press_alt = config::DoublePressAction::None;

@@ -8,6 +8,8 @@
 #include "hotkey/foreign_editor.hpp"
 #include "hotkey/hotkey_thread_fixture.hpp"
 #include "hotkey/menu_plan.hpp"
+#include "hotkey/menu_thumbnails.hpp"
+#include "hotkey/typed_keys.hpp"
 #include "hotkey/popup_menu_build.hpp"
 #include "images/dib_fixture.hpp"
 #include "runtime/messages.hpp"
@@ -21,6 +23,7 @@
 namespace {
 
 using namespace hotkey;
+using test::type;
 
 store::HistoryEntry text_entry(std::string_view text) {
     store::HistoryEntry entry;
@@ -84,22 +87,6 @@ TEST(BuildPopupMenu, MakesTheOwnerDrawnItemsOfThePlan) {
     EXPECT_EQ(item_at(empty, 0)->label, L"（空）");
     EXPECT_TRUE(::GetMenuState(empty, 0, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_EQ(::GetMenuItemID(empty, 0), 0u);
-}
-
-// Presses and releases the keys in order, as another program would (no tag).
-void type(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (bool up : {false, true}) {
-        for (WORD key : keys) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = key;
-            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-            if (up) inputs.insert(inputs.begin() + static_cast<ptrdiff_t>(keys.size()), input);
-            else inputs.push_back(input);
-        }
-    }
-    ASSERT_EQ(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
 }
 
 bool menu_on_screen() {

@@ -1,0 +1,19 @@
+#pragma once
+
+// Keys typed as another program types them (SendInput without the program's
+// tag), so that the keyboard hook counts them and Windows fires hot keys.
+
+#include <initializer_list>
+
+#include <windows.h>
+
+namespace test {
+
+// Presses the keys in order and releases them in reverse order.
+void type(std::initializer_list<WORD> keys);
+
+// The modifiers held, the key pressed and repeated `repeats` times more (as
+// a held key repeats), then everything let go.
+void type_held(std::initializer_list<WORD> modifiers, WORD key, int repeats);
+
+}  // namespace test
