@@ -4,12 +4,14 @@
 #   PURE: free of the Windows API, so it is also built (and tested with
 #   sanitizers) by the host build. Without PURE the library exists only in the
 #   Windows build.
-# tavin_test(NAME [PURE] SOURCES ... [DEPS ...])
+# tavin_test(NAME [PURE] SOURCES ... [DEPS ...] [RUN_WITH SCRIPT])
 #   One GoogleTest executable, registered with ctest. Windows test executables
 #   run through wine (the cross-compiling emulator), in parallel, inside one
 #   Wine session (scripts/wine-env.sh). What they share is serialised with ctest
 #   resource locks: tests that use the real clipboard hold wine_clipboard;
 #   tests that need the keyboard focus or read the screen hold wine_desktop.
+#   RUN_WITH names a script that runs the executable instead (its first
+#   argument), for tests that need a session of their own.
 
 add_library(tavin_options INTERFACE)
 target_compile_options(tavin_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
@@ -92,7 +94,7 @@ endfunction()
 # it and on libraries of folders lower on the ladder (src/ladder.txt); a pure
 # one only on pure ones. So the libraries form no cycle.
 function(tavin_library name)
-  cmake_parse_arguments(ARG "PURE" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PURE" "RUN_WITH" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_PURE AND NOT WIN32)
     return()
   endif()
@@ -121,7 +123,7 @@ function(tavin_library name)
 endfunction()
 
 function(tavin_test name)
-  cmake_parse_arguments(ARG "PURE" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PURE" "RUN_WITH" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_PURE AND NOT WIN32)
     return()
   endif()
@@ -133,6 +135,10 @@ function(tavin_test name)
   add_executable(${name} ${ARG_SOURCES} ${extra})
   tavin_fast_build(${name})
   target_link_libraries(${name} PRIVATE tavin_options tavin_test_support GTest::gtest_main ${ARG_DEPS})
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_RUN_WITH)
+    add_test(NAME ${name} COMMAND bash ${ARG_RUN_WITH} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TAVIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

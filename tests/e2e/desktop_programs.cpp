@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "e2e/tavin_process.hpp"
@@ -71,7 +72,7 @@ void Notepad::place(RECT where) const {
 namespace {
 
 // Wine runs a program that is not a Windows executable as a Unix process; it
-// has no handle to wait on, so callers wait for what it does. A missing
+// gives no handle to wait on, so callers wait for what it does. A missing
 // program is named as such rather than left to a test that cannot say why.
 bool start_unix_program(const wchar_t* path, std::wstring command) {
     std::string unix_path = utf::narrow(std::wstring_view(path).substr(2));
@@ -87,18 +88,58 @@ bool start_unix_program(const wchar_t* path, std::wstring command) {
         ADD_FAILURE() << "cannot start " << unix_path << ": error " << ::GetLastError();
         return false;
     }
-    if (info.hThread) ::CloseHandle(info.hThread);
-    if (info.hProcess) ::CloseHandle(info.hProcess);
+    // For a Unix program Wine hands back no process handle and leaves the
+    // thread handle as it found it on its stack: closing that value would
+    // close whatever handle of ours happens to have it (once, this process's
+    // window station, and the clipboard could no longer be opened).
+    if (info.hProcess && ::GetProcessId(info.hProcess) == info.dwProcessId) {
+        ::CloseHandle(info.hThread);
+        ::CloseHandle(info.hProcess);
+    }
     return true;
 }
 
 }  // namespace
 
+KeysUnderway::KeysUnderway(std::wstring done_file, std::wstring arguments)
+    : done_file_(std::move(done_file)), arguments_(std::move(arguments)) {}
+
+KeysUnderway::KeysUnderway(KeysUnderway&& other) noexcept
+    : done_file_(std::exchange(other.done_file_, {})), arguments_(std::move(other.arguments_)), ended_(other.ended_) {}
+
+KeysUnderway::~KeysUnderway() { wait(); }
+
+bool KeysUnderway::wait() {
+    if (done_file_.empty()) return ended_;
+    ended_ = wait_until([&] { return ::GetFileAttributesW(done_file_.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                        std::chrono::seconds(20));
+    ::DeleteFileW(done_file_.c_str());
+    done_file_.clear();
+    EXPECT_TRUE(ended_) << "xdotool did not end: " << utf::narrow(arguments_);
+    return ended_;
+}
+
 namespace {
 
-bool xdotool(std::wstring arguments) {
-    return start_unix_program(L"Z:\\usr\\bin\\xdotool", L"/usr/bin/xdotool " + arguments);
+// Wine gives no handle to wait on a Unix program, so a file that the shell
+// makes once xdotool has ended tells.
+KeysUnderway start_xdotool(const std::wstring& arguments) {
+    static int calls = 0;
+    const std::wstring done = L"/tmp/tavin-xdotool-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(++calls);
+    if (::GetFileAttributesW(L"Z:\\usr\\bin\\xdotool") == INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << "program missing: /usr/bin/xdotool (bash scripts/setup.sh installs it)";
+        return KeysUnderway(L"", arguments);
+    }
+    if (!start_unix_program(L"Z:\\bin\\sh", L"/bin/sh -c \"/usr/bin/xdotool " + arguments + L"; : > " + done + L"\""))
+        return KeysUnderway(L"", arguments);
+    return KeysUnderway(L"Z:" + done, arguments);
 }
+
+// xdotool run to its end: the keys of one call are all sent before the next
+// call's, as one hand presses them (two xdotool processes running at once
+// would mix their keys).
+bool xdotool(const std::wstring& arguments) { return start_xdotool(arguments).wait(); }
 
 }  // namespace
 
@@ -117,8 +158,8 @@ bool press_hot_key(std::string_view modifiers, std::string_view key, std::chrono
                    L" keyup " + utf::widen(modifiers));
 }
 
-bool hold_hot_key(std::string_view modifiers, std::string_view key, std::chrono::milliseconds hold) {
-    return xdotool(L"keydown " + utf::widen(modifiers) + L" keydown " + utf::widen(key) + L" sleep " + seconds(hold) +
+KeysUnderway hold_hot_key(std::string_view modifiers, std::string_view key, std::chrono::milliseconds hold) {
+    return start_xdotool(L"keydown " + utf::widen(modifiers) + L" keydown " + utf::widen(key) + L" sleep " + seconds(hold) +
                    L" keyup " + utf::widen(key) + L" keyup " + utf::widen(modifiers));
 }
 

@@ -39,7 +39,24 @@ private:
     HWND edit_ = nullptr;
 };
 
-// `xdotool key` with the keys (as xdotool names them, "alt+c", "Return"),
+// Keys that xdotool is still sending; `wait` (or the end of the object)
+// waits until it has ended. Whether they were all sent.
+class KeysUnderway {
+public:
+    KeysUnderway(std::wstring done_file, std::wstring arguments);
+    ~KeysUnderway();
+    KeysUnderway(KeysUnderway&& other) noexcept;
+    KeysUnderway& operator=(KeysUnderway&&) = delete;
+    bool wait();
+
+private:
+    std::wstring done_file_;  // empty once waited for, or when xdotool never started
+    std::wstring arguments_;
+    bool ended_ = false;
+};
+
+// Each of these runs xdotool to its end before it returns, so that the keys of
+// two calls never mix. `xdotool key` with the keys (as xdotool names them, "alt+c", "Return"),
 // started as a Unix program; true when it could be started.
 bool press_keys(std::string_view keys);
 
@@ -49,8 +66,8 @@ bool press_keys(std::string_view keys);
 bool press_hot_key(std::string_view modifiers, std::string_view key,
                    std::chrono::milliseconds hold = std::chrono::milliseconds(200));
 // The hot key held down, its key too, for `hold` (the X server repeats the
-// key meanwhile), then let go.
-bool hold_hot_key(std::string_view modifiers, std::string_view key, std::chrono::milliseconds hold);
+// key meanwhile), then let go; returns at once, while the keys are held.
+KeysUnderway hold_hot_key(std::string_view modifiers, std::string_view key, std::chrono::milliseconds hold);
 
 // The keys pressed and held, or let go again (`xdotool keydown`, `keyup`).
 bool hold_keys(std::string_view keys);

@@ -237,8 +237,10 @@ TEST_F(PopupMenu, AltCHeldForASecondOpensOneMenu) {
     ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
     TavinProcess& tavin = *running;
     e2e::Notepad notepad;
-    ASSERT_TRUE(menu_opened_by(tavin, notepad, [] {
-        return e2e::hold_hot_key("alt", "c", std::chrono::seconds(1));
+    std::optional<e2e::KeysUnderway> held;
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, [&] {
+        held.emplace(e2e::hold_hot_key("alt", "c", std::chrono::seconds(1)));
+        return true;
     })) << tavin.standard_error();
     // Every menu that was shown, and whether one was gone for a moment, until
     // the keys have been let go.
@@ -256,7 +258,7 @@ TEST_F(PopupMenu, AltCHeldForASecondOpensOneMenu) {
         std::chrono::milliseconds(2000));
     EXPECT_EQ(menus.size(), 1u);
     EXPECT_FALSE(gone_between);
-    ASSERT_TRUE(e2e::wait_until([] { return ::GetAsyncKeyState(VK_MENU) >= 0 && ::GetAsyncKeyState('C') >= 0; }));
+    ASSERT_TRUE(held->wait());
     ASSERT_TRUE(e2e::press_keys("Down Return"));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; })) << tavin.standard_error();
     quit();
@@ -264,8 +266,8 @@ TEST_F(PopupMenu, AltCHeldForASecondOpensOneMenu) {
 
 // The menu opened over one notepad, the user switches to another and presses
 // Alt+C there: the choice goes where the hot key was pressed. (A click
-// outside a menu only ends the menu, as on Windows: the second click brings
-// the other notepad forward.)
+// outside a menu only ends the menu: the second click brings the other
+// notepad forward.)
 TEST_F(PopupMenu, AltCInASecondNotepadPastesThere) {
     const std::wstring older = L"先に写した text", newest = L"最後に写した text";
     ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
@@ -273,16 +275,15 @@ TEST_F(PopupMenu, AltCInASecondNotepadPastesThere) {
     e2e::Notepad first, second;
     first.place({20, 40, 520, 440});
     second.place({560, 40, 1060, 440});
-    const bool opened = menu_opened_by(tavin, first, alt_c);
-    if (!opened) e2e::screenshot("second-fail");
-    ASSERT_TRUE(opened) << tavin.standard_error() << " front " << ::GetForegroundWindow() << " first " << first.window()
-                        << " caret " << first.has_caret();
+    ASSERT_TRUE(menu_opened_by(tavin, first, alt_c)) << tavin.standard_error();
     ASSERT_TRUE(e2e::click_at(far_corner(second)));
     ASSERT_TRUE(menu_gone(tavin));
+    // The menu took the click, so the first notepad gets the keyboard back,
+    // as the user sees before clicking again.
+    ASSERT_TRUE(e2e::wait_until([&] { return ::GetForegroundWindow() == first.window() && first.has_caret(); }));
     ASSERT_TRUE(e2e::click_at(far_corner(second)));
     ASSERT_TRUE(e2e::wait_until([&] { return ::GetForegroundWindow() == second.window() && second.has_caret(); }))
-        << "in front: " << ::GetForegroundWindow() << " first " << first.window() << " second " << second.window()
-        ;
+        << "in front: " << ::GetForegroundWindow() << " first " << first.window() << " second " << second.window();
     ASSERT_TRUE(menu_opened_by(tavin, second, alt_c)) << tavin.standard_error();
     ASSERT_TRUE(e2e::press_keys("Return"));
     EXPECT_TRUE(e2e::wait_until([&] { return second.text() == newest; })) << tavin.standard_error();

@@ -197,7 +197,18 @@ void dismiss_message_box(HWND box) { ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(
 namespace {
 
 bool write_clipboard(UINT format, const void* data, size_t bytes) {
-    if (!wait_until([] { return ::OpenClipboard(nullptr) != FALSE; }, 10s)) return false;
+    if (!wait_until([] { return ::OpenClipboard(nullptr) != FALSE; }, 10s)) {
+        const HWND holder = ::GetOpenClipboardWindow();
+        wchar_t name[256] = {};
+        DWORD process = 0;
+        if (holder) {
+            ::GetClassNameW(holder, name, 256);
+            ::GetWindowThreadProcessId(holder, &process);
+        }
+        ADD_FAILURE() << "the clipboard is held open by " << holder << " class " << utf::narrow(name) << " process "
+                      << process << " error " << ::GetLastError();
+        return false;
+    }
     ::EmptyClipboard();
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
     bool ok = false;
