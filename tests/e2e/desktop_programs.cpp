@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,10 @@
 #include "utf/wide.hpp"
 
 namespace e2e {
+
+namespace {
+std::optional<uintptr_t> x_focus_window();
+}  // namespace
 
 Notepad::Notepad() {
     STARTUPINFOW startup{};
@@ -61,7 +67,16 @@ bool Notepad::has_caret() const {
 }
 
 bool Notepad::ready_for_keys() const {
-    return bring_to_front() && wait_until([&] { return has_caret(); });
+    if (!bring_to_front() || !wait_until([&] { return has_caret(); })) return false;
+    // Wine tells the X server where keys go from notepad's own process, a
+    // moment after the caret shows: keys typed before then go to the window
+    // that had the X focus (one that is gone, so they are lost).
+    const auto own = reinterpret_cast<uintptr_t>(::GetPropW(window_, L"__wine_x11_whole_window"));
+    if (own == 0) return true;  // not Wine's X11 driver
+    std::optional<uintptr_t> focus;
+    const bool there = wait_until([&] { return (focus = x_focus_window()) == own; }, std::chrono::seconds(10));
+    EXPECT_TRUE(there) << "notepad's X window " << own << ", the X focus " << focus.value_or(0);
+    return there;
 }
 
 void Notepad::place(RECT where) const {
@@ -134,6 +149,23 @@ KeysUnderway start_xdotool(const std::wstring& arguments) {
     if (!start_unix_program(L"Z:\\bin\\sh", L"/bin/sh -c \"/usr/bin/xdotool " + arguments + L"; : > " + done + L"\""))
         return KeysUnderway(L"", arguments);
     return KeysUnderway(L"Z:" + done, arguments);
+}
+
+// The X window with the keyboard focus, as xdotool reads it.
+std::optional<uintptr_t> x_focus_window() {
+    static int calls = 0;
+    const std::wstring file = L"/tmp/tavin-xfocus-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(++calls);
+    if (!start_xdotool(L"getwindowfocus -f > " + file).wait()) return std::nullopt;
+    const std::wstring windows_file = L"Z:" + file;
+    std::optional<uintptr_t> window;
+    if (FILE* read = ::_wfopen(windows_file.c_str(), L"r")) {
+        unsigned long long id = 0;
+        if (std::fscanf(read, "%llu", &id) == 1) window = static_cast<uintptr_t>(id);
+        std::fclose(read);
+    }
+    ::DeleteFileW(windows_file.c_str());
+    return window;
 }
 
 // xdotool run to its end: the keys of one call are all sent before the next
