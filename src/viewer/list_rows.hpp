@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,6 +21,7 @@ class ListRows {
 public:
     ListRows() = default;
     ListRows(std::vector<ListRow> rows) : made_(std::move(rows)) {}
+    ListRows(std::initializer_list<ListRow> rows) : made_(rows) {}
     ListRows(std::shared_ptr<const std::vector<RowSource>> sources, std::vector<uint32_t> picks);
 
     size_t size() const { return sources_ ? picks_.size() : made_.size(); }
