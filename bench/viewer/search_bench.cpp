@@ -108,7 +108,7 @@ public:
             if (!result) std::exit(1);
             if (result->generation != generation_) continue;
             const double worker_ms = ms_since(sent);
-            const auto rows = viewer::search_result_rows(*list_->sources, result->ids);
+            const auto rows = viewer::search_result_rows(list_->sources, result->ids);
             if (!first_ms) first_ms = ms_since(start);
             if (result->complete) return {ms_since(start), *first_ms, worker_ms, rows.size()};
         }

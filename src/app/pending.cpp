@@ -58,7 +58,7 @@ void take_search_results(App& app, HWND viewer) {
         app.refresh_pending = true;
         return;
     }
-    auto rows = viewer::search_result_rows(*app.pending_search->sources, answer->ids);
+    auto rows = viewer::search_result_rows(app.pending_search->sources, answer->ids);
     const bool reset_selection = std::exchange(app.pending_search->reset_selection, false);
     if (answer->complete) app.pending_search.reset();
     const auto selected = viewer::refresh_list(viewer, std::move(rows), reset_selection);

@@ -19,6 +19,11 @@ bool WantedThumbnails::contains(const store::EntryId& id) const {
     return ids_.contains(id);
 }
 
+std::vector<store::EntryId> WantedThumbnails::ids() const {
+    std::lock_guard lock(mutex_);
+    return {ids_.begin(), ids_.end()};
+}
+
 void WantedThumbnails::clear() {
     std::lock_guard lock(mutex_);
     ids_.clear();

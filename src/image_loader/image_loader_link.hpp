@@ -21,6 +21,7 @@ public:
     void add(const store::EntryId& id);
     void remove(const store::EntryId& id);
     bool contains(const store::EntryId& id) const;
+    std::vector<store::EntryId> ids() const;
     void clear();
 
     // Keeps only the ids for which `keep` is true (rows still listed).

@@ -6,13 +6,13 @@ namespace viewer {
 
 namespace {
 
-DropTarget after_row(const std::vector<ListRow>& rows, size_t row) {
-    if (row + 1 < rows.size()) return DropTarget::before_row(rows[row + 1].id);
+DropTarget after_row(const ListRows& rows, size_t row) {
+    if (row + 1 < rows.size()) return DropTarget::before_row(rows.id(row + 1));
     return DropTarget::list_end();
 }
 
-DropTarget classify_row(const std::vector<ListRow>& rows, const RowKey& source, const ListHit& hit) {
-    const ListRow& row = rows[hit.row];
+DropTarget classify_row(const ListRows& rows, const RowKey& source, const ListHit& hit) {
+    const ListRow row = rows.at(hit.row);
     const int32_t h = std::max(hit.height, 1);
     if (row.is_folder && !(row.key() == source)) {
         if (hit.dy < h / 4) return DropTarget::before_row(row.id);
@@ -25,18 +25,18 @@ DropTarget classify_row(const std::vector<ListRow>& rows, const RowKey& source, 
 
 // Before the source, just after it, or at the end when it is last: the
 // source would stay where it stands.
-bool leaves_source_in_place(const std::vector<ListRow>& rows, const RowKey& source, const DropTarget& target) {
+bool leaves_source_in_place(const ListRows& rows, const RowKey& source, const DropTarget& target) {
     if (target.kind != DropTarget::Kind::ListPosition) return false;
-    const auto found = std::ranges::find_if(rows, [&](const ListRow& r) { return r.key() == source; });
-    if (found == rows.end()) return false;
-    const auto s = static_cast<size_t>(found - rows.begin());
+    size_t s = 0;
+    while (s < rows.size() && !(rows.key(s) == source)) ++s;
+    if (s == rows.size()) return false;
     if (!target.before) return s + 1 == rows.size();
-    return target.id == rows[s].id || (s + 1 < rows.size() && target.id == rows[s + 1].id);
+    return target.id == rows.id(s) || (s + 1 < rows.size() && target.id == rows.id(s + 1));
 }
 
 }  // namespace
 
-DropTarget list_drop_target(const std::vector<ListRow>& rows, const RowKey& source, const ListHit& hit) {
+DropTarget list_drop_target(const ListRows& rows, const RowKey& source, const ListHit& hit) {
     DropTarget target;
     switch (hit.where) {
     case ListHit::Where::NoRow:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "viewer/host_types.hpp"
+#include "viewer/list_rows.hpp"
 #include "viewer/view_rows.hpp"
 
 // Where a dragged row or folder would land, and what dropping it there asks
@@ -68,7 +69,7 @@ struct ListHit {
 // rows (other than the source) take the middle half as "into", any other row
 // splits in halves; positions that would leave the source where it stands
 // are none.
-DropTarget list_drop_target(const std::vector<ListRow>& rows, const RowKey& source, const ListHit& hit);
+DropTarget list_drop_target(const ListRows& rows, const RowKey& source, const ListHit& hit);
 
 // The tree node under the point as a target: only pinned nodes, never the
 // parent the pinned source sits in, never the dragged folder or anything

@@ -22,18 +22,39 @@ int first_selected(HWND list) {
 std::optional<ListRow> row_at(ViewerState& state, int index) { return row_at(state.model.use()->rows, index); }
 
 // Drops the thumbnails of rows that are gone, and tells the image loader that
-// nobody wants them any more; then puts the new rows in place.
-void replace_rows(ViewerState& state, std::vector<ListRow> rows) {
-    std::unordered_set<EntryId> ids;
-    ids.reserve(rows.size());
-    for (const auto& row : rows) ids.insert(row.id);
+// nobody wants them any more; then puts the new rows in place. The pictures
+// asked for are a few hundred at most and the rows may be thousands: each
+// row is looked up among the pictures, not each picture among the rows.
+void replace_rows(ViewerState& state, ListRows rows) {
+    std::unordered_set<EntryId> asked;
+    {
+        auto link = state.image_loader.use();
+        if (link->requests)
+            for (const auto& id : link->wanted->ids()) asked.insert(id);
+    }
+    std::unordered_set<EntryId> listed;
+    const auto still_listed = [&](const EntryId& id) { return listed.contains(id); };
     {
         auto model = state.model.use();
-        model->thumbnails.keep_if([&](const EntryId& id) { return ids.contains(id); });
+        for (const auto& id : model->thumbnails.ids()) asked.insert(id);
+        for (size_t i = 0; i < rows.size() && listed.size() < asked.size(); ++i)
+            if (asked.contains(rows.id(i))) listed.insert(rows.id(i));
+        model->thumbnails.keep_if(still_listed);
         model->rows = std::move(rows);
     }
     auto link = state.image_loader.use();
-    if (link->requests) link->wanted->keep_if([&](const EntryId& id) { return ids.contains(id); });
+    if (link->requests) link->wanted->keep_if(still_listed);
+}
+
+// Clears selection and focus. The list selects one row at most, and focuses
+// one: clearing those two, rather than every row, costs the same for any
+// number of rows.
+void clear_selection(HWND list, std::optional<size_t> selected) {
+    const auto count = static_cast<size_t>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    if (selected && *selected < count) set_row_state(list, static_cast<int>(*selected), 0);
+    const int focused =
+        static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (focused >= 0) set_row_state(list, focused, 0);
 }
 
 HICON row_icon(const ViewerState& state, const ListRow& row) {
@@ -115,7 +136,7 @@ bool draw_row_picture(ViewerState& state, const ListRow& row, HDC dc, int x, int
     return picture.request;
 }
 
-std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool reset) {
+std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset) {
     auto* state = find_viewer_state(window);
     HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
     if (!state || !list) return std::nullopt;
@@ -127,7 +148,7 @@ std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool
     }
     const auto chosen = row_to_select(old, rows, reset);
     std::optional<EntryId> chosen_id;
-    if (chosen) chosen_id = rows[*chosen].id;
+    if (chosen) chosen_id = rows.id(*chosen);
     const auto count = rows.size();
     replace_rows(*state, std::move(rows));
 
@@ -135,7 +156,7 @@ std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool
     // use meanwhile, and the selection changes are not the user's.
     state->preview_refresh_suppressed = true;
     ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
-    set_row_state(list, -1, 0);
+    clear_selection(list, old.index);
     if (chosen) {
         const int index = static_cast<int>(*chosen);
         set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);

@@ -17,7 +17,7 @@ namespace viewer {
 // Gives the list new rows, keeping the selected entry selected wherever it
 // went (see row_to_select); returns the entry it selected. The preview is
 // the caller's to refresh.
-std::optional<EntryId> refresh_list(HWND window, std::vector<ListRow> rows, bool reset);
+std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset);
 
 // WM_DRAWITEM for a row: icon or thumbnail, bold title, grey information line.
 void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item);

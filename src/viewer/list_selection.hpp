@@ -2,9 +2,8 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 
-#include "viewer/view_rows.hpp"
+#include "viewer/list_rows.hpp"
 
 namespace viewer {
 
@@ -17,6 +16,6 @@ struct OldSelection {
 // The row to select among the new rows: the same entry wherever it went;
 // otherwise, when something was selected and `reset` is off, the row at the
 // old index (or the new last row); otherwise, with `reset`, the first row.
-std::optional<size_t> row_to_select(const OldSelection& old, std::span<const ListRow> rows, bool reset);
+std::optional<size_t> row_to_select(const OldSelection& old, const ListRows& rows, bool reset);
 
 }  // namespace viewer

@@ -1,18 +1,16 @@
 #include "viewer/row_lookup.hpp"
 
-#include <algorithm>
-
 namespace viewer {
 
-std::optional<ListRow> row_at(const std::vector<ListRow>& rows, int index) {
+std::optional<ListRow> row_at(const ListRows& rows, int index) {
     if (index < 0 || static_cast<size_t>(index) >= rows.size()) return std::nullopt;
-    return rows[static_cast<size_t>(index)];
+    return rows.at(static_cast<size_t>(index));
 }
 
-std::optional<int> row_index(const std::vector<ListRow>& rows, const EntryId& id) {
-    const auto found = std::ranges::find(rows, id, &ListRow::id);
-    if (found == rows.end()) return std::nullopt;
-    return static_cast<int>(found - rows.begin());
+std::optional<int> row_index(const ListRows& rows, const EntryId& id) {
+    const auto found = rows.find(id);
+    if (!found) return std::nullopt;
+    return static_cast<int>(*found);
 }
 
 }  // namespace viewer

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
-#include "viewer/view_rows.hpp"
+#include "viewer/list_rows.hpp"
 
 // The list's rows by index and by id, as the list control numbers them (an
 // int, -1 for none).
@@ -11,9 +10,9 @@ namespace viewer {
 
 // The row at the index, copied so that nothing of the rows stays in use while
 // the caller draws or calls out; nothing out of range.
-std::optional<ListRow> row_at(const std::vector<ListRow>& rows, int index);
+std::optional<ListRow> row_at(const ListRows& rows, int index);
 
 // The index of the row with that id.
-std::optional<int> row_index(const std::vector<ListRow>& rows, const EntryId& id);
+std::optional<int> row_index(const ListRows& rows, const EntryId& id);
 
 }  // namespace viewer

@@ -1,10 +1,9 @@
 #include "viewer/search_rows.hpp"
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 
 #include "tools/format_names.hpp"
-#include "viewer/entry_row.hpp"
 
 namespace viewer {
 
@@ -23,13 +22,10 @@ SearchList make_search_list(std::vector<RowSource> sources, const SearchScope& s
     return {scope, std::make_shared<const std::vector<RowSource>>(std::move(sources)), std::move(candidates)};
 }
 
-std::vector<ListRow> search_result_rows(std::span<const RowSource> sources, std::span<const EntryId> matches) {
-    const std::unordered_set<EntryId> matched(matches.begin(), matches.end());
-    std::vector<ListRow> rows;
-    rows.reserve(matched.size());
-    for (const auto& source : sources)
-        if (matched.contains(source.meta.id)) rows.push_back(source_row(source));
-    return rows;
+ListRows search_result_rows(std::shared_ptr<const std::vector<RowSource>> sources, std::span<const EntryId> matches) {
+    if (!sources) return {};
+    auto picks = matched_sources(*sources, matches);
+    return ListRows(std::move(sources), std::move(picks));
 }
 
 }  // namespace viewer

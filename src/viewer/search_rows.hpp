@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "viewer_search/search_request.hpp"
+#include "viewer/list_rows.hpp"
 #include "viewer/store_view.hpp"
 #include "viewer/view_rows.hpp"
 
@@ -29,6 +30,6 @@ SearchList make_search_list(std::vector<RowSource> sources, const SearchScope& s
 
 // The rows of a search's answer: the kept entries whose ids matched, in the
 // order they were kept.
-std::vector<ListRow> search_result_rows(std::span<const RowSource> sources, std::span<const EntryId> matches);
+ListRows search_result_rows(std::shared_ptr<const std::vector<RowSource>> sources, std::span<const EntryId> matches);
 
 }  // namespace viewer

@@ -7,6 +7,13 @@ const Thumbnail* RowThumbnails::find(const EntryId& id) const {
     return found == entries_.end() ? nullptr : &found->second;
 }
 
+std::vector<EntryId> RowThumbnails::ids() const {
+    std::vector<EntryId> ids;
+    ids.reserve(entries_.size());
+    for (const auto& entry : entries_) ids.push_back(entry.first);
+    return ids;
+}
+
 void RowThumbnails::requested(const EntryId& id) {
     shown_.erase(id);
     entries_[id] = Thumbnail{};

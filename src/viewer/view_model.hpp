@@ -11,6 +11,7 @@
 
 #include "images/fit_size.hpp"
 #include "image_loader/image_request.hpp"
+#include "viewer/list_rows.hpp"
 #include "viewer/recent_set.hpp"
 #include "viewer/view_rows.hpp"
 #include "win/unique.hpp"
@@ -39,6 +40,7 @@ public:
     bool contains(const EntryId& id) const { return entries_.contains(id); }
     bool empty() const { return entries_.empty(); }
     size_t bitmap_count() const { return shown_.size(); }
+    std::vector<EntryId> ids() const;
 
     // The row asked for its thumbnail; an older picture of it goes.
     void requested(const EntryId& id);
@@ -64,7 +66,7 @@ struct PreviewBitmap {
 
 // What the tree and the list show, owned by the viewer window.
 struct ViewModel {
-    std::vector<ListRow> rows;
+    ListRows rows;
     // The tree's keys in pre-order; a tree item's lParam is its index here.
     std::vector<NodeKey> node_keys;
     RowThumbnails thumbnails;

@@ -94,7 +94,7 @@ protected:
         const int index = selected_index();
         const auto model = state->model.use();
         if (index < 0 || static_cast<size_t>(index) >= model->rows.size()) return std::nullopt;
-        return model->rows[static_cast<size_t>(index)].id;
+        return model->rows.id(static_cast<size_t>(index));
     }
 
     test::TempDir dir;

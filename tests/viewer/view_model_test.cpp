@@ -356,15 +356,38 @@ TEST(Search, CandidatesTakeTheirTextFromTheBlobFirstThenFromMemory) {
 }
 
 TEST(Search, AnswerRowsKeepTheOrderOfTheCandidates) {
-    const std::vector<RowSource> sources{history_source(history_entry(1, "one")), pinned_source(store_test::item_meta(2, "two")),
-                                         history_source(history_entry(3, "three"))};
-    const std::vector<EntryId> matches{id(3), id(9), id(2)};
-    const auto rows = search_result_rows(sources, matches);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].key(), (RowKey{RowKind::Pinned, false, id(2)}));
-    EXPECT_EQ(rows[1].key(), (RowKey{RowKind::History, false, id(3)}));
-    EXPECT_EQ(rows[1].label, "three");
-    EXPECT_TRUE(search_result_rows(sources, {}).empty());
+    const auto sources = std::make_shared<const std::vector<RowSource>>(
+        std::vector<RowSource>{history_source(history_entry(1, "one")), pinned_source(store_test::item_meta(2, "two")),
+                               history_source(history_entry(3, "three"))});
+    struct Case {
+        const char* name;
+        std::vector<EntryId> matches;
+        std::vector<EntryId> rows;
+    };
+    const Case cases[] = {
+        {"in the candidates' order, as the worker answers", {id(2), id(3)}, {id(2), id(3)}},
+        {"in another order, with an id not among them", {id(3), id(9), id(2)}, {id(2), id(3)}},
+        {"an id twice", {id(1), id(1)}, {id(1)}},
+        {"every candidate", {id(1), id(2), id(3)}, {id(1), id(2), id(3)}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = search_result_rows(sources, c.matches);
+        std::vector<EntryId> ids;
+        for (size_t i = 0; i < rows.size(); ++i) ids.push_back(rows.id(i));
+        EXPECT_EQ(ids, c.rows);
+    }
+
+    // The rows are made when asked for, as from what was kept.
+    const auto rows = search_result_rows(sources, std::vector<EntryId>{id(2), id(3)});
+    EXPECT_EQ(rows.at(0), source_row((*sources)[1]));
+    EXPECT_EQ(rows.key(0), (RowKey{RowKind::Pinned, false, id(2)}));
+    EXPECT_EQ(rows.key(1), (RowKey{RowKind::History, false, id(3)}));
+    EXPECT_EQ(rows.at(1).label, "three");
+    EXPECT_EQ(row_index(rows, id(3)), 1);
+    EXPECT_EQ(row_index(rows, id(1)), std::nullopt);
+    EXPECT_TRUE(search_result_rows(nullptr, std::vector<EntryId>{id(1)}).empty());
 }
 
 TEST(ListSelection, TheSameEntryElseTheSameIndexElseTheFirstRow) {
