@@ -182,9 +182,7 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOr
     e2e::screenshot("9-enter-after-click");
 
     // Chosen by the mouse: the last item, the older copy. The pointer goes
-    // onto the item first, as a hand moves it; a click that a busy machine
-    // loses while the menu takes the pointer is made again while the menu
-    // still shows, as a person would.
+    // onto the item first, as a hand moves it, then clicks.
     notepad.clear();
     ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     const auto menu = e2e::wait_for_top_level(tavin.id(), L"#32768", std::chrono::milliseconds(0));
@@ -192,13 +190,9 @@ TEST_F(PopupMenu, TheDefaultAltCChoosesByEnterDigitOrMouseAndComesBackAfterEscOr
     ASSERT_TRUE(menu && ::GetWindowRect(*menu, &shown));
     const POINT last_item{shown.left + 40, shown.bottom - 12};
     ASSERT_TRUE(e2e::move_mouse(last_item));
-    bool chosen = false;
-    for (int click = 0; click < 3 && !chosen; ++click) {
-        if (click > 0 && !menu_on_screen(tavin, std::chrono::milliseconds(0))) break;
-        ASSERT_TRUE(e2e::click_at(last_item));
-        chosen = e2e::wait_until([&] { return notepad.text() == older; }, std::chrono::seconds(5));
-    }
-    EXPECT_TRUE(chosen) << "notepad holds \"" << utf::narrow(notepad.text()) << "\"; " << tavin.standard_error();
+    ASSERT_TRUE(e2e::click_at(last_item));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == older; }))
+        << "notepad holds \"" << utf::narrow(notepad.text()) << "\"; " << tavin.standard_error();
     e2e::screenshot("10-mouse");
 
     quit();
