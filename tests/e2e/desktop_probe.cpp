@@ -19,9 +19,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "support/wait.hpp"
 #include "utf/wide.hpp"
 
 namespace {
@@ -29,12 +29,9 @@ namespace {
 using namespace std::chrono_literals;
 
 std::optional<HWND> wait_for(const std::function<HWND()>& find) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    do {
-        if (HWND found = find()) return found;
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    HWND found = nullptr;
+    if (!test::wait_until([&] { return (found = find()) != nullptr; }, 60s)) return std::nullopt;
+    return found;
 }
 
 bool belongs_to_tavin(HWND window) {
@@ -76,6 +73,13 @@ void print_rect(const char* name, const RECT& r, std::string_view extra = {}) {
                 extra.empty() ? "" : " ", static_cast<int>(extra.size()), extra.data());
 }
 
+// The window's place on the screen, printed as above.
+void print_window(const char* name, HWND window, std::string_view extra = {}) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    print_rect(name, r, extra);
+}
+
 int not_found(const char* what) {
     std::fprintf(stderr, "desktop_probe: no %s within a minute\n", what);
     return 1;
@@ -85,13 +89,10 @@ int probe_dialog() {
     // The task dialog is the dialog class with the buttons that Wine makes.
     auto dialog = wait_for([] { return find_tavin_window(L"#32770"); });
     if (!dialog) return not_found("task dialog of TAVIN");
-    RECT r{};
-    ::GetWindowRect(*dialog, &r);
-    print_rect("dialog", r, text_of(*dialog));
+    print_window("dialog", *dialog, text_of(*dialog));
     for (HWND child = ::GetWindow(*dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (class_of(child) != L"Button" || !::IsWindowVisible(child)) continue;
-        ::GetWindowRect(child, &r);
-        print_rect("button", r, text_of(child));
+        print_window("button", child, text_of(child));
     }
     return 0;
 }
@@ -99,22 +100,17 @@ int probe_dialog() {
 int probe_viewer() {
     auto viewer = wait_for([] { return find_tavin_window(L"TAVIN_Viewer"); });
     if (!viewer) return not_found("viewer");
-    RECT window{}, client{};
-    ::GetWindowRect(*viewer, &window);
+    RECT client{};
     ::GetClientRect(*viewer, &client);
     TITLEBARINFO title{};
     title.cbSize = sizeof title;
     if (!::GetTitleBarInfo(*viewer, &title)) return not_found("title bar");
     const bool active = ::GetForegroundWindow() == *viewer;
     const COLORREF text = ::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
-    print_rect("window", window);
+    print_window("window", *viewer);
     std::printf("client %ld %ld\n", client.right, client.bottom);
     print_rect("caption", title.rcTitleBar, text_of(*viewer));
-    if (HWND tree = ::FindWindowExW(*viewer, nullptr, L"SysTreeView32", nullptr)) {
-        RECT r{};
-        ::GetWindowRect(tree, &r);
-        print_rect("tree", r);
-    }
+    if (HWND tree = ::FindWindowExW(*viewer, nullptr, L"SysTreeView32", nullptr)) print_window("tree", tree);
     std::printf("caption_text_color %d %d %d\n", GetRValue(text), GetGValue(text), GetBValue(text));
     return 0;
 }
@@ -128,27 +124,22 @@ int probe_taskbar() {
         return found && ::IsWindowVisible(found) ? found : nullptr;
     });
     if (!taskbar) return not_found("taskbar");
-    RECT r{};
-    ::GetWindowRect(*taskbar, &r);
-    print_rect("taskbar", r);
+    print_window("taskbar", *taskbar);
     return 0;
 }
 
 int probe_menu() {
     auto menu = wait_for([] { return find_tavin_window(L"#32768"); });
     if (!menu) return not_found("pop-up menu of TAVIN");
-    RECT r{};
-    ::GetWindowRect(*menu, &r);
-    print_rect("menu", r);
+    print_window("menu", *menu);
     return 0;
 }
 
 void print_tree(HWND parent, int depth) {
     for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        RECT r{};
-        ::GetWindowRect(child, &r);
         std::printf("%*s", depth * 2, "");
-        print_rect(utf::narrow(class_of(child)).c_str(), r, (::IsWindowVisible(child) ? "visible " : "hidden ") + text_of(child));
+        print_window(utf::narrow(class_of(child)).c_str(), child,
+                     (::IsWindowVisible(child) ? "visible " : "hidden ") + text_of(child));
         if (depth < 3) print_tree(child, depth + 1);
     }
 }
