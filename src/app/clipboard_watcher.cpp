@@ -59,9 +59,8 @@ void ask_capture_to_finish(ClipboardWatcherHandle& handle) {
     handle.capture_sender.reset();
 }
 
-bool finish_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds limit) {
+bool wait_for_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds limit) {
     bool finished = true;
-    ask_capture_to_finish(handle);
     if (handle.capture_thread) {
         auto thread = std::move(*handle.capture_thread);
         handle.capture_thread.reset();
@@ -79,7 +78,8 @@ bool finish_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds li
 bool stop_clipboard_watcher(ClipboardWatcherHandle& handle, std::chrono::milliseconds capture_limit) {
     // The capture opens the clipboard as the watcher window: the window goes
     // only once the capture is done.
-    const bool finished = finish_capture(handle, capture_limit);
+    ask_capture_to_finish(handle);
+    const bool finished = wait_for_capture(handle, capture_limit);
     if (handle.watcher_thread) {
         auto thread = std::move(*handle.watcher_thread);
         handle.watcher_thread.reset();

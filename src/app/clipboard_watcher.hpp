@@ -67,15 +67,14 @@ inline constexpr std::chrono::milliseconds kCaptureFinishLimit{20000};
 // at once what waits in the quiet period, and ends.
 void ask_capture_to_finish(ClipboardWatcherHandle& handle);
 
-// The capture worker given its last request (it captures at once what waits
-// in the quiet period) and waited for while serving sent messages, at most
-// `limit`; then the listener off. A worker still reading at the limit is let
-// run on, said on standard error: false. The watcher window stays, for the
-// clipboard is opened as it.
-bool finish_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds limit = kCaptureFinishLimit);
+// The capture worker, once asked to finish, waited for while serving sent
+// messages, at most `limit`; then the listener off. A worker still reading
+// at the limit is let run on, said on standard error: false. The watcher
+// window stays, for the clipboard is opened as it.
+bool wait_for_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds limit = kCaptureFinishLimit);
 
-// finish_capture, then the watcher thread stopped. A second stop does
-// nothing more.
+// ask_capture_to_finish and wait_for_capture, then the watcher thread
+// stopped. A second stop does nothing more.
 bool stop_clipboard_watcher(ClipboardWatcherHandle& handle,
                             std::chrono::milliseconds capture_limit = kCaptureFinishLimit);
 

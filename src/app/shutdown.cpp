@@ -67,7 +67,7 @@ void finish_queued_work(App& app, std::chrono::milliseconds actions_limit,
                         std::source_location where = std::source_location::current()) {
     if (app.background) ask_capture_to_finish(app.background->watcher);
     drain_actions_worker(app, actions_limit, where);
-    if (app.background && !finish_capture(app.background->watcher, capture_limit())) {
+    if (app.background && !wait_for_capture(app.background->watcher, capture_limit())) {
         write_panic_log(PanicInfo{where.file_name(), where.line(), where.column(),
                                   "クリップボードの取り込みが終了までに終わらなかったため、そのコピーは履歴に入っていません"});
     }
