@@ -18,7 +18,7 @@ std::optional<std::string> first_thumb(const store::EntryMeta& meta) {
 
 MenuEntry make_entry(const store::EntryMeta& meta, const std::vector<store::StoredFormat>* in_memory,
                      uint8_t source) {
-    return MenuEntry{entry_menu_label(meta), first_thumb(meta), std::nullopt, meta.id, source,
+    return MenuEntry{entry_menu_label(meta), first_thumb(meta), meta.id, source,
                      menu_icon(meta, in_memory)};
 }
 

@@ -31,8 +31,7 @@ inline constexpr uint8_t kSourcePinned = 1;
 // One choosable entry; its menu id is its index in the content's entries + 1.
 struct MenuEntry {
     std::string label;                      // not yet numbered or escaped
-    std::optional<std::string> thumb_name;  // of the first saved format that has one
-    std::optional<std::vector<uint8_t>> thumb_data;
+    std::optional<std::string> thumb_name;  // of the first saved format that has one; read as its item is made
     store::EntryId id;
     uint8_t source = kSourceHistory;
     MenuIcon icon = MenuIcon::Other;

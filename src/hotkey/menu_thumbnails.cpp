@@ -16,8 +16,4 @@ std::optional<std::vector<uint8_t>> read_menu_thumbnail(const MenuEntry& entry, 
     return std::nullopt;
 }
 
-void read_menu_thumbnails(PopupMenuContent& content, const std::filesystem::path& data_dir) {
-    for (auto& entry : content.entries) entry.thumb_data = read_menu_thumbnail(entry, data_dir);
-}
-
 }  // namespace hotkey

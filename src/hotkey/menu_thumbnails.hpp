@@ -18,7 +18,4 @@ bool has_menu_thumbnail(const MenuEntry& entry);
 // has none or the file cannot be read: the entry shows its built-in icon.
 std::optional<std::vector<uint8_t>> read_menu_thumbnail(const MenuEntry& entry, const std::filesystem::path& data_dir);
 
-// Reads each entry's thumbnail file into the content.
-void read_menu_thumbnails(PopupMenuContent& content, const std::filesystem::path& data_dir);
-
 }  // namespace hotkey

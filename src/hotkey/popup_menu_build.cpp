@@ -70,9 +70,7 @@ private:
 
     void append_entry(HMENU menu, const MenuPlanItem& item) {
         const MenuEntry& entry = content_.entries[item.id - 1];
-        std::optional<std::vector<uint8_t>> read;
-        if (!entry.thumb_data && !data_dir_.empty()) read = read_menu_thumbnail(entry, data_dir_);
-        if (const auto& thumb = entry.thumb_data ? entry.thumb_data : read) {
+        if (const auto thumb = read_menu_thumbnail(entry, data_dir_)) {
             if (auto picture = dib::webp_thumbnail_rgba(*thumb, thumbnail_side_)) {
                 (void)ui::append_owner_draw_item(menu_, menu, item.id, item.label, 0,
                                                  ui::MenuPixels{picture->width, picture->height, picture->pixels});
@@ -89,10 +87,8 @@ private:
     std::filesystem::path data_dir_;
 };
 
-bool shows_thumbnails(const PopupMenuContent& content, bool reads_files) {
-    return std::any_of(content.entries.begin(), content.entries.end(), [&](const MenuEntry& entry) {
-        return entry.thumb_data.has_value() || (reads_files && has_menu_thumbnail(entry));
-    });
+bool shows_thumbnails(const PopupMenuContent& content) {
+    return std::any_of(content.entries.begin(), content.entries.end(), has_menu_thumbnail);
 }
 
 }  // namespace
@@ -101,7 +97,7 @@ std::expected<ui::MenuRecord, win::SystemError> build_popup_menu(const PopupMenu
                                                                  std::vector<MenuPlanItem> plan, uint32_t dpi,
                                                                  const std::filesystem::path& data_dir) {
     const int32_t thumbnail_side = menu_thumbnail_side(dpi);
-    auto record = ui::MenuRecord::create_popup(dpi, shows_thumbnails(content, !data_dir.empty()),
+    auto record = ui::MenuRecord::create_popup(dpi, shows_thumbnails(content),
                                                static_cast<uint32_t>(thumbnail_side));
     if (record) MenuBuilder(record->items(), content, thumbnail_side, data_dir).append(record->handle(), std::move(plan));
     return record;

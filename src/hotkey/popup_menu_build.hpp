@@ -16,12 +16,11 @@ namespace hotkey {
 // thumbnails (else their kind's icon), folders, placeholders and separators
 // as its plan (plan_popup_menu) gives them. Items and submenus that cannot be appended
 // are left out; only a menu that cannot be made at all is an error.
-// Thumbnails the content holds are shown as they are; the others are read
-// from `data_dir` as their items are made (none when it is empty). A
-// submenu's items are made when it first opens, from the content, which
-// must therefore outlive the menu.
+// Thumbnails are read from `data_dir` as their items are made. A submenu's
+// items are made when it first opens, from the content, which must
+// therefore outlive the menu.
 std::expected<ui::MenuRecord, win::SystemError> build_popup_menu(const PopupMenuContent& content,
                                                                  std::vector<MenuPlanItem> plan, uint32_t dpi,
-                                                                 const std::filesystem::path& data_dir = {});
+                                                                 const std::filesystem::path& data_dir);
 
 }  // namespace hotkey

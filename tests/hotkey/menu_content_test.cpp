@@ -74,11 +74,11 @@ TEST(CollectMenuContent, CopiesEntriesWithTheirSourcesIconsAndThumbnails) {
     const auto content = collect_menu_content(data, settings, MenuKind::Full);
     ASSERT_EQ(content.entries.size(), 3u);
     EXPECT_EQ(content.entries[0],
-              (MenuEntry{"h0", std::nullopt, std::nullopt, menu_test::id(0), kSourceHistory, MenuIcon::Image}));
+              (MenuEntry{"h0", std::nullopt, menu_test::id(0), kSourceHistory, MenuIcon::Image}));
     EXPECT_EQ(content.entries[1],
-              (MenuEntry{"（画像）", "b.thumb.webp", std::nullopt, menu_test::id(1), kSourceHistory, MenuIcon::Image}));
+              (MenuEntry{"（画像）", "b.thumb.webp", menu_test::id(1), kSourceHistory, MenuIcon::Image}));
     EXPECT_EQ(content.entries[2],
-              (MenuEntry{"p1", std::nullopt, std::nullopt, menu_test::id(0x10000001), kSourcePinned, MenuIcon::Text}));
+              (MenuEntry{"p1", std::nullopt, menu_test::id(0x10000001), kSourcePinned, MenuIcon::Text}));
     EXPECT_EQ(content.pinned, (std::vector<MenuNode>{MenuNode{MenuItemRef{2}}}));
     EXPECT_EQ(content.visible, 2u);
     EXPECT_EQ(content.kind, MenuKind::Full);

@@ -33,16 +33,16 @@ TEST(MenuThumbnails, ReadsTheThumbnailFilesOfTheEntries) {
     not_a_thumbnail.formats[0].thumb = picture->formats[0].blob;  // the full picture, never read for the menu
     data.history.push_back({not_a_thumbnail});
 
-    auto content = collect_menu_content(data, config::Config{}, MenuKind::Full);
-    read_menu_thumbnails(content, dir.path());
+    const auto content = collect_menu_content(data, config::Config{}, MenuKind::Full);
     ASSERT_EQ(content.entries.size(), 3u);
-    ASSERT_TRUE(content.entries[0].thumb_data);
-    const auto image = dib::webp_thumbnail_rgba(*content.entries[0].thumb_data, menu_thumbnail_side(96));
+    const auto thumbnail = read_menu_thumbnail(content.entries[0], dir.path());
+    ASSERT_TRUE(thumbnail);
+    const auto image = dib::webp_thumbnail_rgba(*thumbnail, menu_thumbnail_side(96));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 32u);
     EXPECT_EQ(image->height, 24u);
-    EXPECT_FALSE(content.entries[1].thumb_data);
-    EXPECT_FALSE(content.entries[2].thumb_data);
+    EXPECT_FALSE(read_menu_thumbnail(content.entries[1], dir.path()));
+    EXPECT_FALSE(read_menu_thumbnail(content.entries[2], dir.path()));
     EXPECT_EQ(content.entries[0].label, "（画像）");
     EXPECT_EQ(content.entries[0].icon, MenuIcon::Image);
 }
