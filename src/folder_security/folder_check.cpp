@@ -10,6 +10,7 @@
 #include "folder_security/path_probe.hpp"
 #include "folder_security/path_rules.hpp"
 #include "folder_security/security_info.hpp"
+#include "win/final_path.hpp"
 #include "win/system_error.hpp"
 #include "win/unique.hpp"
 #include "utf/wide.hpp"
@@ -44,7 +45,7 @@ bool volume_is_checkable(const std::wstring& path, FolderCheckReport& report) {
 }
 
 void note_redirection(const std::wstring& path, FolderCheckReport& report) {
-    auto real = real_path(path);
+    auto real = win::final_path(path);
     if (!real) {
         report.unchecked.push_back(new_unchecked_error(utf::narrow(path), real.error()));
     } else if (const std::string real_text = utf::narrow(*real); !same_path(real_text, utf::narrow(path))) {

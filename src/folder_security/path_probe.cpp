@@ -53,22 +53,6 @@ std::vector<FolderEntry> list_folder(const std::wstring& folder, FolderCheckRepo
     return entries;
 }
 
-std::expected<std::wstring, std::string> real_path(const std::wstring& path) {
-    win::UniqueFile file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file) return std::unexpected(win::SystemError::last().os_text());
-    std::wstring buffer(32768, L'\0');
-    const DWORD length = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), 32767, 0);
-    if (length == 0 || length > 32767) return std::unexpected("実際のパスを読めない");
-    buffer.resize(length);
-    // Decoding keeps the text valid even where the name holds unpaired surrogates.
-    std::wstring final_path = utf::widen(utf::narrow(buffer));
-    if (final_path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + final_path.substr(8);
-    if (final_path.starts_with(L"\\\\?\\")) return final_path.substr(4);
-    return final_path;
-}
-
 std::optional<std::wstring> parent_folder(const std::wstring& path) {
     const std::filesystem::path p(path);
     if (!p.has_relative_path()) return std::nullopt;

@@ -29,10 +29,6 @@ struct FolderEntry {
 // The folder's entries that still exist, in listing order, with their probed attributes.
 std::vector<FolderEntry> list_folder(const std::wstring& folder, FolderCheckReport& report);
 
-// The path's final form after every link and drive alias, in drive-letter or
-// "\\server" form, or the error's text.
-std::expected<std::wstring, std::string> real_path(const std::wstring& path);
-
 // The path's parent folder, or nothing at the root.
 std::optional<std::wstring> parent_folder(const std::wstring& path);
 

@@ -12,6 +12,7 @@
 #include "runtime/data_folder.hpp"
 #include "utf/stderr_line.hpp"
 #include "utf/wide.hpp"
+#include "win/final_path.hpp"
 #include "win/file_access.hpp"
 #include "win/unique.hpp"
 
@@ -84,27 +85,14 @@ void empty_folder(const std::filesystem::path& folder, std::optional<win::System
 }
 
 // The path as the system resolves it (links and short names followed) when
-// it exists, else as written made absolute; without a verbatim prefix, so
-// that both forms compare alike.
+// it exists, else as written made absolute; without a verbatim prefix or a
+// trailing separator, so that both forms compare alike.
 std::wstring comparable_path(const std::filesystem::path& path) {
-    std::wstring text;
-    win::UniqueFile handle(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (handle) {
-        std::vector<wchar_t> buffer(MAX_PATH + 1);
-        DWORD length = ::GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-        if (length >= buffer.size()) {
-            buffer.resize(length + 1);
-            length = ::GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-        }
-        if (length > 0 && length < buffer.size()) text.assign(buffer.data(), length);
-    }
+    std::wstring text = win::final_path(path.native()).value_or(L"");
     if (text.empty()) {
         std::error_code ignored;
-        text = std::filesystem::absolute(path, ignored).native();
+        text = win::without_verbatim_prefix(std::filesystem::absolute(path, ignored).native());
     }
-    if (text.starts_with(LR"(\\?\UNC\)")) text = L"\\\\" + text.substr(8);
-    else if (text.starts_with(LR"(\\?\)")) text = text.substr(4);
     while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
     return text;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+namespace win {
+
+// "\\?\C:\..." as "C:\...", "\\?\UNC\server\..." as "\\server\...".
+std::wstring without_verbatim_prefix(std::wstring path);
+
+// The path's final form after every link and drive alias, in drive-letter or
+// "\\server" form (no verbatim prefix), or the error's text.
+std::expected<std::wstring, std::string> final_path(const std::wstring& path);
+
+}  // namespace win
