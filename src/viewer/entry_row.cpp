@@ -45,9 +45,10 @@ ListRow pinned_item_row(const store::EntryMeta& meta) {
 }
 
 ListRow source_row(const RowSource& source) {
-    return entry_row(source.meta, source.in_memory_names, own_name,
-                     source.pinned ? RowKind::Pinned : RowKind::History);
+    return entry_row(source.meta, source.in_memory_names, own_name, source_row_kind(source));
 }
+
+RowKind source_row_kind(const RowSource& source) { return source.pinned ? RowKind::Pinned : RowKind::History; }
 
 ListRow folder_row(const store::PinnedFolder& folder) {
     ListRow row;

@@ -15,6 +15,9 @@ ListRow pinned_item_row(const store::EntryMeta& meta);
 // A row from what was kept for a search.
 ListRow source_row(const RowSource& source);
 
+// The kind of that row.
+RowKind source_row_kind(const RowSource& source);
+
 // A pinned folder's row with the counts of its direct children.
 ListRow folder_row(const store::PinnedFolder& folder);
 

@@ -24,7 +24,7 @@ const EntryId& ListRows::id(size_t index) const {
 RowKey ListRows::key(size_t index) const {
     if (!sources_) return made_[index].key();
     const RowSource& source = (*sources_)[picks_[index]];
-    return {source.pinned ? RowKind::Pinned : RowKind::History, false, source.meta.id};
+    return {source_row_kind(source), false, source.meta.id};
 }
 
 std::optional<size_t> ListRows::find(const EntryId& wanted) const {
