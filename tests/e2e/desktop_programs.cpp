@@ -136,12 +136,17 @@ bool KeysUnderway::wait() {
 
 namespace {
 
+// A Unix path for a file that a shell of ours writes, new for each call.
+std::wstring unix_temp_file(std::wstring_view kind) {
+    static int files = 0;
+    return L"/tmp/tavin-" + std::wstring(kind) + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           std::to_wstring(++files);
+}
+
 // Wine gives no handle to wait on a Unix program, so a file that the shell
 // makes once xdotool has ended tells.
 KeysUnderway start_xdotool(const std::wstring& arguments) {
-    static int calls = 0;
-    const std::wstring done = L"/tmp/tavin-xdotool-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(++calls);
+    const std::wstring done = unix_temp_file(L"xdotool");
     if (::GetFileAttributesW(L"Z:\\usr\\bin\\xdotool") == INVALID_FILE_ATTRIBUTES) {
         ADD_FAILURE() << "program missing: /usr/bin/xdotool (bash scripts/setup.sh installs it)";
         return KeysUnderway(L"", arguments);
@@ -153,9 +158,7 @@ KeysUnderway start_xdotool(const std::wstring& arguments) {
 
 // The X window with the keyboard focus, as xdotool reads it.
 std::optional<uintptr_t> x_focus_window() {
-    static int calls = 0;
-    const std::wstring file = L"/tmp/tavin-xfocus-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(++calls);
+    const std::wstring file = unix_temp_file(L"xfocus");
     if (!start_xdotool(L"getwindowfocus -f > " + file).wait()) return std::nullopt;
     const std::wstring windows_file = L"Z:" + file;
     std::optional<uintptr_t> window;
