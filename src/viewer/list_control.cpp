@@ -57,6 +57,29 @@ void clear_selection(HWND list, std::optional<size_t> selected) {
     if (focused >= 0) set_row_state(list, focused, 0);
 }
 
+// Under Wine each change of the rows or the selection draws the list's scroll
+// bar at once (some 5 ms each, twice per item count): with the window's
+// redraw flag off nothing is drawn until the one paint that follows. The
+// flag is set through the default window procedure, since the list's own
+// WM_SETREDRAW draws the scroll bar again as it ends. A list that is not
+// shown is left alone: turning redraw on would show it.
+class PaintingHeld {
+public:
+    explicit PaintingHeld(HWND list) : list_((::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) ? list : nullptr) {
+        if (list_) ::DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~PaintingHeld() {
+        if (!list_) return;
+        ::DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    PaintingHeld(const PaintingHeld&) = delete;
+    PaintingHeld& operator=(const PaintingHeld&) = delete;
+
+private:
+    HWND list_;
+};
+
 HICON row_icon(const ViewerState& state, const ListRow& row) {
     // The icons are made in the order text, image, file, other data, folder.
     if (row.is_folder) return state.row_icons[4].get();
@@ -155,14 +178,17 @@ std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset) {
     // Each call below notifies the viewer synchronously; the model is not in
     // use meanwhile, and the selection changes are not the user's.
     state->preview_refresh_suppressed = true;
-    ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
-    clear_selection(list, old.index);
-    if (chosen) {
-        const int index = static_cast<int>(*chosen);
-        set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);
-        ::SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
+    {
+        const PaintingHeld held(list);
+        ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+        clear_selection(list, old.index);
+        if (chosen) {
+            const int index = static_cast<int>(*chosen);
+            set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);
+            ::SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
+        }
+        ::InvalidateRect(list, nullptr, TRUE);
     }
-    ::InvalidateRect(list, nullptr, TRUE);
     state->preview_refresh_suppressed = false;
     return chosen_id;
 }

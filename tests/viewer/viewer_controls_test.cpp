@@ -233,13 +233,26 @@ TEST_F(ViewerControlsTest, TheColumnSpansTheListWhateverItsRows) {
     };
     std::vector<viewer::ListRow> many;
     for (int n = 0; n < 200; ++n) many.push_back(entry(static_cast<uint8_t>(n)));
+    const auto scroll_rows = [&] {
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE};
+        ::GetScrollInfo(list, SB_VERT, &info);
+        return info.nMax + 1;
+    };
     for (const auto& rows : {many, entries({1, 2}), many}) {
         SCOPED_TRACE(rows.size());
         viewer::refresh_list(window, rows, true);
+        EXPECT_TRUE(::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) << "drawn again once the rows are in";
         pump();
         EXPECT_EQ(scroll_bars(), rows.size() > 2 ? WS_VSCROLL : 0);
+        if (rows.size() > 2) EXPECT_EQ(scroll_rows(), static_cast<int>(rows.size()));
         EXPECT_TRUE(column_fits());
     }
+
+    // A list that is not shown stays so.
+    ::ShowWindow(list, SW_HIDE);
+    viewer::refresh_list(window, entries({1, 2}), true);
+    EXPECT_FALSE(::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE);
+    ::ShowWindow(list, SW_SHOW);
 }
 
 // Drawn as it is, a tab in a title shows as a box; it is spacing instead.
