@@ -31,6 +31,7 @@
 #include "runtime/data_folder.hpp"
 #include "runtime/empty_clipboard.hpp"
 #include "runtime/find_window.hpp"
+#include "runtime/locale_line.hpp"
 #include "store/index_files.hpp"
 #include "store/realistic_folder.hpp"
 #include "tools/case_mapping.hpp"
@@ -321,6 +322,7 @@ bool typed_search(const size_t* sizes, size_t size_count, int runs) {
                                             vocabulary.word(151),  vocabulary.word(2400), vocabulary.word(9001),
                                             vocabulary.word(18000), u"zzqx"};
     std::printf("keys typed into TAVIN.exe's search box, to the rows painted, less the 150 ms delay (ms)\n");
+    print_locale_line();
     for (size_t i = 0; i < size_count; ++i) {
         const size_t n = sizes[i];
         const Folder folder = make_folder(root, n);
