@@ -124,6 +124,25 @@ with_display() {
     fi
 }
 
+# Starts the session keeper KEEPER with its arguments, Wine's helper
+# processes with it, their output going to LOG instead of holding a test's
+# open; returns once it says it is ready, or false (said on standard error)
+# when it ended first or took two minutes.
+start_session_keeper() {
+    local keeper=$1 log=$2
+    shift 2
+    wine "$keeper" "$@" </dev/null >>"$log" 2>&1 &
+    local keeper_pid=$! waited=0
+    until grep -q "^ready" "$log"; do
+        if ! kill -0 "$keeper_pid" 2>/dev/null || [ "$waited" -ge 1200 ]; then
+            echo "wine: the Wine session did not start (see $log)" >&2
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
 # Runs a command (the Windows tests) inside one Wine session that is set up
 # before it and ended after it: a virtual display when there is none, the Wine
 # server, the prefix and its helper processes. Whatever Wine starts on the
@@ -174,17 +193,7 @@ wine_session() {
         # a run.sh that was stopped goes.
         forget_wine_desktop
         if [ -f "$keeper" ]; then
-            wine "$keeper" "${keeper_args[@]}" </dev/null >>"$log" 2>&1 &
-            local keeper_pid=$!
-            local waited=0
-            until grep -q "^ready" "$log"; do
-                if ! kill -0 "$keeper_pid" 2>/dev/null || [ "$waited" -ge 1200 ]; then
-                    echo "wine_session: the Wine session did not start (see $log)" >&2
-                    exit 1
-                fi
-                sleep 0.1
-                waited=$((waited + 1))
-            done
+            start_session_keeper "$keeper" "$log" "${keeper_args[@]}" || exit 1
         else
             echo "wine_session: $keeper is not built; test times may include Wine's start-up" >&2
         fi

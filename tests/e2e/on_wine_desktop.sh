@@ -37,14 +37,7 @@ wineserver -w >/dev/null 2>&1
 wine_prefix_ready >>"$log" 2>&1
 wineserver -p </dev/null >>"$log" 2>&1
 start_wine_desktop 1920x1080 "$log" || exit 1
-# Wine's helper processes start with the keeper, their output going to the
-# log instead of holding the test's open.
-wine "$keeper" </dev/null >>"$log" 2>&1 &
-for _ in $(seq 600); do
-    grep -q "^ready" "$log" && break
-    sleep 0.1
-done
-grep -q "^ready" "$log" || { echo "on_wine_desktop: the Wine session did not start (see $log)" >&2; exit 1; }
+start_session_keeper "$keeper" "$log" || exit 1
 
 wine "$@"
 status=$?
