@@ -94,7 +94,7 @@ endfunction()
 # it and on libraries of folders lower on the ladder (src/ladder.txt); a pure
 # one only on pure ones. So the libraries form no cycle.
 function(tavin_library name)
-  cmake_parse_arguments(ARG "PURE" "RUN_WITH" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PURE" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_PURE AND NOT WIN32)
     return()
   endif()
