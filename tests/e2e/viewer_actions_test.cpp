@@ -171,7 +171,7 @@ TEST_F(ViewerActions, APinnedTemplateIsSentWithTheDateAndTimeFilledIn) {
     const std::string id = "11111111-0000-4000-8000-000000000003";
     const std::wstring stored = L"日付%d 時刻%t";
     e2e::write_pinned_text(folder, id, "定型文", stored);
-    const std::string blob(reinterpret_cast<const char*>(stored.c_str()), (stored.size() + 1) * sizeof(wchar_t));
+    const std::string blob = test::read_file(folder / "blobs" / (id + "_0.bin"));
     test::write_file(folder / "config.toml",
                      std::string(e2e::kNoTrayConfig) +
                          "[tools.text]\nconvert_date_on_send = true\ndate_format = \"yyyy\"\ntime_format = \"'T'HH\"\n");
