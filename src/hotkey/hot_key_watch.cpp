@@ -1,5 +1,6 @@
 #include "hotkey/hot_key_watch.hpp"
 
+#include "hotkey/double_press.hpp"
 #include "hotkey/modifier_mask.hpp"
 
 namespace hotkey {
@@ -13,17 +14,17 @@ constexpr uint8_t kShiftSides = 0x03, kControlSides = 0x0C, kAltSides = 0x30, kW
 // other programs may send, count as the left key.
 uint8_t modifier_side(uint32_t virtual_key) {
     switch (virtual_key) {
-    case 0x10:  // VK_SHIFT
+    case kVkShift:
     case 0xA0:  // VK_LSHIFT
         return 0x01;
     case 0xA1:  // VK_RSHIFT
         return 0x02;
-    case 0x11:  // VK_CONTROL
+    case kVkControl:
     case 0xA2:  // VK_LCONTROL
         return 0x04;
     case 0xA3:  // VK_RCONTROL
         return 0x08;
-    case 0x12:  // VK_MENU
+    case kVkMenu:
     case 0xA4:  // VK_LMENU
         return 0x10;
     case 0xA5:  // VK_RMENU

@@ -176,8 +176,9 @@ TEST(HotkeyThread, TheHookFollowsTheSettings) {
 
     // No action left: the hook stops reporting (it goes on watching the hot
     // key), and a half-counted press is forgotten. Back on, the reports have
-    // generation 2 and the old ones' events are dropped. Had either counted, the one release after would be a double
-    // press (the waits below only look for one that should not come).
+    // generation 2 and the old ones' events are dropped. Had either counted,
+    // the one release after would be a double press (the waits below only
+    // look for one that should not come).
     post_release(thread, 1, kVkControl, 2000);
     settings.hotkey.double_press_ctrl = settings.hotkey.double_press_alt = config::DoublePressAction::None;
     thread.config().replace(settings);
