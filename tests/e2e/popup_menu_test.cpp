@@ -13,7 +13,7 @@
 
 #include "e2e/desktop_programs.hpp"
 #include "e2e/tavin_process.hpp"
-#include "hotkey/paste_keys.hpp"
+#include "hotkey/typed_keys.hpp"
 #include "support/temp_dir.hpp"
 #include "utf/wide.hpp"
 
@@ -308,20 +308,6 @@ TEST_F(PopupMenu, AWinHotKeyPastesOnceWinIsLetGo) {
     quit();
 }
 
-// Ctrl pressed, and let go where TAVIN's keyboard hook does not see it, as
-// on the secure desktop of Ctrl+Alt+Del: sent tagged as TAVIN's own
-// keystrokes, which its hook skips. Windows' key state has it let go.
-bool ctrl_let_go_unseen() {
-    INPUT keys[2]{};
-    for (auto& key : keys) {
-        key.type = INPUT_KEYBOARD;
-        key.ki.wVk = VK_CONTROL;
-    }
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    keys[1].ki.dwExtraInfo = hotkey::SYNTHETIC_INPUT_TAG;
-    return ::SendInput(2, keys, sizeof(INPUT)) == 2;
-}
-
 // The hot key still answers after a key release that never reached the hook.
 TEST_F(PopupMenu, AltCOpensTheMenuAfterAKeyReleaseTheHookMissed) {
     const std::wstring older = L"先に写した text", newest = L"最後に写した text";
@@ -332,7 +318,10 @@ TEST_F(PopupMenu, AltCOpensTheMenuAfterAKeyReleaseTheHookMissed) {
     ASSERT_TRUE(e2e::press_keys("Escape"));
     ASSERT_TRUE(menu_gone(tavin));
     ASSERT_TRUE(notepad.ready_for_keys());
-    ASSERT_TRUE(ctrl_let_go_unseen());
+    // Ctrl let go as on the secure desktop of Ctrl+Alt+Del, where no hook
+    // sees it.
+    test::press({VK_CONTROL});
+    test::release_unseen({VK_CONTROL});
     ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
     e2e::screenshot("alt-c-after-a-missed-release");
     ASSERT_TRUE(e2e::press_keys("Return"));
