@@ -32,11 +32,14 @@
 namespace app {
 
 // The candidates of the search in flight, in list order, kept until its
-// result arrives.
+// complete result arrives.
 struct PendingSearch {
     std::shared_ptr<const std::vector<viewer::RowSource>> sources;
     uint64_t generation = 0;
+    // A new search selects its first row once it has one, unless the
+    // selected entry is among its rows.
     bool reset_selection = false;
+    std::string query;
 };
 
 // The application record. It lives on the user-interface thread only; other
@@ -70,6 +73,7 @@ public:
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
     std::optional<PendingSearch> pending_search;
+    std::optional<std::string> listed_search;  // the search text whose answer the list shows; none for a node's rows
     std::optional<viewer::SearchList> search_list;  // what the search looks at, kept while it is typed
     std::optional<ViewerWorkerThreads> viewer_workers;  // joined by shut-down, let run on otherwise
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
