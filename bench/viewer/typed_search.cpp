@@ -32,6 +32,7 @@
 #include "runtime/empty_clipboard.hpp"
 #include "runtime/find_window.hpp"
 #include "runtime/locale_line.hpp"
+#include "runtime/machine_load.hpp"
 #include "store/index_files.hpp"
 #include "store/realistic_folder.hpp"
 #include "tools/case_mapping.hpp"
@@ -63,13 +64,6 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
 }
 
 std::string utf8_of(const std::u16string& text) { return utf::narrow(std::wstring(text.begin(), text.end())); }
-
-std::string machine_load() {
-    std::ifstream file("Z:\\proc\\loadavg");
-    std::string a, b, c;
-    if (!(file >> a >> b >> c)) return "unknown";
-    return a + " " + b + " " + c;
-}
 
 // What every entry can be found by, folded as the search folds it.
 class Expected {
