@@ -23,9 +23,10 @@
 
 namespace {
 
-// Longer than any program should take to save at a session's end (TAVIN
-// allows itself 4 s); a program that takes longer is ended all the same.
-constexpr UINT kAnswerLimitMs = 15000;
+// For each message: longer than a program should take to save at a
+// session's end (TAVIN allows itself 4 s), also when it is busy with
+// something else first; a program that takes longer is ended all the same.
+constexpr UINT kAnswerLimitMs = 10000;
 constexpr DWORD kExitLimitMs = 5000;
 
 using WindowsByProcess = std::map<DWORD, std::vector<HWND>>;
@@ -33,18 +34,19 @@ using WindowsByProcess = std::map<DWORD, std::vector<HWND>>;
 BOOL CALLBACK collect_window(HWND window, LPARAM data) {
     DWORD process_id = 0;
     ::GetWindowThreadProcessId(window, &process_id);
-    reinterpret_cast<WindowsByProcess*>(data)->operator[](process_id).push_back(window);
+    (*reinterpret_cast<WindowsByProcess*>(data))[process_id].push_back(window);
     return TRUE;
 }
 
 // Sends the message to every window; whether all of them answered non-zero
 // (a window that does not answer in time counts as agreeing, as it does
-// when Windows ends a session).
+// when Windows ends a session). A window whose thread is busy is waited for
+// all the same: its program may have copies still to save.
 bool send_to_all(const std::vector<HWND>& windows, UINT message, WPARAM wparam) {
     bool all_agree = true;
     for (HWND window : windows) {
         DWORD_PTR answer = TRUE;
-        if (::SendMessageTimeoutW(window, message, wparam, 0, SMTO_ABORTIFHUNG, kAnswerLimitMs, &answer) && !answer)
+        if (::SendMessageTimeoutW(window, message, wparam, 0, SMTO_NORMAL, kAnswerLimitMs, &answer) && !answer)
             all_agree = false;
     }
     return all_agree;
