@@ -32,10 +32,12 @@ end_session_exe=$root/build/windows/bin/end_session.exe
 # starting or ending.
 record=$WINEPREFIX/run-desktop
 
+# Sets up and builds; "quick" (beside a running desktop, whose run.sh has
+# set up) leaves out the set-up and a configuration that is there already.
 build() {
-    bash scripts/setup.sh --desktop
+    if [ "${1:-}" != quick ]; then bash scripts/setup.sh --desktop; fi
     echo "run: building TAVIN.exe"
-    cmake --preset windows >/dev/null
+    if [ "${1:-}" != quick ] || [ ! -f build/windows/build.ninja ]; then cmake --preset windows >/dev/null; fi
     cmake --build --preset windows --target TAVIN end_session -j "$(nproc)"
     exe=$root/build/windows/bin/TAVIN.exe
     if [ -n "${TAVIN_DATA_FOLDER:-}" ]; then
@@ -140,7 +142,7 @@ end_tavin() {
     local said status=0
     said=$(mktemp)
     # Into a file: on a terminal, Wine would draw the lines as a console does.
-    timeout 30 wine "$end_session_exe" TAVIN.exe </dev/null >"$said" 2>>"$log" || status=$?
+    timeout 60 wine "$end_session_exe" TAVIN.exe </dev/null >"$said" 2>>"$log" || status=$?
     tr -d '\r' <"$said" | sed 's/^/run: /'
     rm -f "$said"
     [ "$status" -eq 0 ] || echo "run: TAVIN did not end as asked (status $status); it ends with the display" >&2
@@ -252,7 +254,7 @@ join_desktop() {
         waited=1
         read_record || return 1
     done
-    build
+    build quick
     export DISPLAY=$owner_display
     echo "run: TAVIN's desktop already runs (kept by run.sh, process $owner) on the virtual display $DISPLAY."
     tell_where "$DISPLAY" "${owner_port#-}"
