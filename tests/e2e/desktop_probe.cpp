@@ -23,6 +23,7 @@
 
 #include "support/wait.hpp"
 #include "utf/wide.hpp"
+#include "win/process_name.hpp"
 
 namespace {
 
@@ -37,14 +38,7 @@ std::optional<HWND> wait_for(const std::function<HWND()>& find) {
 bool belongs_to_tavin(HWND window) {
     DWORD process_id = 0;
     ::GetWindowThreadProcessId(window, &process_id);
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
-    if (!process) return false;
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = MAX_PATH;
-    const bool named = ::QueryFullProcessImageNameW(process, 0, path, &length);
-    ::CloseHandle(process);
-    const std::wstring_view name(path, length);
-    return named && name.size() >= 9 && ::lstrcmpiW(std::wstring(name.substr(name.size() - 9)).c_str(), L"TAVIN.exe") == 0;
+    return win::runs_program(process_id, L"TAVIN.exe");
 }
 
 std::wstring class_of(HWND window) {
