@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "edit_fixture.hpp"
 #include "store/store_test_helpers.hpp"
 #include "store_host.hpp"
@@ -44,6 +46,32 @@ void type_label(HWND tree, std::string_view text) {
     HWND edit = reinterpret_cast<HWND>(::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
     ASSERT_TRUE(edit) << "the edit box is open";
     ::SetWindowTextW(edit, utf::widen(text).c_str());
+}
+
+// The labels, other than the edited item's, that the tree draws without
+// their text: in the tree's own picture their rectangle is of one colour.
+std::vector<std::string> unwritten_labels(HWND tree, HTREEITEM edited) {
+    RECT client{};
+    ::GetClientRect(tree, &client);
+    HDC screen = ::GetDC(tree);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP picture = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(tree, screen);
+    HGDIOBJ old = ::SelectObject(dc, picture);
+    ::SendMessageW(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    std::vector<std::string> unwritten;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextVisible(tree, item)) {
+        RECT r{};
+        if (item == edited || !TreeView_GetItemRect(tree, item, &r, TRUE)) continue;
+        std::set<COLORREF> colours;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) colours.insert(::GetPixel(dc, x, y));
+        if (colours.size() < 2) unwritten.push_back(viewer::tree_item_text(tree, item));
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(picture);
+    ::DeleteDC(dc);
+    return unwritten;
 }
 
 class FolderLabelEditTest : public viewer_test::EditFixture<RecordingHost> {
@@ -90,6 +118,10 @@ TEST_F(FolderLabelEditTest, EndingTheEditHandsOnTheTrimmedNameAndRestoresTheTree
         viewer::begin_folder_label_edit(window, *state, c.request);
         EXPECT_EQ(state->label_edit_state, viewer::kLabelEditEditing);
         EXPECT_EQ(tree_labels(tree), c.while_editing);
+        const HTREEITEM edited = state->new_folder_item
+                                     ? state->new_folder_item
+                                     : *viewer::find_tree_item_from_root(*state, tree, NodeKey::pinned_folder(c.request.id));
+        EXPECT_EQ(unwritten_labels(tree, edited), std::vector<std::string>{}) << "only the edited label changes";
         if (c.typed) type_label(tree, *c.typed);
 
         press(window, c.key);
