@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/client_picture.hpp"
 #include "support/wait.hpp"
 #include "utf/wide.hpp"
 
@@ -51,17 +52,23 @@ LRESULT CALLBACK keys_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     }
 }
 
-int run_keys_window() {
+// A shown top-level window of a class of its own, with the dialog colour.
+HWND make_window(const wchar_t* class_name, WNDPROC procedure, const wchar_t* title, RECT place) {
     WNDCLASSW window_class{};
-    window_class.lpfnWndProc = keys_window_proc;
+    window_class.lpfnWndProc = procedure;
     window_class.hInstance = ::GetModuleHandleW(nullptr);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = L"WineShortfallsKeys";
+    window_class.lpszClassName = class_name;
     ::RegisterClassW(&window_class);
-    HWND window = ::CreateWindowW(L"WineShortfallsKeys", L"Plain window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400,
-                                  200, nullptr, nullptr, window_class.hInstance, nullptr);
+    return ::CreateWindowW(class_name, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, place.left, place.top,
+                           place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                           window_class.hInstance, nullptr);
+}
+
+int run_keys_window() {
+    HWND window = make_window(L"WineShortfallsKeys", keys_window_proc, L"Plain window", {300, 200, 700, 400});
     ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 360, 120, window,
-                      reinterpret_cast<HMENU>(1), window_class.hInstance, nullptr);
+                      reinterpret_cast<HMENU>(1), nullptr, nullptr);
     std::printf("ready\n");
     std::fflush(stdout);
     MSG msg;
@@ -98,23 +105,8 @@ HTREEITEM add_node(HWND tree, const wchar_t* text) {
 // Whether the tree, drawn as it draws itself, writes anything in the item's
 // label.
 bool label_drawn(HWND tree, HTREEITEM item) {
-    RECT client{}, label{};
-    ::GetClientRect(tree, &client);
-    if (!TreeView_GetItemRect(tree, item, &label, TRUE)) return false;
-    HDC screen = ::GetDC(tree);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP picture = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
-    ::ReleaseDC(tree, screen);
-    HGDIOBJ old = ::SelectObject(dc, picture);
-    ::SendMessageW(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    const COLORREF background = ::GetPixel(dc, label.left, label.top);
-    bool ink = false;
-    for (int y = label.top; y < label.bottom && !ink; ++y)
-        for (int x = label.left; x < label.right && !ink; ++x) ink = ::GetPixel(dc, x, y) != background;
-    ::SelectObject(dc, old);
-    ::DeleteObject(picture);
-    ::DeleteDC(dc);
-    return ink;
+    RECT label{};
+    return TreeView_GetItemRect(tree, item, &label, TRUE) && test::ClientPicture(tree).has_ink(label);
 }
 
 // A task dialog with only 閉じる, and what happened to it: Esc pressed once
@@ -160,17 +152,10 @@ bool centred_over(const RECT& inner, const RECT& outer) {
 
 int check_controls() {
     ::InitCommonControls();
-    WNDCLASSW window_class{};
-    window_class.lpfnWndProc = controls_window_proc;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = L"WineShortfallsControls";
-    ::RegisterClassW(&window_class);
-    HWND window = ::CreateWindowW(L"WineShortfallsControls", L"Controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
-                                  700, 500, nullptr, nullptr, window_class.hInstance, nullptr);
+    HWND window = make_window(L"WineShortfallsControls", controls_window_proc, L"Controls", {100, 100, 800, 600});
     HWND tree = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                                   WS_CHILD | WS_VISIBLE | TVS_EDITLABELS | TVS_SHOWSELALWAYS, 0, 0, 300, 400, window,
-                                  nullptr, window_class.hInstance, nullptr);
+                                  nullptr, nullptr, nullptr);
     const HTREEITEM selected = add_node(tree, L"Selected");
     TreeView_SelectItem(tree, selected);
     if (!test::pump_until([&] { ::SetForegroundWindow(window); return ::GetForegroundWindow() == window; }, 10s)) {

@@ -4,11 +4,10 @@
 
 #include <fmt/format.h>
 
-#include <set>
-
 #include "edit_fixture.hpp"
 #include "store/store_test_helpers.hpp"
 #include "store_host.hpp"
+#include "support/client_picture.hpp"
 #include "support/wait.hpp"
 #include "utf/wide.hpp"
 #include "viewer/tree_control.hpp"
@@ -51,26 +50,13 @@ void type_label(HWND tree, std::string_view text) {
 // The labels, other than the edited item's, that the tree draws without
 // their text: in the tree's own picture their rectangle is of one colour.
 std::vector<std::string> unwritten_labels(HWND tree, HTREEITEM edited) {
-    RECT client{};
-    ::GetClientRect(tree, &client);
-    HDC screen = ::GetDC(tree);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP picture = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
-    ::ReleaseDC(tree, screen);
-    HGDIOBJ old = ::SelectObject(dc, picture);
-    ::SendMessageW(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const test::ClientPicture picture(tree);
     std::vector<std::string> unwritten;
     for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextVisible(tree, item)) {
         RECT r{};
         if (item == edited || !TreeView_GetItemRect(tree, item, &r, TRUE)) continue;
-        std::set<COLORREF> colours;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) colours.insert(::GetPixel(dc, x, y));
-        if (colours.size() < 2) unwritten.push_back(viewer::tree_item_text(tree, item));
+        if (!picture.has_ink(r)) unwritten.push_back(viewer::tree_item_text(tree, item));
     }
-    ::SelectObject(dc, old);
-    ::DeleteObject(picture);
-    ::DeleteDC(dc);
     return unwritten;
 }
 
