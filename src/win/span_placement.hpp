@@ -15,10 +15,7 @@ constexpr int64_t place_span(int64_t start, int64_t size, int64_t low, int64_t h
 }
 
 // The start of a span of `size` whose middle is the middle of the span
-// [start, start + over); halves round down, also left of zero.
-constexpr int64_t centred_start(int64_t start, int64_t over, int64_t size) {
-    const int64_t slack = over - size;
-    return start + (slack >= 0 ? slack / 2 : -((1 - slack) / 2));
-}
+// [start, start + over).
+constexpr int64_t centred_start(int64_t start, int64_t over, int64_t size) { return start + (over - size) / 2; }
 
 }  // namespace win
