@@ -5,8 +5,9 @@
 # says, what that person sees on the desktop: the data-folder warning with
 # its whole labels and Wine's own button in Japanese, the viewer in a frame
 # with its title, the viewer brought in front of notepad by a second run.sh,
-# which returns at once, a confirmation with Wine's "キャンセル", the tray
-# icon on the same screen, and the tray menu drawn (not a black box). TAVIN
+# which returns at once, a confirmation with Wine's "キャンセル", a settings
+# page's note broken where its text breaks, the tray icon on the same
+# screen, and the tray menu drawn (not a black box, no tip over it). TAVIN
 # is then ended from that menu, which leaves the desktop to notepad; run.sh
 # once more starts TAVIN there; a copy is made, and Ctrl+C to the first
 # run.sh ends the desktop as Windows ends a session: the copy is saved and
@@ -206,6 +207,31 @@ xdotool mousemove $((mx + mw / 2)) $((my + 12)) click 1
 check_task_dialog confirmation キャンセル
 click_button キャンセル
 
+# 4b. The settings, opened from the menu bar, on the page 形式フィルタ: its
+# two-line note breaks after its first sentence, not before a last word alone.
+read -r vx _ _ _ <<<"$(rect_of window "$viewer")"
+read -r _ vy _ vh <<<"$(rect_of caption "$viewer")"
+xdotool mousemove $((vx + 30)) $((vy + vh + 12)) click 1
+tools_menu=$(probe menu) || fail "the menu ツール did not open: $tools_menu"
+read -r mx my mw mh <<<"$(rect_of menu "$tools_menu")"
+xdotool mousemove $((mx + mw / 2)) $((my + 12)) click 1
+front=$(probe front '#32770') || fail "the settings did not open: $front"
+xdotool key ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab
+note=$(probe text '（バイト。') || fail "the settings page 形式フィルタ did not show: $note"
+screenshot settings
+read -r nx ny nw nh <<<"$(rect_of text "$note")"
+lines=()
+for half in 0 1; do
+    read -r lw _ _ _ <<<"$(convert "$shots/settings.png" $(crop $nx $((ny + half * nh / 2)) $nw $((nh / 2))) \
+        -format '%@' info: | tr 'x+' '  ')"
+    lines+=("$lw")
+done
+echo "note $nx $ny $nw $nh, lines ${lines[*]} pixels wide"
+[ "${lines[1]}" -ge $((3 * nh / 2)) ] && [ "${lines[1]}" -lt "$nw" ] \
+    || fail "the note of 形式フィルタ does not break after its first sentence (lines ${lines[*]} pixels wide)"
+xdotool key Escape
+front=$(probe front TAVIN_Viewer) || fail "the viewer did not come back in front after the settings: $front"
+
 # 5. The tray icon on this screen, drawn at the right end of the taskbar (the
 # only icon there), and its menu drawn when it is clicked there.
 taskbar=$(probe taskbar) || fail "no taskbar: $taskbar"
@@ -225,10 +251,15 @@ echo "icon $ix $iy $iw $ih"
 xdotool mousemove $(centre $ix $iy $iw $ih) click 3
 menu=$(probe menu) || fail "the tray icon's menu did not open: $menu"
 echo "$menu"
+# Past the moment the icon's tip would come up, over the menu's corner by
+# the pointer: that corner stays the menu's plain background.
+sleep 1.5
 screenshot menu
 read -r mx my mw mh <<<"$(rect_of menu "$menu")"
 [ "$(black_percent menu $mx $my $mw $mh)" -lt 50 ] && [ "$(colours_in menu $mx $my $mw $mh)" -ge 3 ] \
     || fail "the tray menu is a black box on the screen"
+[ "$(colours_in menu $((mx + mw - 48)) $((my + mh - 22)) 44 18)" -eq 1 ] \
+    || fail "something covers the tray menu's corner (the icon's tip?)"
 
 # 6. Its last item ends TAVIN; the desktop stays, with notepad, and so does
 # run.sh.

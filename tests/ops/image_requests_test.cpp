@@ -234,8 +234,8 @@ TEST_F(ImageTest, ClearingTheHistoryRemovesItsPicturesOnceTheirJobsEndAndKeepsPi
     EXPECT_TRUE(std::filesystem::exists(pinned_file));
 }
 
-// Wine has no program for either picture type: what Windows says about a
-// missing association reaches the user.
+// Wine has no program for either picture type: the user is told so, with
+// what Windows says about it.
 TEST_F(ImageTest, TheSystemShellWithoutAProgramForTheFileGivesItsMessage) {
     context.shell = ImageShell{};
     if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) GTEST_SKIP() << "Windows opens it";
@@ -243,8 +243,12 @@ TEST_F(ImageTest, TheSystemShellWithoutAProgramForTheFileGivesItsMessage) {
     run(OpenImageFile{EntrySource::History, picture.id});
     const auto reported = failures_within(30s, 1);
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_TRUE(reported[0].starts_with("画像を開けませんでした: ")) << reported[0];
-    EXPECT_GT(reported[0].size(), std::string("画像を開けませんでした: ").size());
+    // The program's own words, then the system's reason in brackets.
+    const std::string words =
+        "画像を開けませんでした: 関連付けで開くアプリを起動できませんでした。.webp のファイルを開くアプリが決まっているか確かめてください（";
+    EXPECT_TRUE(reported[0].starts_with(words)) << reported[0];
+    EXPECT_TRUE(reported[0].ends_with("）")) << reported[0];
+    EXPECT_GT(reported[0].size(), words.size() + std::string("）").size()) << "with the system's reason";
 }
 
 }  // namespace
