@@ -100,6 +100,10 @@ void stop_workers(App& app) {
             app.ending.capture_stuck = true;
         }
     }
+    // No operation begins any more either, so a piece that goes on towards
+    // the change it may no longer make does not take the writers' lock
+    // meanwhile (the save would wait for it).
+    (void)app.store->close_gate_and_wait(EndClock::now());
     name_all(named);
 }
 
