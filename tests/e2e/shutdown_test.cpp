@@ -366,15 +366,10 @@ TEST_F(EndingBehindACopyNeverRendered, ASessionEndDuringTheQuitTakesItOverWithin
 // Windows ends the session while the capture of a large picture holds the
 // store's writers' lock: the session end keeps to its 4 seconds all the
 // same, and saves the history as it stands.
-TEST(Shutdown, ASessionEndWhileAWritingOperationRunsKeepsToItsLimitAndSaves) {
-    DataFolder folder;
-    test::write_file(folder / "config.toml", "[general]\nshow_trayicon = false\n[history]\nsave_on_change = false\n");
-    TavinProcess tavin(folder.exe());
-    HWND viewer = e2e::wait_for_visible_viewer(tavin);
-    ASSERT_TRUE(viewer);
+TEST_F(Ending, ASessionEndWhileAWritingOperationRunsKeepsToItsLimitAndSaves) {
     ASSERT_TRUE(e2e::write_clipboard_text(L"前からあるコピー"));
     ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {"前からあるコピー"}); }));
-    ASSERT_FALSE(std::filesystem::exists(folder / "history.toml")) << "written only at the end";
+    ASSERT_FALSE(std::filesystem::exists(folder / "history.toml")) << "written only at the end (save_on_change off)";
 
     // Large enough that storing it takes well over the session end's time.
     uint32_t seed = 1;
@@ -399,7 +394,7 @@ TEST(Shutdown, ASessionEndWhileAWritingOperationRunsKeepsToItsLimitAndSaves) {
                                             "クリップボードの内容を履歴に取り込めませんでした: 終了までに行えませんでした"});
 
     ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
-    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
     EXPECT_EQ(e2e::history_file(folder).find("CF_DIB"), std::string::npos) << "named: not kept";
 }
 
