@@ -76,9 +76,8 @@ OpsContext make_ops_context(std::shared_ptr<store::Store> store, std::shared_ptr
                             std::shared_ptr<clipboard::ClipboardWindow> clipboard_window, app::NoticeSink notices) {
     auto folder = actions_temp_folder();
     auto refusal = picture_folder_refusal(folder, store->data_dir()).value_or("");
-    return OpsContext{std::move(folder),           std::move(refusal),  std::move(store),
-                      std::move(config),           std::move(clipboard_window), std::move(notices),
-                      std::make_shared<ImageJobs>()};
+    return OpsContext{std::move(folder),           std::move(refusal), std::move(store), std::move(config),
+                      std::move(clipboard_window), std::move(notices), std::make_shared<ImageJobs>()};
 }
 
 void execute(OpsContext& context, OpRequest request) {
@@ -112,7 +111,8 @@ void run_actions_worker(OpsContext context, app::Receiver<OpRequest> requests) {
 void finish_picture_folder(const PictureFolder& folder, std::chrono::steady_clock::time_point deadline) {
     // Pictures handed to other programs do not outlive the run: with a
     // history kept in memory only they would be the one copy on disk.
-    const auto still_opening = folder.jobs ? wait_for_all_image_jobs(*folder.jobs, deadline) : std::vector<store::EntryId>{};
+    std::vector<store::EntryId> still_opening;
+    if (folder.jobs) still_opening = wait_for_all_image_jobs(*folder.jobs, deadline);
     empty_picture_folder(folder.path, still_opening);
 }
 

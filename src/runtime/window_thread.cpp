@@ -63,10 +63,6 @@ bool stop_window_thread(HWND window, uint32_t close_message, Thread& thread, Clo
     return wait_serving_sent_messages(thread, [&] { ::PostMessageW(window, close_message, 0, 0); }, deadline);
 }
 
-bool wait_for_thread_within(Thread& thread, std::chrono::milliseconds limit) {
-    return wait_for_thread_until(thread, Clock::now() + limit);
-}
-
 bool wait_for_thread_until(Thread& thread, Clock::time_point deadline) {
     return wait_serving_sent_messages(thread, [] {}, deadline);
 }

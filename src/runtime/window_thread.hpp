@@ -29,9 +29,8 @@ bool stop_window_thread(HWND window, uint32_t close_message, Thread& thread,
 // been closed.
 void wait_for_thread(Thread& thread);
 
-// The same wait, given up once `limit` has passed: true when the thread has
-// ended (and is collected), false when it still runs (it is left joinable).
-bool wait_for_thread_within(Thread& thread, std::chrono::milliseconds limit);
+// The same wait, given up at the deadline: true when the thread has ended
+// (and is collected), false when it still runs (it is left joinable).
 bool wait_for_thread_until(Thread& thread, std::chrono::steady_clock::time_point deadline);
 
 // One step of a wait for any of several handles that serves the messages
