@@ -390,12 +390,17 @@ TEST_F(Ending, ASessionEndWhileAWritingOperationRunsKeepsToItsLimitAndSaves) {
     ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &answer));
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 4500ms);
     EXPECT_NE(e2e::history_file(folder).find("前からあるコピー"), std::string::npos) << "saved";
-    EXPECT_EQ(named_at_the_end(folder), std::vector<std::string>{
-                                            "クリップボードの内容を履歴に取り込めませんでした: 終了までに行えませんでした"});
+    // Storing it takes some 10 s here; a machine fast enough to have it in
+    // the history within the limit names nothing.
+    const auto named = named_at_the_end(folder);
+    const std::vector<std::string> not_kept = {
+        "クリップボードの内容を履歴に取り込めませんでした: 終了までに行えませんでした"};
+    EXPECT_TRUE(named == not_kept || named.empty()) << named.size();
 
     ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
-    EXPECT_EQ(e2e::history_file(folder).find("CF_DIB"), std::string::npos) << "named: not kept";
+    EXPECT_EQ(e2e::history_file(folder).find("CF_DIB") == std::string::npos, named == not_kept)
+        << "named exactly when not kept";
 }
 
 TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {
