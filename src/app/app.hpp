@@ -13,15 +13,18 @@
 #include <windows.h>
 
 #include "app/background_threads.hpp"
+#include "app/end_state.hpp"
 #include "app/tray_restart.hpp"
 #include "app/viewer_workers.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
 #include "hotkey/thread_events.hpp"
+#include "ops/actions_worker.hpp"
 #include "ops/op_request.hpp"
 #include "runtime/channel.hpp"
 #include "runtime/notice.hpp"
 #include "runtime/notice_queue.hpp"
+#include "runtime/work_ledger.hpp"
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
 #include "win/unique.hpp"
@@ -32,11 +35,14 @@
 namespace app {
 
 // The candidates of the search in flight, in list order, kept until its
-// result arrives.
+// complete result arrives.
 struct PendingSearch {
     std::shared_ptr<const std::vector<viewer::RowSource>> sources;
     uint64_t generation = 0;
+    // A new search selects its first row once it has one, unless the
+    // selected entry is among its rows.
     bool reset_selection = false;
+    std::string query;
 };
 
 // The application record. It lives on the user-interface thread only; other
@@ -64,12 +70,15 @@ public:
     Receiver<hotkey::HotkeyThreadEvent> hotkey_events;  // from the hot-key thread, once it started
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
-    std::optional<Thread> ops_thread;  // the actions worker's thread, waited for (for a while) by shut-down
-    std::shared_ptr<const std::atomic<int>> ops_running;  // the OpKind it is carrying out, or none
+    std::optional<Thread> ops_thread;  // the actions worker's thread, waited for (for a while) by the end
+    std::shared_ptr<WorkLedger> ops_ledger;  // what it is carrying out, for the end
+    std::optional<Backlog<ops::OpRequest>> ops_backlog;  // what it has not taken yet, once the end closed its channel
+    std::optional<ops::PictureFolder> pictures;  // the picture folder the end empties; none when it is not used
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
     std::optional<PendingSearch> pending_search;
+    std::optional<std::string> listed_search;  // the search text whose answer the list shows; none for a node's rows
     std::optional<viewer::SearchList> search_list;  // what the search looks at, kept while it is typed
     std::optional<ViewerWorkerThreads> viewer_workers;  // joined by shut-down, let run on otherwise
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
@@ -94,7 +103,7 @@ public:
     bool hidden = false;           // the viewer is hidden
     bool starting = false;         // start-up has not yet decided whether the viewer is shown
     bool closing = false;          // shut-down has begun; never cleared
-    bool store_closed = false;     // the session end closed (and saved) the store already
+    EndState ending;               // the end's sequence: how far it has come
     bool applying = false;         // a settings apply is running
     bool ops_gone_told = false;    // the user was told once that the actions worker has ended
     std::optional<viewer::EntryId> preview_row;  // the entry whose preview is shown

@@ -1,5 +1,7 @@
 // What other threads leave for the user interface, taken after each wake.
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "folder_security/warning_text.hpp"
 #include "utf/stderr_line.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/search_mark.hpp"
 #include "viewer/search_rows.hpp"
 #include "viewer/viewer_state.hpp"
 
@@ -41,10 +44,29 @@ void take_queued_notices(App& app) {
     }
 }
 
+// The rows of an answer given before every text was read: its matches, and
+// what it cannot tell yet of the rows shown for a related search text and
+// of the selected entry.
+viewer::ListRows partial_rows(const App& app, HWND viewer, const PendingSearch& search,
+                              const search::SearchResults& answer) {
+    std::unordered_set<viewer::EntryId> shown;
+    std::optional<viewer::EntryId> selected;
+    if (auto* state = viewer::find_viewer_state(viewer)) {
+        if (const auto row = viewer::selected_row_key(viewer, *state)) selected = row->id;
+        if (app.listed_search && viewer::related_search_texts(*app.listed_search, search.query)) {
+            const auto model = state->model.use();
+            shown.reserve(model->rows.size());
+            for (size_t i = 0; i < model->rows.size(); ++i) shown.insert(model->rows.id(i));
+        }
+    }
+    return viewer::partial_result_rows(search.sources, answer.ids, answer.unread, shown, selected);
+}
+
 // The answer to the search in flight shows its rows; answers to older
 // searches are dropped, and the search waits when its answer has not come.
 // A search answered before all its texts were read stays in flight, its
-// later answers completing the rows; they keep the selection.
+// later answers completing the rows, and the viewer shows that it is still
+// reading. Until its complete answer the selection stays where it is.
 void take_search_results(App& app, HWND viewer) {
     if (!app.search_channels) return;
     std::optional<search::SearchResults> answer;
@@ -58,10 +80,15 @@ void take_search_results(App& app, HWND viewer) {
         app.refresh_pending = true;
         return;
     }
-    auto rows = viewer::search_result_rows(app.pending_search->sources, answer->ids);
-    const bool reset_selection = std::exchange(app.pending_search->reset_selection, false);
+    const auto& pending = *app.pending_search;
+    auto rows = answer->complete ? viewer::search_result_rows(pending.sources, answer->ids)
+                                 : partial_rows(app, viewer, pending, *answer);
+    const bool reset_selection = pending.reset_selection;
+    app.listed_search = pending.query;
     if (answer->complete) app.pending_search.reset();
     const auto selected = viewer::refresh_list(viewer, std::move(rows), reset_selection);
+    viewer::show_search_progress(viewer,
+                                 answer->complete ? viewer::SearchProgress::Done : viewer::SearchProgress::Reading);
     // The rows are shown before the preview is filled: a long text takes the
     // text box a while.
     if (HWND list = ::GetDlgItem(viewer, viewer::IDC_VIEWER_LIST)) ::UpdateWindow(list);

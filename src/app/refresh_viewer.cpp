@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/search_mark.hpp"
 #include "viewer/search_rows.hpp"
 #include "viewer/store_view.hpp"
 #include "viewer/tree_control.hpp"
@@ -64,6 +65,8 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
     if (!view.search) {
         app.pending_search.reset();
         app.search_list.reset();
+        app.listed_search.reset();
+        viewer::show_search_progress(viewer, viewer::SearchProgress::None);
         const auto selected = viewer::refresh_list(viewer, std::move(view.rows), changed);
         app.refresh_preview(viewer, selected);
         return;
@@ -72,7 +75,8 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
     if (view.search_sources) app.search_list = viewer::make_search_list(std::move(*view.search_sources), *view.search);
     search::Search request_to_send{app.search_text, app.search_list->candidates, ++app.search_generation};
     const bool reset_selection = changed || (app.pending_search && app.pending_search->reset_selection);
-    app.pending_search = PendingSearch{app.search_list->sources, request_to_send.generation, reset_selection};
+    app.pending_search =
+        PendingSearch{app.search_list->sources, request_to_send.generation, reset_selection, app.search_text};
     if (app.search_channels) (void)app.search_channels->requests.send(std::move(request_to_send));
 }
 

@@ -23,10 +23,12 @@ struct KeyEvent {
     uint32_t virtual_key = 0;
     bool released = false;
     uint32_t time = 0;  // the hook's milliseconds, wrapping about every 49.7 days
+    bool new_press = false;  // the hot key's key pressed, not repeated while held
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// wParam = generation × 2³² + virtual key; lParam = time × 2 + released.
+// wParam = generation × 2³² + virtual key; lParam = new press × 2³³ + time × 2
+// + released.
 uint64_t key_event_wparam(const KeyEvent& event);
 uint64_t key_event_lparam(const KeyEvent& event);
 KeyEvent unpack_key_event(uint64_t wparam, uint64_t lparam);

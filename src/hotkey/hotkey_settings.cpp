@@ -16,6 +16,50 @@ void forget_double_press(HWND window, HotkeyState& state) {
     ::KillTimer(window, TIMER_DOUBLE_PRESS);
 }
 
+struct HookWanted {
+    bool double_press = false;
+    HotkeyBinding hot_key;  // a virtual key of 0 for none
+};
+
+HookWanted hook_wanted(const config::SharedConfig& config) {
+    return config.read([](const config::Config& c) {
+        const BindingResult parsed = parse_binding(c.hotkey.popup_menu);
+        const auto* binding = std::get_if<HotkeyBinding>(&parsed);
+        return HookWanted{wants_double_press(c.hotkey), binding ? *binding : HotkeyBinding{}};
+    });
+}
+
+// Starts, keeps or stops the hook as wanted; the text of a hook that could
+// not be set.
+std::optional<std::string> follow_hook_settings(HWND window, HotkeyState& state, const HookWanted& wanted) {
+    if (state.hot_key != wanted.hot_key) {
+        state.hot_key = wanted.hot_key;
+        state.hot_key_hold = {};
+        ::KillTimer(window, TIMER_HOT_KEY_HELD);
+    }
+    if (!wanted.double_press && wanted.hot_key.virtual_key == 0) {
+        stop_key_hook(window, state);
+        return std::nullopt;
+    }
+    publish_watched_hot_key(wanted.hot_key);
+    if (wanted.double_press != state.reports_keys) {
+        forget_double_press(window, state);
+        // Counting starts afresh: the events still queued from before (of
+        // another generation) count for nothing.
+        if (state.key_hook && wanted.double_press) publish_hook_target(window, ++state.hook_generation);
+    }
+    state.reports_keys = wanted.double_press;
+    if (state.key_hook) return std::nullopt;
+    publish_hook_target(window, ++state.hook_generation);
+    auto hook = start_key_hook_thread();
+    if (!hook) {
+        stop_key_hook(window, state);
+        return std::move(hook.error());
+    }
+    state.key_hook = std::move(*hook);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void tell_app(HotkeyState& state, HotkeyThreadEvent event) {
@@ -37,42 +81,22 @@ std::vector<std::string> apply_hotkey_settings(HWND window, HotkeyState& state) 
     std::vector<std::string> texts;
     if (auto text = register_popup_hotkey(window, *state.config)) texts.push_back(std::move(*text));
 
-    const auto [double_press, hot_key] = state.config->read([](const config::Config& c) {
-        const BindingResult parsed = parse_binding(c.hotkey.popup_menu);
-        const auto* binding = std::get_if<HotkeyBinding>(&parsed);
-        return std::pair{wants_double_press(c.hotkey), binding ? *binding : HotkeyBinding{}};
-    });
-    if (!double_press && hot_key.virtual_key == 0) {
-        stop_key_hook(window, state);
-        return texts;
-    }
-    publish_watched_hot_key(hot_key);
-    // Reports start afresh: a half-counted press and the events still queued
-    // from earlier reports (another generation) count for nothing.
-    if (double_press && !state.reports_keys) {
-        forget_double_press(window, state);
-        ++state.hook_generation;
-        publish_hook_target(window, state.hook_generation);
-    } else if (!double_press) {
-        clear_hook_target();
-        forget_double_press(window, state);
-    }
-    state.reports_keys = double_press;
-    if (state.key_hook) return texts;
-    auto hook = start_key_hook_thread();
-    if (hook) {
-        state.key_hook = std::move(*hook);
-    } else {
-        stop_key_hook(window, state);
+    const HookWanted wanted = hook_wanted(*state.config);
+    if (auto failed = follow_hook_settings(window, state, wanted)) {
         // Without double presses the hot key goes on working without the
         // hook (its repeats and mask less exact): no news for the user.
-        if (double_press) {
-            texts.push_back(std::move(hook.error()));
+        if (wanted.double_press) {
+            texts.push_back(std::move(*failed));
         } else {
-            utf::write_stderr_line(hook.error());
+            utf::write_stderr_line(*failed);
         }
     }
     return texts;
+}
+
+std::optional<std::string> restart_key_hook(HWND window, HotkeyState& state) {
+    stop_key_hook(window, state);
+    return follow_hook_settings(window, state, hook_wanted(*state.config));
 }
 
 void reapply_settings(HWND window, HotkeyState& state, uint64_t generation) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,10 @@ void reapply_settings(HWND window, HotkeyState& state, uint64_t generation);
 
 // Stops a running hook and forgets a half-counted double press.
 void stop_key_hook(HWND window, HotkeyState& state);
+
+// Sets the hook again from the current settings, with a new generation and
+// nothing believed of the keys held: after a hook Windows removed, or keys
+// let go where no hook sees them. The text of a hook that could not be set.
+std::optional<std::string> restart_key_hook(HWND window, HotkeyState& state);
 
 }  // namespace hotkey

@@ -9,8 +9,10 @@
 
 #include "clipboard/clipboard_window.hpp"
 #include "config/shared_config.hpp"
+#include "hotkey/binding.hpp"
 #include "hotkey/caret_worker.hpp"
 #include "hotkey/double_press.hpp"
+#include "hotkey/hot_key_hold.hpp"
 #include "hotkey/keyboard_hook.hpp"
 #include "hotkey/keyboard_owner.hpp"
 #include "hotkey/menu_content.hpp"
@@ -22,6 +24,9 @@
 namespace hotkey {
 
 inline constexpr UINT_PTR TIMER_DOUBLE_PRESS = 1;
+// Windows' key state read while the hot key's key is held after a menu
+// opened for it (timer 2 is the menu tooltip's).
+inline constexpr UINT_PTR TIMER_HOT_KEY_HELD = 3;
 
 struct HotkeyState;
 
@@ -39,7 +44,9 @@ struct HotkeyState {
     uint64_t pending_generation = 0;        // a settings apply that waits for the menu to close; 0 none
     CaretWorker caret_worker;
     uint32_t hook_generation = 0;  // key events of earlier reports are dropped
-    bool reports_keys = false;     // the hook reports key events for double presses
+    bool reports_keys = false;     // the hook's key events count for double presses
+    HotkeyBinding hot_key;         // the registered hot key; a virtual key of 0 for none
+    HotKeyHold hot_key_hold;
     DoublePressState double_press;
     bool menu_showing = false;
     bool close_pending = false;  // a close request came while the menu showed
@@ -47,7 +54,6 @@ struct HotkeyState {
     std::optional<KeyboardOwner> next_owner;  // whose that new menu is: where the hot key was pressed
     KeyboardOwner menu_owner;                 // whose the menu showing is
     bool front_taken = false;                 // another window took the front from the menu
-    std::optional<uint32_t> acted_press;      // the hook's count of the hot-key press last acted on
     MenuRunner run_menu;
     std::optional<app::NoticeSink> notices;
 };

@@ -1,5 +1,7 @@
 #include "hotkey/hotkey_window.hpp"
 
+#include <wtsapi32.h>
+
 #include "hotkey/binding.hpp"
 #include "hotkey/hotkey_settings.hpp"
 #include "hotkey/modifier_mask.hpp"
@@ -8,10 +10,15 @@
 #include "runtime/messages.hpp"
 #include "runtime/window_class.hpp"
 #include "ui/menu_messages.hpp"
+#include "utf/stderr_line.hpp"
 
 namespace hotkey {
 
 namespace {
+
+// Often enough to see the key let go and pressed again between two presses
+// of a quick hand.
+constexpr UINT kHeldPollMs = 20;
 
 class HotkeyWindow {
 public:
@@ -54,9 +61,16 @@ public:
                 menu_tooltip::on_tooltip_timer();
                 return 0;
             }
+            if (wparam == TIMER_HOT_KEY_HELD) {
+                poll_hot_key(window);
+                return 0;
+            }
             if (wparam != TIMER_DOUBLE_PRESS) break;
             on_double_press_timer(window);
             return deferred_work(window);
+        case WM_WTSSESSION_CHANGE:
+            if (wparam == WTS_SESSION_LOCK || wparam == WTS_SESSION_UNLOCK) start_afresh(window);
+            return 0;
         case WM_MENUSELECT:
             menu_tooltip::on_menu_select(wparam, lparam);
             return 0;
@@ -76,17 +90,16 @@ public:
 
 private:
     void on_hotkey(HWND window, uint32_t modifiers) {
-        if (state_.key_hook) {
-            // Windows repeats a held hot key (and Wine ignores MOD_NOREPEAT):
-            // the hook tells a repeat, which does nothing, from a new press.
-            const uint32_t press = hot_key_presses();
-            if (state_.acted_press == press) return;
-            state_.acted_press = press;
-        } else if (leaves_lone_modifier(modifiers)) {
-            // No hook masks the modifier in order with the keys: masked now,
-            // while the modifier may still be held.
-            send_keystrokes(modifier_mask());
-        }
+        const bool lone_modifier_left =
+            leaves_lone_modifier(modifiers) && alt_or_win_held(keys_held_now(0).sides);
+        const HotKeyAnswer answer =
+            answer_hot_key(state_.hot_key_hold, static_cast<uint32_t>(::GetMessageTime()), lone_modifier_left);
+        if (answer.unseen) check_key_hook(window);
+        if (!answer.open_menu) return;
+        // The hook masks in order with the keys, but only the presses it saw:
+        // this one is masked now, while the modifier is still held.
+        if (answer.mask) send_keystrokes(modifier_mask());
+        if (state_.hot_key.virtual_key != 0) ::SetTimer(window, TIMER_HOT_KEY_HELD, kHeldPollMs, nullptr);
         if (state_.menu_showing) {
             // The menu may be out of the user's reach (left open behind the
             // window that took a click): the hot key must always give a menu
@@ -150,8 +163,42 @@ private:
         return 0;
     }
 
+    // A hot key came that the hook did not report. A hook that has seen no
+    // key for a while, or whose thread has ended, is gone (Windows removes a
+    // hook that took too long, silently): it is set again.
+    void check_key_hook(HWND window) {
+        if (!state_.key_hook) return;
+        if (!key_hook_thread_ended(*state_.key_hook) &&
+            !hook_seems_gone(hook_last_seen(), static_cast<uint32_t>(::GetMessageTime()))) {
+            return;
+        }
+        if (auto failed = restart_key_hook(window, state_)) {
+            utf::write_stderr_line(*failed);
+        } else {
+            utf::write_stderr_line("キーフックが働いていなかったため設定し直しました");
+        }
+    }
+
+    void poll_hot_key(HWND window) {
+        const uint32_t key = state_.hot_key.virtual_key;
+        on_key_polled(state_.hot_key_hold, key != 0 && keys_held_now(key).key_down);
+        if (!state_.hot_key_hold.acted) ::KillTimer(window, TIMER_HOT_KEY_HELD);
+    }
+
+    // Locked or unlocked: the keys were let go where no hook sees them, and a
+    // hook that Windows removed meanwhile is set again.
+    void start_afresh(HWND window) {
+        state_.hot_key_hold = {};
+        ::KillTimer(window, TIMER_HOT_KEY_HELD);
+        if (auto failed = restart_key_hook(window, state_)) utf::write_stderr_line(*failed);
+    }
+
     void on_key_event(HWND window, const KeyEvent& event) {
-        if (!state_.key_hook || !state_.reports_keys || event.generation != state_.hook_generation) return;
+        if (!state_.key_hook || event.generation != state_.hook_generation) return;
+        if (state_.hot_key.virtual_key != 0 && event.virtual_key == state_.hot_key.virtual_key) {
+            on_key_reported(state_.hot_key_hold, event.released, event.new_press);
+        }
+        if (!state_.reports_keys) return;
         if (auto delay = count_key_event(state_.double_press, event.virtual_key, event.released, event.time,
                                          ::GetDoubleClickTime())) {
             ::SetTimer(window, TIMER_DOUBLE_PRESS, *delay, nullptr);
@@ -185,6 +232,7 @@ private:
 
     void on_destroy(HWND window) {
         ::UnregisterHotKey(window, HOTKEY_ID_POPUP_MENU);
+        ::WTSUnRegisterSessionNotification(window);
         stop_key_hook(window, state_);
         state_.caret_worker.stop();
         ::PostQuitMessage(0);
@@ -207,6 +255,9 @@ void run_hotkey_thread(HotkeyStart start) {
         reply.send(std::unexpected(window.error()));
         return;
     }
+    // Told of locking and unlocking; without it (a failure) the key state
+    // read at each key still sets the hook's belief right.
+    ::WTSRegisterSessionNotification(*window, NOTIFY_FOR_THIS_SESSION);
     auto* created = reinterpret_cast<HotkeyWindow*>(::GetWindowLongPtrW(*window, GWLP_USERDATA));
     auto failed = apply_hotkey_settings(*window, created->state());
     reply.send(HotkeyStarted{*window, std::move(failed)});

@@ -22,7 +22,7 @@ namespace {
 std::atomic<HWND> hook_window{nullptr};
 std::atomic<uint32_t> hook_generation{0};
 std::atomic<uint64_t> watched_hot_key{0};  // modifiers × 2³² + virtual key
-std::atomic<uint32_t> presses_seen{0};
+std::atomic<uint32_t> last_seen{0};
 
 // Touched by the hook thread alone; one hook thread runs at a time.
 HotKeyWatch hook_watch;
@@ -50,7 +50,8 @@ using HookReply = std::variant<DWORD, std::string>;
 void run_keyboard_hook_thread(const app::Sender<HookReply>& reply) {
     MSG msg;
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the id is handed out
-    hook_watch = HotKeyWatch{.presses = presses_seen.load()};
+    hook_watch = HotKeyWatch{};
+    last_seen.store(::GetTickCount());
     win::UniqueHook hook(::SetWindowsHookExW(WH_KEYBOARD_LL, &keyboard_hook_proc, nullptr, 0));
     if (!hook) {
         reply.send(fmt::format("修飾キーの二度押しを検出するキーフックを設定できません: {}",
@@ -74,7 +75,16 @@ void publish_watched_hot_key(const HotkeyBinding& hot_key) {
     watched_hot_key.exchange((static_cast<uint64_t>(hot_key.modifiers) << 32) | hot_key.virtual_key);
 }
 
-uint32_t hot_key_presses() { return presses_seen.load(); }
+uint32_t hook_last_seen() { return last_seen.load(); }
+
+KeysHeld keys_held_now(uint32_t key) {
+    KeysHeld held;
+    for (size_t bit = 0; bit < kModifierSideKeys.size(); ++bit) {
+        if (::GetAsyncKeyState(static_cast<int>(kModifierSideKeys[bit])) < 0) held.sides |= static_cast<uint8_t>(1u << bit);
+    }
+    held.key_down = key != 0 && ::GetAsyncKeyState(static_cast<int>(key)) < 0;
+    return held;
+}
 
 LRESULT CALLBACK keyboard_hook_proc(int code, WPARAM wparam, LPARAM lparam) {
     if (code < 0) return ::CallNextHookEx(nullptr, code, wparam, lparam);
@@ -83,14 +93,19 @@ LRESULT CALLBACK keyboard_hook_proc(int code, WPARAM wparam, LPARAM lparam) {
     if (own) return ::CallNextHookEx(nullptr, code, wparam, lparam);
 
     const bool released = (wparam & ~WPARAM{4}) == WM_KEYUP;
-    const KeyVerdict verdict = watch_key(hook_watch, watched_binding(), event->vkCode, released, event->time);
-    presses_seen.store(hook_watch.presses);
+    last_seen.store(event->time);
+    // Windows' key state does not hold this event yet: it is the state just
+    // before it, every release included that the hook did not see.
+    const HotkeyBinding hot_key = watched_binding();
+    const KeySeen seen =
+        watch_key(hook_watch, hot_key, event->vkCode, released, event->time, keys_held_now(hot_key.virtual_key));
     if (const HWND target = hook_window.load()) {
-        const KeyEvent report{hook_generation.load(), fold_modifier(event->vkCode), released, event->time};
+        const KeyEvent report{hook_generation.load(), fold_modifier(event->vkCode), released, event->time,
+                              seen.new_press};
         ::PostMessageW(target, app::WM_HOTKEY_WND_KEY_EVENT, static_cast<WPARAM>(key_event_wparam(report)),
                        static_cast<LPARAM>(key_event_lparam(report)));
     }
-    if (verdict == KeyVerdict::MaskFirst && send_mask_before(*event)) return 1;
+    if (seen.verdict == KeyVerdict::MaskFirst && send_mask_before(*event)) return 1;
     return ::CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
@@ -112,6 +127,10 @@ void stop_key_hook_thread(KeyHookThread& hook) {
         ::Sleep(10);
     }
     hook.thread.join();
+}
+
+bool key_hook_thread_ended(const KeyHookThread& hook) {
+    return !hook.thread.joinable() || ::WaitForSingleObject(hook.thread.handle(), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace hotkey

@@ -33,10 +33,12 @@ std::expected<void, StoreError> save_index(const std::filesystem::path& data_dir
 // A long history's text runs to megabytes. Fresh memory that large comes
 // from the system as pages that fault in one by one on every save (slowly
 // under Windows), so one buffer serves every save. Saves hold the writers'
-// lock, so its own lock is not waited for. Not a thread-local buffer: under
-// MinGW a thread-local object's destructor runs after the thread's storage
-// has been freed, on memory another thread may own by then. Never destroyed:
-// a save may still run while the program exits.
+// lock, so its own lock is not waited for, except by the last save at the
+// end of the program, which may come beside a writer; it also keeps two
+// writes of history.toml from sharing its ".tmp" file. Not a thread-local
+// buffer: under MinGW a thread-local object's destructor runs after the
+// thread's storage has been freed, on memory another thread may own by then.
+// Never destroyed: a save may still run while the program exits.
 struct KeptText {
     std::mutex mutex;
     std::string text;

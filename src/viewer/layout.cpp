@@ -45,6 +45,11 @@ ViewerLayout compute_layout(int32_t w, int32_t h, uint32_t dpi, int32_t d, const
     return layout;
 }
 
+SearchRow split_search_row(const Rect& row, int32_t mark_width) {
+    const int32_t w = std::clamp(mark_width, 0, std::max(row.width() / 2, 0));
+    return {{row.left, row.top, row.right - w, row.bottom}, {row.right - w, row.top, row.right, row.bottom}};
+}
+
 SplitterKind splitter_at(const ViewerLayout& layout, int32_t x, int32_t y) {
     if (layout.vertical_splitter.contains(x, y)) return SplitterKind::Vertical;
     if (layout.horizontal_splitter.contains(x, y)) return SplitterKind::Horizontal;

@@ -50,6 +50,13 @@ struct ViewerLayout {
 ViewerLayout compute_layout(int32_t width, int32_t height, uint32_t dpi, int32_t search_height,
                             const SplitterPlace& splitters);
 
+// The search box's place shared with the mark of a search still reading,
+// `mark_width` pixels at the right (at most half of it).
+struct SearchRow {
+    Rect box, mark;
+};
+SearchRow split_search_row(const Rect& row, int32_t mark_width);
+
 enum class SplitterKind : uint8_t { Vertical = 0, Horizontal = 1, None = 2 };
 
 // The splitter under a client point, if any.

@@ -1,5 +1,7 @@
 #include "viewer/list_subclass.hpp"
 
+#include "viewer/search_mark.hpp"
+
 namespace viewer {
 
 void fit_list_column(HWND list) {
@@ -12,6 +14,7 @@ void fit_list_column(HWND list) {
 LRESULT CALLBACK list_subclass_proc(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                     DWORD_PTR) noexcept {
     if (message == WM_NCDESTROY) ::RemoveWindowSubclass(list, &list_subclass_proc, kListSubclassId);
+    if (message == WM_PAINT && wparam == 0 && paint_empty_list(list)) return 0;
     const LRESULT result = ::DefSubclassProc(list, message, wparam, lparam);
     if (message == WM_SIZE) fit_list_column(list);
     // The selected row changes its colours with the focus.

@@ -10,7 +10,8 @@ inline constexpr UINT_PTR kListSubclassId = 3;
 // The list's one column spans its client width whenever that changes (a
 // vertical scroll bar that comes or goes with the rows changes it without
 // any layout of the viewer's), and the rows are drawn again when the list
-// gains or loses the focus.
+// gains or loses the focus. An empty list says what a search found (see
+// search_mark.hpp).
 LRESULT CALLBACK list_subclass_proc(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                     DWORD_PTR) noexcept;
 

@@ -1,6 +1,7 @@
 #include "viewer/search_rows.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "tools/format_names.hpp"
@@ -26,6 +27,29 @@ ListRows search_result_rows(std::shared_ptr<const std::vector<RowSource>> source
     if (!sources) return {};
     auto picks = matched_sources(*sources, matches);
     return ListRows(std::move(sources), std::move(picks));
+}
+
+bool related_search_texts(std::string_view shown, std::string_view now) {
+    return now.find(shown) != std::string_view::npos || shown.find(now) != std::string_view::npos;
+}
+
+ListRows partial_result_rows(std::shared_ptr<const std::vector<RowSource>> sources, std::span<const EntryId> matches,
+                             std::span<const EntryId> unread, const std::unordered_set<EntryId>& shown,
+                             const std::optional<EntryId>& selected) {
+    if (!sources) return {};
+    std::vector<EntryId> kept;
+    for (const auto& id : unread)
+        if (shown.contains(id)) kept.push_back(id);
+    auto picks = matched_sources(*sources, matches);
+    const auto kept_picks = matched_sources(*sources, kept);
+    const auto selected_pick = selected ? matched_sources(*sources, std::span(&*selected, 1)) : std::vector<uint32_t>{};
+    std::vector<uint32_t> all;
+    all.reserve(picks.size() + kept_picks.size() + 1);
+    std::ranges::merge(picks, kept_picks, std::back_inserter(all));
+    for (const uint32_t pick : selected_pick) all.insert(std::ranges::lower_bound(all, pick), pick);
+    const auto [from, to] = std::ranges::unique(all);
+    all.erase(from, to);
+    return ListRows(std::move(sources), std::move(all));
 }
 
 }  // namespace viewer

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "viewer_search/search_request.hpp"
@@ -31,5 +34,19 @@ SearchList make_search_list(std::vector<RowSource> sources, const SearchScope& s
 // The rows of a search's answer: the kept entries whose ids matched, in the
 // order they were kept.
 ListRows search_result_rows(std::shared_ptr<const std::vector<RowSource>> sources, std::span<const EntryId> matches);
+
+// Whether the rows shown for one search text may stand for another's while
+// its texts are still read: the same text, or one within the other (the
+// narrower search's matches are among the wider one's).
+bool related_search_texts(std::string_view shown, std::string_view now);
+
+// The rows of an answer given before every text was read. Besides its
+// matches they keep what that answer cannot yet tell: the shown entries
+// (`shown`) among those it has not looked at yet, and the selected entry,
+// which is the user's and leaves only with a complete answer without it or
+// with its removal. In the order they were kept.
+ListRows partial_result_rows(std::shared_ptr<const std::vector<RowSource>> sources, std::span<const EntryId> matches,
+                             std::span<const EntryId> unread, const std::unordered_set<EntryId>& shown,
+                             const std::optional<EntryId>& selected);
 
 }  // namespace viewer

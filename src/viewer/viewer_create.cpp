@@ -6,6 +6,7 @@
 #include "viewer/image_preview.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/list_subclass.hpp"
+#include "viewer/search_mark.hpp"
 #include "viewer/subclasses.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_menus.hpp"
@@ -56,7 +57,7 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
             ::SetWindowSubclass(child, &list_subclass_proc, kListSubclassId, 0);
         }
     }
-    return {};
+    return create_search_mark(window, state.dpi.font.get());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "viewer/label_edit.hpp"
 #include "viewer/layout.hpp"
 #include "viewer/menu_plan.hpp"
+#include "viewer/search_progress.hpp"
 #include "viewer/view_model.hpp"
 #include "win/unique.hpp"
 
@@ -28,6 +29,8 @@ inline constexpr int IDC_VIEWER_LIST = 101;
 inline constexpr int IDC_VIEWER_TEXT_PREVIEW = 102;
 inline constexpr int IDC_VIEWER_SEARCH = 103;
 inline constexpr int IDC_VIEWER_IMAGE_PREVIEW = 104;
+// "検索中…" beside the search box, shown while a search is still reading.
+inline constexpr int IDC_VIEWER_SEARCH_MARK = 105;
 
 // The tree and selection a label edit keeps waiting until it ends.
 struct DeferredTree {
@@ -106,6 +109,9 @@ struct ViewerState {
 
     bool always_on_top = false;
     bool preview_placeholder = false;
+    // What the list shows of a search: the mark beside the search box and
+    // the text of an empty list follow it.
+    SearchProgress search_progress = SearchProgress::None;
     // Set when shut-down begins: a request to show the viewer (another
     // start asking for it) leaves it hidden.
     bool ending = false;

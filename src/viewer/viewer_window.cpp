@@ -11,6 +11,7 @@
 #include "viewer/list_control.hpp"
 #include "viewer/list_subclass.hpp"
 #include "viewer/preview_pane.hpp"
+#include "viewer/search_mark.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_actions.hpp"
 #include "viewer/viewer_menus.hpp"
@@ -27,7 +28,7 @@ void move_child(HWND window, int id, const Rect& r) {
 }
 
 void set_child_fonts(HWND window, HFONT font, BOOL redraw) {
-    for (int id : {IDC_VIEWER_TREE, IDC_VIEWER_SEARCH, IDC_VIEWER_LIST, IDC_VIEWER_TEXT_PREVIEW})
+    for (int id : {IDC_VIEWER_TREE, IDC_VIEWER_SEARCH, IDC_VIEWER_LIST, IDC_VIEWER_TEXT_PREVIEW, IDC_VIEWER_SEARCH_MARK})
         if (HWND child = ::GetDlgItem(window, id))
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
 }
@@ -354,7 +355,9 @@ bool ViewerWindow::on_context_menu(HWND window, WPARAM wparam, LPARAM lparam) {
 
 LRESULT ViewerWindow::on_ctl_color_static(HWND window, WPARAM wparam, LPARAM lparam) {
     const LRESULT brush = ::DefWindowProcW(window, WM_CTLCOLORSTATIC, wparam, lparam);
-    if (state.preview_placeholder && reinterpret_cast<HWND>(lparam) == ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW))
+    const auto control = reinterpret_cast<HWND>(lparam);
+    if ((state.preview_placeholder && control == ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW)) ||
+        control == ::GetDlgItem(window, IDC_VIEWER_SEARCH_MARK))
         ::SetTextColor(reinterpret_cast<HDC>(wparam), ::GetSysColor(COLOR_GRAYTEXT));
     return brush;
 }
@@ -388,7 +391,7 @@ void layout_children(HWND window) {
     const auto layout = compute_layout(window);
     if (!layout) return;
     move_child(window, IDC_VIEWER_TREE, layout->tree);
-    move_child(window, IDC_VIEWER_SEARCH, layout->search);
+    layout_search_row(window, layout->search);
     move_child(window, IDC_VIEWER_LIST, layout->list);
     move_child(window, IDC_VIEWER_TEXT_PREVIEW, layout->preview);
     move_child(window, IDC_VIEWER_IMAGE_PREVIEW, layout->preview);

@@ -62,11 +62,14 @@ using SearchRequest = std::variant<Search, ClearTextCache>;
 
 // A search whose candidates' texts are not all read yet is answered first
 // from the titles and the texts at hand, then again as more texts are read;
-// its last answer is complete.
+// its last answer is complete. An answer that is not complete names the
+// candidates it has not looked at yet: they may still match, and the viewer
+// keeps showing those it showed.
 struct SearchResults {
     std::vector<store::EntryId> ids;  // the matching candidates, in candidate order
     uint64_t generation = 0;
     bool complete = true;
+    std::vector<store::EntryId> unread;  // not complete: the candidates not looked at yet, in candidate order
 };
 
 // The user-interface thread's ends.

@@ -38,6 +38,30 @@ void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
         }
     }
     if (entries_.size() != before) ++releases_;
+    std::erase_if(long_texts_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
+}
+
+std::optional<bool> TextCache::long_text_holds(const store::EntryId& id, uint64_t file, std::string_view needle) const {
+    // Asked for every unread candidate of a keystroke: most often there is
+    // no long text at all.
+    if (long_texts_.empty()) return std::nullopt;
+    const auto it = long_texts_.find(id);
+    if (it == long_texts_.end() || it->second.file != file) return std::nullopt;
+    for (const auto& verdict : it->second.verdicts) {
+        // Both are folded UTF-8, where a byte search is a code-point search.
+        if (verdict.holds && verdict.needle.find(needle) != std::string::npos) return true;
+        if (!verdict.holds && needle.find(verdict.needle) != std::string_view::npos) return false;
+    }
+    return std::nullopt;
+}
+
+void TextCache::put_long_text_verdict(const store::EntryId& id, uint64_t file, std::string needle, bool holds) {
+    constexpr std::size_t kKept = 16;
+    auto& text = long_texts_[id];
+    if (text.file != file) text = LongText{file, {}};
+    std::erase_if(text.verdicts, [&needle](const Verdict& v) { return v.needle == needle; });
+    if (text.verdicts.size() == kKept) text.verdicts.erase(text.verdicts.begin());
+    text.verdicts.push_back({std::move(needle), holds});
 }
 
 void TextCache::forget_unreadable() {
@@ -47,6 +71,7 @@ void TextCache::forget_unreadable() {
 void TextCache::clear() {
     // Swapped out so that the texts are really given back.
     std::unordered_map<store::EntryId, Entry>().swap(entries_);
+    long_texts_.clear();
     bytes_ = 0;
     ++releases_;
 }

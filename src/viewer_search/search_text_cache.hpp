@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "store/entry_id.hpp"
 
@@ -50,6 +51,14 @@ public:
     // Forgets every entry whose id is not given.
     void keep_only(const std::unordered_set<store::EntryId>& ids);
 
+    // A text too long to keep is read again for each needle; what each
+    // reading found is kept instead (the last few needles of each file), so
+    // that a search repeated over it reads nothing. A text that holds a
+    // needle holds every part of it, and one that lacks a needle lacks every
+    // needle containing it. Nothing when the kept needles do not tell.
+    std::optional<bool> long_text_holds(const store::EntryId& id, uint64_t file, std::string_view needle) const;
+    void put_long_text_verdict(const store::EntryId& id, uint64_t file, std::string needle, bool holds);
+
     // Forgets the entries whose file could not be read, so that they are
     // tried again.
     void forget_unreadable();
@@ -68,6 +77,15 @@ private:
         std::optional<std::string> text;
     };
     std::unordered_map<store::EntryId, Entry> entries_;
+    struct Verdict {
+        std::string needle;
+        bool holds = false;
+    };
+    struct LongText {
+        uint64_t file = 0;
+        std::vector<Verdict> verdicts;  // oldest first
+    };
+    std::unordered_map<store::EntryId, LongText> long_texts_;
     uint64_t bytes_ = 0;
     uint64_t releases_ = 0;
 };

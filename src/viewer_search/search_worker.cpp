@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -98,19 +99,22 @@ BlobRead read_blob_text(SearchContext& cx, std::string_view name) {
     return {fold_utf16(*bytes), nullptr};
 }
 
-// Nothing when a newer message ended the pass while the file was read.
-std::optional<bool> stream_matches(SearchContext& cx, const Needle& needle, BlobTextFile& file) {
+enum class StreamEnd { Found, NotFound, Failed, Interrupted };
+
+// Interrupted when a newer message ended the pass while the file was read.
+StreamEnd stream_matches(SearchContext& cx, const Needle& needle, BlobTextFile& file) {
     StreamMatch match(needle);
     Utf16Decoder decoder;
+    const auto end = [&match] { return match.matched() ? StreamEnd::Found : StreamEnd::NotFound; };
     for (;;) {
         const auto piece = file.read(kStreamPiece);
-        if (!piece) return false;
+        if (!piece) return StreamEnd::Failed;
         if (piece->empty()) {
             decoder.finish([&match](char32_t c) { return !match.feed(c); });
-            return match.matched();
+            return end();
         }
-        if (!match.feed_utf16(decoder, *piece)) return match.matched();
-        if (interrupted(cx)) return std::nullopt;
+        if (!match.feed_utf16(decoder, *piece)) return end();
+        if (interrupted(cx)) return StreamEnd::Interrupted;
     }
 }
 
@@ -120,13 +124,18 @@ uint64_t file_of(const SearchCandidate& candidate) {
     return blob ? TextCache::file_key(blob->blob) : 0;
 }
 
-// Whether the candidate's text has been read, or it has none to read.
-bool text_at_hand(const SearchContext& cx, const SearchCandidate& candidate) {
-    return !std::holds_alternative<BlobText>(candidate.text) || cx.cache.find(candidate.id, file_of(candidate));
+// Whether the candidate's text has been read, or it has none to read, or
+// what a reading of its long text found tells.
+bool text_at_hand(const SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
+    if (!std::holds_alternative<BlobText>(candidate.text)) return true;
+    const uint64_t file = file_of(candidate);
+    return cx.cache.find(candidate.id, file) || cx.cache.long_text_holds(candidate.id, file, needle.folded());
 }
 
 std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
     const uint64_t file = file_of(candidate);
+    if (const auto holds = cx.cache.long_text_holds(candidate.id, file, needle.folded()))
+        return *holds || title_matches(needle, candidate.title);
     std::unique_ptr<BlobTextFile> large;
     std::optional<std::string> unkept;  // read for this pass; the cache has no room for it
     if (!cx.cache.find(candidate.id, file)) {
@@ -143,8 +152,20 @@ std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const 
     if (title_matches(needle, candidate.title)) return true;
     if (const auto* cached = cx.cache.find(candidate.id, file); cached && *cached) return needle.found_in(**cached);
     if (unkept) return needle.found_in(*unkept);
-    if (large) return stream_matches(cx, needle, *large);
-    return false;
+    if (!large) return false;
+    switch (stream_matches(cx, needle, *large)) {
+    case StreamEnd::Found:
+        cx.cache.put_long_text_verdict(candidate.id, file, needle.folded(), true);
+        return true;
+    case StreamEnd::NotFound:
+        cx.cache.put_long_text_verdict(candidate.id, file, needle.folded(), false);
+        return false;
+    case StreamEnd::Failed:  // tried again by the next search
+        return false;
+    case StreamEnd::Interrupted:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<bool> candidate_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
@@ -157,12 +178,19 @@ std::optional<bool> candidate_matches(SearchContext& cx, const Needle& needle, c
 // How often a search that waits for texts shows what it has found so far.
 constexpr std::chrono::milliseconds kUpdateEvery{400};
 
-bool send_answer(SearchContext& cx, const std::vector<SearchCandidate>& candidates, const AnswerMemory::Matches& found,
-                 uint64_t generation, bool complete) {
+std::vector<store::EntryId> ids_of(const std::vector<SearchCandidate>& candidates, std::span<const uint32_t> picked) {
     std::vector<store::EntryId> ids;
-    ids.reserve(found.size());
-    for (const uint32_t i : found) ids.push_back(candidates[i].id);
-    if (!cx.channels.results.send(SearchResults{std::move(ids), generation, complete})) return false;
+    ids.reserve(picked.size());
+    for (const uint32_t i : picked) ids.push_back(candidates[i].id);
+    return ids;
+}
+
+// An answer; one that is not complete names the candidates still unread.
+bool send_answer(SearchContext& cx, const std::vector<SearchCandidate>& candidates, const AnswerMemory::Matches& found,
+                 uint64_t generation, std::span<const uint32_t> unread = {}, bool complete = true) {
+    if (!cx.channels.results.send(
+            SearchResults{ids_of(candidates, found), generation, complete, ids_of(candidates, unread)}))
+        return false;
     if (cx.wake) cx.wake();
     return true;
 }
@@ -179,9 +207,10 @@ enum class PassEnd { Answered, Abandoned, Closed };
 // Answers the search. Typing on narrows the last answer over the same
 // candidates instead of searching all of them again. While texts are still
 // being read (the program reads them ahead), no keystroke waits for them:
-// the candidates whose text is at hand are answered at once, and the others
-// are then read in order, the answer growing as they are; only a complete
-// answer is remembered.
+// the candidates whose text is at hand (or whose long text was searched for
+// this needle before) are answered at once, and the others are then read in
+// order, the answer growing as they are; only a complete answer is
+// remembered.
 PassEnd run_pass(SearchContext& cx, const Search& search) {
     static const std::vector<SearchCandidate> kNoCandidates;
     const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
@@ -195,14 +224,14 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
 
     const Needle needle(search.query);
     if (const auto* known = cx.answers.exact(needle.folded()))
-        return send_answer(cx, candidates, *known, search.generation, true) ? PassEnd::Answered : PassEnd::Closed;
+        return send_answer(cx, candidates, *known, search.generation) ? PassEnd::Answered : PassEnd::Closed;
 
     const bool answer_early = cx.read_ahead.has_value();
     AnswerMemory::Matches found, unread;
     const auto look = [&](uint32_t i) {
         if (interrupted(cx)) return false;
         const auto& candidate = candidates[i];
-        if (answer_early && !text_at_hand(cx, candidate)) {
+        if (answer_early && !text_at_hand(cx, needle, candidate)) {
             (title_matches(needle, candidate.title) ? found : unread).push_back(i);
             return true;
         }
@@ -220,25 +249,28 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
     }
 
     if (!unread.empty()) {
-        if (!send_answer(cx, candidates, found, search.generation, false)) return PassEnd::Closed;
+        if (!send_answer(cx, candidates, found, search.generation, unread, false)) return PassEnd::Closed;
         AnswerMemory::Matches late;
         auto sent_at = std::chrono::steady_clock::now();
         std::size_t sent_late = 0;
-        for (const uint32_t i : unread) {
+        for (std::size_t k = 0; k < unread.size(); ++k) {
             if (interrupted(cx)) return PassEnd::Abandoned;
+            const uint32_t i = unread[k];
             const auto matched = blob_matches(cx, needle, candidates[i]);
             if (!matched) return PassEnd::Abandoned;
             if (*matched) late.push_back(i);
             const auto now = std::chrono::steady_clock::now();
             if (late.size() != sent_late && now - sent_at >= kUpdateEvery) {
-                if (!send_answer(cx, candidates, merged(found, late), search.generation, false)) return PassEnd::Closed;
+                const auto still_unread = std::span(unread).subspan(k + 1);
+                if (!send_answer(cx, candidates, merged(found, late), search.generation, still_unread, false))
+                    return PassEnd::Closed;
                 sent_at = now;
                 sent_late = late.size();
             }
         }
         found = merged(found, late);
     }
-    if (!send_answer(cx, candidates, found, search.generation, true)) return PassEnd::Closed;
+    if (!send_answer(cx, candidates, found, search.generation)) return PassEnd::Closed;
     cx.answers.remember(needle.folded(), std::move(found));
     return PassEnd::Answered;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_create.hpp"
 #include "viewer/viewer_state.hpp"
+#include "win/unique.hpp"
 
 namespace {
 
@@ -241,8 +243,8 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
 
     // Typing on while the store stays as it was sends the same candidates,
     // copying nothing; an answer given before every text was read shows
-    // its rows and leaves the search in flight, and the complete one that
-    // follows keeps the selection.
+    // its rows beside the selected entry and leaves the search in flight,
+    // and the complete one that follows keeps the selection.
     app->search_changed(window, "entr");
     auto typed = worker.requests.try_recv();
     ASSERT_TRUE(typed);
@@ -250,15 +252,15 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     const auto typed_generation = app->pending_search->generation;
     worker.results.send({{id(2)}, typed_generation, false});
     app->process_pending(window);
-    EXPECT_EQ(row_count(), 1);
-    EXPECT_EQ(selected_id(), id(2));
+    EXPECT_EQ(row_count(), 2);
+    EXPECT_EQ(selected_id(), id(4));
     ASSERT_TRUE(app->pending_search) << "the answer is not complete yet";
     worker.results.send({{id(4), id(2), id(1)}, typed_generation, false});
     worker.results.send({{id(4), id(2), id(1)}, typed_generation, true});
     app->process_pending(window);
     EXPECT_FALSE(app->pending_search);
     EXPECT_EQ(row_count(), 3) << "the last answer counts";
-    EXPECT_EQ(selected_id(), id(2)) << "the completed rows keep the selection";
+    EXPECT_EQ(selected_id(), id(4)) << "the completed rows keep the selection";
 
     // Hidden: the worker empties its cache, and an answer builds no rows
     // (the viewer is refreshed when shown again).
@@ -275,6 +277,146 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     EXPECT_TRUE(app->refresh_pending);
     EXPECT_FALSE(app->search_list) << "the candidates are let go";
     EXPECT_EQ(row_count(), 3);
+}
+
+// How many pixels of the list's top band differ from the window colour, as
+// painted now.
+int inked_pixels(HWND list) {
+    ::UpdateWindow(list);
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const int width = client.right, height = std::min<int>(client.bottom, 40);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    win::UniqueDc memory(::CreateCompatibleDC(nullptr));
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!memory || !bitmap) return -1;
+    int inked = 0;
+    {
+        win::SelectGuard selected(memory.get(), bitmap);
+        win::WindowDc dc(list);
+        ::BitBlt(memory.get(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
+        const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        const uint32_t background = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+        for (int i = 0; i < width * height; ++i) inked += (pixels[i] & 0xFFFFFF) != background;
+    }
+    ::DeleteObject(bitmap);
+    return inked;
+}
+
+// The worker played by the test, as a copy arrives while a search shows
+// entries with texts too long to keep: answers given before every text was
+// read never move the user's selection and say that the search is still
+// reading; Delete then removes the entry the user selected.
+TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillReading) {
+    auto channels = search::make_search_channels();
+    app->search_channels = std::move(channels.first);
+    auto& worker = channels.second;
+    auto [op_sender, ops] = app::make_channel<ops::OpRequest>();
+    app->ops_sender.emplace(std::move(op_sender));
+    for (uint8_t n = 1; n <= 6; ++n) capture(n);  // 1 to 4 with long texts, 5 and 6 with short ones
+    ::ShowWindow(window, SW_SHOW);
+    HWND mark = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH_MARK);
+    ASSERT_TRUE(mark);
+    const auto mark_shown = [&] { return ::IsWindowVisible(mark) != FALSE; };
+    const auto select = [&](const store::EntryId& entry) {
+        const auto rows = viewer::find_viewer_state(window)->model.use()->rows.find(entry);
+        ASSERT_TRUE(rows);
+        viewer::set_row_state(list, -1, 0);
+        viewer::set_row_state(list, static_cast<int>(*rows), LVIS_SELECTED | LVIS_FOCUSED);
+    };
+    const auto answer = [&](std::vector<store::EntryId> ids, std::vector<store::EntryId> unread = {}) {
+        const bool complete = unread.empty();
+        worker.results.send({std::move(ids), app->pending_search->generation, complete, std::move(unread)});
+        app->process_pending(window);
+    };
+    const std::vector<store::EntryId> all{id(6), id(5), id(4), id(3), id(2), id(1)};
+
+    app->search_changed(window, "needle");
+    answer(all);
+    ASSERT_EQ(row_count(), 6);
+    EXPECT_FALSE(mark_shown());
+    select(id(3));
+
+    // A copy elsewhere sends the search again; its first answer has looked
+    // only at the short texts.
+    capture(7);
+    app->process_pending(window);
+    answer({id(6), id(5)}, {id(7), id(4), id(3), id(2), id(1)});
+    EXPECT_EQ(row_count(), 6) << "the rows it has not looked at again stay";
+    EXPECT_EQ(selected_id(), id(3));
+    EXPECT_TRUE(mark_shown());
+    wchar_t text[32] = {};
+    ::GetWindowTextW(mark, text, 32);
+    EXPECT_EQ(utf::narrow(text), "検索中…");
+    RECT box{}, beside{};
+    ::GetWindowRect(::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH), &box);
+    ::GetWindowRect(mark, &beside);
+    EXPECT_EQ(box.right, beside.left) << "the mark stands right of the search box";
+    EXPECT_EQ(box.top, beside.top);
+    answer(all);
+    EXPECT_EQ(selected_id(), id(3));
+    EXPECT_FALSE(mark_shown());
+
+    ::SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+    auto sent = ops.try_recv();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent, (ops::OpRequest{ops::DeleteItem{ops::EntrySource::History, id(3)}}));
+
+    // The selected entry leaves only with a complete answer without it, and
+    // then as with any refresh: the row at its place is selected.
+    select(id(4));
+    capture(8);
+    app->process_pending(window);
+    answer({id(6)}, {id(8), id(5)});
+    EXPECT_EQ(selected_id(), id(4)) << "looked at and not matching, but the answer is not complete";
+    EXPECT_EQ(row_count(), 3) << "6, 5 (not looked at again) and the selected 4";
+    answer({id(6), id(5), id(2)});
+    EXPECT_EQ(selected_id(), id(2));
+
+    // Another text: the rows of the last one do not stand for its answer.
+    app->search_changed(window, "pin");
+    answer({id(1)}, {id(8), id(7), id(6), id(5)});
+    EXPECT_EQ(row_count(), 2) << "its match and the selected entry";
+    EXPECT_EQ(selected_id(), id(2));
+}
+
+// A new search whose first answers are empty selects its first row as soon
+// as it has one; an empty list says whether the search still reads or found
+// nothing.
+TEST_F(RefreshViewerTest, ANewSearchSelectsItsFirstRowOnceItHasOne) {
+    auto [ui_ends, worker] = search::make_search_channels();
+    app->search_channels = std::move(ui_ends);
+    for (uint8_t n = 1; n <= 3; ++n) capture(n);
+    ::ShowWindow(window, SW_SHOW);
+    const auto* state = viewer::find_viewer_state(window);
+    viewer::refresh_list(window, {}, false);  // as an empty list right after start
+    EXPECT_EQ(inked_pixels(list), 0) << "a node's empty list says nothing";
+
+    app->search_changed(window, "entry");
+    const auto generation = app->pending_search->generation;
+    worker.results.send({{}, generation, false, {id(3), id(2), id(1)}});
+    app->process_pending(window);
+    EXPECT_EQ(row_count(), 0);
+    EXPECT_EQ(state->search_progress, viewer::SearchProgress::Reading);
+    EXPECT_GT(inked_pixels(list), 0) << "検索中…";
+    worker.results.send({{}, generation, false, {id(1)}});
+    app->process_pending(window);
+    worker.results.send({{id(2), id(1)}, generation});
+    app->process_pending(window);
+    EXPECT_EQ(row_count(), 2);
+    EXPECT_EQ(selected_id(), id(2));
+
+    app->search_changed(window, "nowhere");
+    worker.results.send({{}, app->pending_search->generation});
+    app->process_pending(window);
+    EXPECT_EQ(row_count(), 0);
+    EXPECT_EQ(state->search_progress, viewer::SearchProgress::Done);
+    EXPECT_GT(inked_pixels(list), 0) << "一致する項目はありません";
+    app->search_changed(window, "");
+    EXPECT_EQ(state->search_progress, viewer::SearchProgress::None);
 }
 
 TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {

@@ -48,7 +48,7 @@ void CaptureFixture::SetUp() {
 
 void CaptureFixture::open_store(const config::Config& c) {
     if (store) {
-        ASSERT_TRUE(store::close(*store, true));
+        ASSERT_TRUE(store::close(*store));
         store.reset();
     }
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());

@@ -13,6 +13,7 @@
 
 #include "e2e/desktop_programs.hpp"
 #include "e2e/tavin_process.hpp"
+#include "hotkey/typed_keys.hpp"
 #include "support/temp_dir.hpp"
 #include "utf/wide.hpp"
 
@@ -304,6 +305,27 @@ TEST_F(PopupMenu, AWinHotKeyPastesOnceWinIsLetGo) {
     ASSERT_TRUE(e2e::release_keys("super"));
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 
+    quit();
+}
+
+// The hot key still answers after a key release that never reached the hook.
+TEST_F(PopupMenu, AltCOpensTheMenuAfterAKeyReleaseTheHookMissed) {
+    const std::wstring older = L"先に写した text", newest = L"最後に写した text";
+    ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
+    TavinProcess& tavin = *running;
+    e2e::Notepad notepad;
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
+    ASSERT_TRUE(e2e::press_keys("Escape"));
+    ASSERT_TRUE(menu_gone(tavin));
+    ASSERT_TRUE(notepad.ready_for_keys());
+    // Ctrl let go as on the secure desktop of Ctrl+Alt+Del, where no hook
+    // sees it.
+    test::press({VK_CONTROL});
+    test::release_unseen({VK_CONTROL});
+    ASSERT_TRUE(menu_opened_by(tavin, notepad, alt_c)) << tavin.standard_error();
+    e2e::screenshot("alt-c-after-a-missed-release");
+    ASSERT_TRUE(e2e::press_keys("Return"));
+    EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
     quit();
 }
 

@@ -64,6 +64,7 @@ std::vector<MenuCall> HotkeyThread::wait_for_menus(size_t count, std::chrono::mi
 void HotkeyThread::stop() { app::stop_window_thread(window(), app::WM_HOTKEY_WND_CLOSE, thread_); }
 
 void HotkeyThread::run_menu(HWND, hotkey::HotkeyState& state, bool from_key, hotkey::MenuKind kind) {
+    hook_thread_ = state.key_hook ? state.key_hook->thread_id : 0;
     {
         std::lock_guard lock(mutex_);
         calls_.push_back({from_key, kind});

@@ -51,6 +51,8 @@ public:
     bool menu_open() const { return open_; }
     void close_menu() { release_ = true; }
     bool saw_close_pending() const { return saw_close_pending_; }
+    // The keyboard-hook thread that ran when the last menu opened; 0 for none.
+    DWORD hook_thread_at_last_menu() const { return hook_thread_; }
 
     // Posts the close message and waits for the thread to end.
     void stop();
@@ -68,6 +70,7 @@ private:
     std::mutex mutex_;
     std::vector<MenuCall> calls_;
     std::atomic<bool> open_{false}, release_{false}, saw_close_pending_{false};
+    std::atomic<DWORD> hook_thread_{0};
     std::shared_ptr<std::atomic<int>> wakes_ = std::make_shared<std::atomic<int>>(0);
 };
 

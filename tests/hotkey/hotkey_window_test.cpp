@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <wtsapi32.h>
+
 #include "hotkey/binding.hpp"
 #include "hotkey/double_press.hpp"
 #include "hotkey/hotkey_thread_fixture.hpp"
+#include "hotkey/key_recorder.hpp"
+#include "hotkey/modifier_mask.hpp"
 #include "hotkey/recording_window.hpp"
 #include "hotkey/register_hotkey.hpp"
 #include "hotkey/typed_keys.hpp"
@@ -196,6 +200,122 @@ TEST(HotkeyThread, TheHookFollowsTheSettings) {
     post_release(thread, 2, kVkControl, 5000);
     post_release(thread, 2, kVkControl, 5100);
     EXPECT_EQ(thread.wait_for_menus(2), (std::vector<MenuCall>{{true, MenuKind::Full}, {true, MenuKind::HistoryOnly}}));
+    thread.close_menu();
+}
+
+// Keys let go where the keyboard hook does not see them (the secure desktop of
+// Win+L or Ctrl+Alt+Del): sent tagged as the program's own input, which the
+// hook skips. Windows fires the hot key from the real key state, and each
+// next press of it opens a menu.
+TEST(HotkeyThread, AKeyReleaseTheHookMissedTakesNoPressAway) {
+    test::HotkeyThread thread(with_binding(kCombination));
+    struct Case {
+        const char* name;
+        std::vector<WORD> held;  // pressed where the hook sees them, let go where it does not
+        size_t menus;            // that the press opens
+    };
+    const Case cases[] = {
+        {"Win+L", {VK_LWIN}, 0},
+        {"Ctrl+Alt+Del", {VK_CONTROL, VK_MENU}, 0},
+        {"the hot key itself", {VK_CONTROL, VK_MENU, VK_SHIFT, '6'}, 1},
+    };
+    size_t menus = 0;
+    test::type({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
+    ASSERT_EQ(thread.wait_for_menus(++menus).size(), menus);
+    thread.close_menu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::press(c.held);
+        menus += c.menus;
+        ASSERT_EQ(thread.wait_for_menus(menus).size(), menus);
+        test::release_unseen(c.held);
+        test::type({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
+        ASSERT_EQ(thread.wait_for_menus(++menus, 3s).size(), menus);
+        thread.close_menu();
+    }
+}
+
+// The hot key's Alt would be a lone Alt for the window in front: it is masked
+// once. When its release goes unseen, the user's next lone Alt is their own.
+TEST(HotkeyThread, OnlyTheAltOfAHotKeyJustPressedIsMasked) {
+    test::HotkeyThread thread(with_binding(kCombination));
+    test::KeyRecorder keys;
+    test::type({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
+    ASSERT_EQ(thread.wait_for_menus(1).size(), 1u);
+    thread.close_menu();
+    ASSERT_TRUE(keys.caught_up());
+    EXPECT_EQ(keys.presses(kVkUnassigned), 1u);
+
+    test::press({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
+    ASSERT_EQ(thread.wait_for_menus(2).size(), 2u);
+    thread.close_menu();
+    test::release_unseen({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
+    test::type({VK_MENU});
+    ASSERT_TRUE(keys.caught_up());
+    EXPECT_EQ(keys.presses(kVkUnassigned), 1u);
+}
+
+// Windows removes a hook that took too long, silently; here its thread is
+// ended instead, which takes the hook with it. The next hot key still opens
+// a menu, sets the hook again, and its repeats open nothing more.
+TEST(HotkeyThread, AHookThatIsGoneIsSetAgainByTheNextHotKey) {
+    test::HotkeyThread thread(with_binding(kCombination));
+    thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
+    ASSERT_EQ(thread.wait_for_menus(1).size(), 1u);
+    const DWORD first_hook = thread.hook_thread_at_last_menu();
+    ASSERT_NE(first_hook, 0u);
+    thread.close_menu();
+    win::UniqueHandle hook_thread(::OpenThread(SYNCHRONIZE, FALSE, first_hook));
+    ASSERT_TRUE(hook_thread);
+    ASSERT_TRUE(::PostThreadMessageW(first_hook, WM_QUIT, 0, 0));
+    ASSERT_EQ(::WaitForSingleObject(hook_thread.get(), 30000), WAIT_OBJECT_0);
+
+    test::type_held({VK_CONTROL, VK_MENU, VK_SHIFT}, '6', 5);
+    ASSERT_EQ(thread.wait_for_menus(2).size(), 2u);
+    EXPECT_EQ(thread.wait_for_menus(3, 700ms).size(), 2u);
+    const DWORD second_hook = thread.hook_thread_at_last_menu();
+    EXPECT_NE(second_hook, 0u);
+    EXPECT_NE(second_hook, first_hook);
+    thread.close_menu();
+    test::type_held({VK_CONTROL, VK_MENU, VK_SHIFT}, '6', 5);
+    EXPECT_EQ(thread.wait_for_menus(3).size(), 3u);
+    EXPECT_EQ(thread.wait_for_menus(4, 700ms).size(), 3u);
+    EXPECT_EQ(thread.hook_thread_at_last_menu(), second_hook);
+    thread.close_menu();
+}
+
+// Keys let go while the session is locked never reach a hook: at locking and
+// unlocking the hook is set afresh, believing nothing of the keys held, and
+// goes on reporting.
+TEST(HotkeyThread, LockingAndUnlockingSetTheHookAfresh) {
+    auto settings = with_binding(kCombination);
+    settings.hotkey.double_press_ctrl = config::DoublePressAction::Viewer;
+    test::HotkeyThread thread(settings);
+    thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
+    ASSERT_EQ(thread.wait_for_menus(1).size(), 1u);
+    const DWORD first_hook = thread.hook_thread_at_last_menu();
+    thread.close_menu();
+
+    test::press({VK_LWIN, 'L'});
+    thread.post(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK);
+    test::release_unseen({VK_LWIN, 'L'});
+    thread.post(WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK);
+    // The first hook's key events still queued count for nothing (the
+    // apply's report comes after all that was posted before it).
+    post_release(thread, 1, kVkControl, 1000);
+    post_release(thread, 1, kVkControl, 1100);
+    thread.post(app::WM_HOTKEY_WND_APPLY_SETTINGS, 9);
+    ASSERT_TRUE(next_report(thread));
+
+    test::type({VK_CONTROL});
+    test::type({VK_CONTROL});
+    auto event = thread.next_event();
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(std::holds_alternative<ShowViewer>(*event));
+    test::type_held({VK_CONTROL, VK_MENU, VK_SHIFT}, '6', 5);
+    ASSERT_EQ(thread.wait_for_menus(2).size(), 2u);
+    EXPECT_EQ(thread.wait_for_menus(3, 700ms).size(), 2u);
+    EXPECT_NE(thread.hook_thread_at_last_menu(), first_hook);
     thread.close_menu();
 }
 

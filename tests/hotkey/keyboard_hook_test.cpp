@@ -6,6 +6,7 @@
 #include "hotkey/paste_keys.hpp"
 #include "hotkey/recording_window.hpp"
 #include "hotkey/send_keys.hpp"
+#include "hotkey/typed_keys.hpp"
 #include "runtime/messages.hpp"
 
 namespace {
@@ -19,17 +20,6 @@ std::vector<KeyEvent> reported(const test::RecordingWindow& window) {
         if (r.message == app::WM_HOTKEY_WND_KEY_EVENT) events.push_back(unpack_key_event(r.wparam, r.lparam));
     }
     return events;
-}
-
-// Ctrl pressed and released by another program: no tag.
-uint32_t send_untagged_ctrl() {
-    INPUT inputs[2]{};
-    for (auto& input : inputs) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = VK_CONTROL;
-    }
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    return ::SendInput(2, inputs, sizeof(INPUT));
 }
 
 struct HookFixture : testing::Test {
@@ -52,7 +42,7 @@ TEST_F(HookFixture, ReportsOtherProgramsKeysButNotItsOwnTaggedOnes) {
     // The program's own Ctrl+V first: had it been reported, it would arrive
     // before the untagged Ctrl sent after it.
     ASSERT_EQ(send_keystrokes(paste_sequence()), 4u);
-    ASSERT_EQ(send_untagged_ctrl(), 2u);
+    test::type({VK_CONTROL});  // by another program: no tag
     ASSERT_TRUE(test::pump_until([&] { return reported(window).size() >= 2; }));
     test::pump_for(std::chrono::milliseconds(100));
 

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "hotkey/paste_keys.hpp"
+
 namespace test {
 
 namespace {
 
-INPUT key_input(WORD key, bool up) {
+INPUT key_input(WORD key, bool up, ULONG_PTR tag = 0) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    input.ki.dwExtraInfo = tag;
     return input;
 }
 
@@ -36,6 +39,20 @@ void type_held(std::initializer_list<WORD> modifiers, WORD key, int repeats) {
     for (int i = 0; i <= repeats; ++i) inputs.push_back(key_input(key, false));
     inputs.push_back(key_input(key, true));
     for (auto it = modifiers.end(); it != modifiers.begin();) inputs.push_back(key_input(*--it, true));
+    send(inputs);
+}
+
+void press(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) inputs.push_back(key_input(key, false));
+    send(inputs);
+}
+
+void release_unseen(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        inputs.push_back(key_input(*it, true, hotkey::SYNTHETIC_INPUT_TAG));
+    }
     send(inputs);
 }
 

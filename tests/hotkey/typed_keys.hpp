@@ -4,6 +4,7 @@
 // tag), so that the keyboard hook counts them and Windows fires hot keys.
 
 #include <initializer_list>
+#include <vector>
 
 #include <windows.h>
 
@@ -15,5 +16,12 @@ void type(std::initializer_list<WORD> keys);
 // The modifiers held, the key pressed and repeated `repeats` times more (as
 // a held key repeats), then everything let go.
 void type_held(std::initializer_list<WORD> modifiers, WORD key, int repeats);
+
+// The keys pressed in order, and let go in reverse order where the keyboard
+// hook does not see them: tagged as the program's own keystrokes, as a key
+// let go on the secure desktop is for a hook (Windows' own key state has it
+// let go all the same).
+void press(const std::vector<WORD>& keys);
+void release_unseen(const std::vector<WORD>& keys);
 
 }  // namespace test

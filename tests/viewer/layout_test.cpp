@@ -72,6 +72,23 @@ TEST(ViewerLayout, AreasOfTheClient) {
     }
 }
 
+TEST(ViewerLayout, TheMarkOfASearchStillReadingTakesTheRightOfTheSearchRow) {
+    const viewer::Rect row{154, 0, 600, 24};
+    struct Case { const char* name; int32_t mark; viewer::Rect box, mark_place; };
+    const Case cases[] = {
+        {"no mark", 0, row, {600, 0, 600, 24}},
+        {"a mark 60 wide", 60, {154, 0, 540, 24}, {540, 0, 600, 24}},
+        {"at most half the row", 400, {154, 0, 377, 24}, {377, 0, 600, 24}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto split = viewer::split_search_row(row, c.mark);
+        EXPECT_EQ(split.box, c.box);
+        EXPECT_EQ(split.mark, c.mark_place);
+    }
+    EXPECT_EQ(viewer::split_search_row({84, 0, 84, 24}, 60).box, (viewer::Rect{84, 0, 84, 24})) << "an empty row";
+}
+
 TEST(ViewerLayout, SplittersStopAtTheirLimits) {
     const auto layout = viewer::compute_layout(600, 500, 96, 24, {});
     EXPECT_EQ(viewer::splitter_at(layout, 151, 10), viewer::SplitterKind::Vertical);

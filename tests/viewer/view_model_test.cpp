@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "store/store_test_helpers.hpp"
@@ -388,6 +389,47 @@ TEST(Search, AnswerRowsKeepTheOrderOfTheCandidates) {
     EXPECT_EQ(row_index(rows, id(3)), 1);
     EXPECT_EQ(row_index(rows, id(1)), std::nullopt);
     EXPECT_TRUE(search_result_rows(nullptr, std::vector<EntryId>{id(1)}).empty());
+}
+
+// An answer given before every text was read keeps, besides its matches,
+// the shown entries it has not looked at yet and the selected entry.
+TEST(Search, EarlyAnswersKeepWhatTheyCannotTellYet) {
+    std::vector<RowSource> kept;
+    for (uint8_t n = 1; n <= 6; ++n) kept.push_back(history_source(history_entry(n, "entry")));
+    const auto sources = std::make_shared<const std::vector<RowSource>>(std::move(kept));
+    using Set = std::unordered_set<EntryId>;
+    struct Case {
+        const char* name;
+        std::vector<EntryId> matches, unread;
+        Set shown;
+        std::optional<EntryId> selected;
+        std::vector<EntryId> rows;
+    };
+    const Case cases[] = {
+        {"shown and unread rows stay", {id(5)}, {id(1), id(2), id(6)}, {id(2), id(4), id(6)}, std::nullopt,
+         {id(2), id(5), id(6)}},
+        {"unread rows not shown wait", {id(5)}, {id(1), id(2)}, {}, std::nullopt, {id(5)}},
+        {"the selected entry stays, even when looked at", {id(5)}, {id(1)}, {}, id(3), {id(3), id(5)}},
+        {"the selected entry among the others once", {id(3)}, {id(3)}, {id(3)}, id(3), {id(3)}},
+        {"a selected entry that left the store", {id(5)}, {}, {id(9)}, id(9), {id(5)}},
+        {"nothing yet", {}, {id(1), id(2)}, {}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = partial_result_rows(sources, c.matches, c.unread, c.shown, c.selected);
+        std::vector<EntryId> ids;
+        for (size_t i = 0; i < rows.size(); ++i) ids.push_back(rows.id(i));
+        EXPECT_EQ(ids, c.rows);
+    }
+
+    // The rows shown for one text stand for another's while it reads when
+    // one text is within the other.
+    struct Texts { const char* shown; const char* now; bool related; };
+    const Texts texts[] = {
+        {"needle", "needle", true}, {"need", "needle", true}, {"needle", "eedl", true},
+        {"needle", "pin", false}, {"ab", "ba", false},
+    };
+    for (const auto& t : texts) EXPECT_EQ(related_search_texts(t.shown, t.now), t.related) << t.shown << " " << t.now;
 }
 
 TEST(ListSelection, TheSameEntryElseTheSameIndexElseTheFirstRow) {

@@ -212,7 +212,7 @@ TEST(SearchWorker, TypingOnLooksOnlyAtTheLastMatches) {
     Harness h({4096, 16384}, store);
     h.blobs.files["b1"] = unicode_text(u"hello world");
     h.blobs.files["b2"] = unicode_text(u"yellow");
-    h.blobs.files["big1"] = unicode_text(std::u16string(5000, u'z') + u"hex");   // streamed on every pass
+    h.blobs.files["big1"] = unicode_text(std::u16string(5000, u'z') + u"hex");   // too long to keep: streamed
     h.blobs.files["big2"] = unicode_text(std::u16string(5000, u'z') + u"hello");
     const auto all = [] {
         return std::vector{blob(1, "b1"), blob(2, "b2"), blob(3, "big1"), blob(4, "big2"), memory(7), memory(8),
@@ -230,14 +230,18 @@ TEST(SearchWorker, TypingOnLooksOnlyAtTheLastMatches) {
         EXPECT_EQ(h.matches(search_for(++generation, typed, all())), fresh(typed));
     }
     // big1 (hex) is left out once a query no longer matches it (hell, hello,
-    // help) and big2 (hello) from hex on; queries typed before (the second
-    // hell, he and hel) read nothing.
-    EXPECT_EQ(h.blobs.opens["big1"], 6) << "h, he, hel, hex, x, w";
+    // help), and x is a part of the hex it holds; queries typed before (the
+    // second hell, he and hel) read nothing.
+    EXPECT_EQ(h.blobs.opens["big1"], 5) << "h, he, hel, hex, w";
     EXPECT_EQ(h.blobs.opens["big2"], 9) << "h, he, hel, hell, hello, hex, help, x, w";
 
-    // Other candidates are searched whole.
+    // Other candidates are searched whole, but a long text is not read for
+    // what its earlier readings tell: ex is a part of the hex that big1
+    // holds, and holds the x that big2 lacks.
     EXPECT_EQ(h.matches(search_for(++generation, "he", {blob(3, "big1"), blob(4, "big2")})), (Ids{id(3), id(4)}));
-    EXPECT_EQ(h.blobs.opens["big1"], 7);
+    EXPECT_EQ(h.matches(search_for(++generation, "ex", {blob(3, "big1"), blob(4, "big2")})), (Ids{id(3)}));
+    EXPECT_EQ(h.blobs.opens["big1"], 5);
+    EXPECT_EQ(h.blobs.opens["big2"], 9);
 }
 
 // While no search waits, the worker reads the texts of the store's history
@@ -370,14 +374,85 @@ TEST(SearchWorker, AnswersGivenDuringTheReadingAreCompletedToThoseOfAFullRead) {
         for (const auto& answer : answers) {
             for (const auto& matched : answer.ids) EXPECT_NE(std::ranges::find(c.full, matched), c.full.end());
             answered_early = answered_early || !answer.complete;
+            // What an early answer lacks of the full one, it names as unread.
+            for (const auto& matched : c.full) {
+                if (!answer.complete && std::ranges::find(answer.ids, matched) == answer.ids.end()) {
+                    EXPECT_NE(std::ranges::find(answer.unread, matched), answer.unread.end());
+                }
+            }
+            for (const auto& unread : answer.unread) EXPECT_EQ(std::ranges::find(answer.ids, unread), answer.ids.end());
+            if (answer.complete) {
+                EXPECT_TRUE(answer.unread.empty());
+            }
         }
         // Once complete, the same search is answered from what was read.
         const auto opens = h.blobs.opens;
         EXPECT_EQ(h.matches(search_for(2, c.typed, candidates())), c.full);
-        for (const auto& [name, count] : opens)
-            if (name != "long" && name != "missing") EXPECT_EQ(h.blobs.opens[name], count) << name;
+        for (const auto& [name, count] : opens) {
+            if (name != "missing") {
+                EXPECT_EQ(h.blobs.opens[name], count) << name;
+            }
+        }
     }
     EXPECT_TRUE(answered_early) << "the searches were typed before the texts were read";
+}
+
+// What a reading of a text too long to keep found is kept for its file, by
+// the needles it was searched for and what they imply.
+TEST(SearchWorker, WhatALongTextHoldsIsKeptForItsFile) {
+    search::TextCache cache;
+    const uint64_t file = search::TextCache::file_key("long");
+    cache.put_long_text_verdict(id(1), file, "needle", true);
+    cache.put_long_text_verdict(id(1), file, "zz", false);
+    struct Case { const char* needle; std::optional<bool> holds; };
+    const Case cases[] = {
+        {"needle", true}, {"eed", true},    // what a held needle contains
+        {"zz", false}, {"azzb", false},     // what contains a lacking one
+        {"needles", std::nullopt}, {"z", std::nullopt}, {"other", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cache.long_text_holds(id(1), file, c.needle), c.holds) << c.needle;
+    EXPECT_EQ(cache.long_text_holds(id(1), search::TextCache::file_key("another"), "needle"), std::nullopt)
+        << "another file of the entry";
+    EXPECT_EQ(cache.long_text_holds(id(2), file, "needle"), std::nullopt);
+    cache.put_long_text_verdict(id(1), file, "needle", false);  // the newest reading counts
+    EXPECT_EQ(cache.long_text_holds(id(1), file, "needle"), false);
+    cache.keep_only({id(2)});
+    EXPECT_EQ(cache.long_text_holds(id(1), file, "zz"), std::nullopt) << "let go with its entry";
+}
+
+// After a capture the viewer sends its search again over new candidates.
+// Texts too long to keep are not read again for a needle they were searched
+// for, so no answer leaves them out: only the new entry waits to be read.
+TEST(SearchWorker, ASearchSentAgainAfterACaptureKeepsTheLongTextsItDecided) {
+    Harness h({256, 1 << 20});
+    h.context.read_ahead.emplace();  // answers early; with no store nothing is read ahead
+    h.blobs.files["long1"] = unicode_text(std::u16string(300, u'z') + u"needle");
+    h.blobs.files["long2"] = unicode_text(std::u16string(300, u'z'));
+    h.blobs.files["short"] = unicode_text(u"a needle");
+    h.blobs.files["new"] = unicode_text(u"new needle");
+    std::vector<search::SearchCandidate> candidates{blob(1, "long1"), blob(2, "long2"), blob(3, "short")};
+    EXPECT_EQ(h.matches(search_for(1, "needle", candidates)), (Ids{id(1), id(3)}));
+
+    candidates.insert(candidates.begin(), blob(4, "new"));
+    h.send(search_for(2, "needle", candidates));
+    std::vector<search::SearchResults> answers;
+    for (std::size_t n = 1; answers.empty() || !answers.back().complete; ++n) {
+        answers = h.answers(n);
+        if (answers.size() < n) break;
+    }
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].ids, (Ids{id(1), id(3)})) << "the early answer keeps the long text";
+    EXPECT_EQ(answers[0].unread, Ids{id(4)});
+    EXPECT_EQ(answers[1].ids, (Ids{id(4), id(1), id(3)}));
+
+    // After further captures, what the kept needles imply is not read
+    // either: a part of a needle held, a needle containing one lacking.
+    candidates.insert(candidates.begin(), blob(5, "gone"));
+    EXPECT_EQ(h.matches(search_for(3, "EEDL", candidates)), (Ids{id(4), id(1), id(3)}));
+    candidates.insert(candidates.begin(), blob(6, "gone too"));
+    EXPECT_EQ(h.matches(search_for(4, "zneedle", candidates)), (Ids{id(1)}));
+    EXPECT_EQ(h.blobs.opens["long1"], 2) << "needle, zneedle";
+    EXPECT_EQ(h.blobs.opens["long2"], 2) << "needle, eedl";
 }
 
 // A text that could not be read is tried again once the viewer has been
