@@ -59,7 +59,7 @@ void CaptureFixture::open_store(const config::Config& c) {
 }
 
 void CaptureFixture::restart(const std::function<void()>& meanwhile) {
-    ASSERT_TRUE(store::close(*store, true));
+    ASSERT_TRUE(store::close(*store));
     store.reset();
     if (meanwhile) meanwhile();
     auto opened = store::open_store(dir.path(), settings);
