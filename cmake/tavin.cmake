@@ -16,6 +16,9 @@
 add_library(tavin_options INTERFACE)
 target_compile_options(tavin_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_include_directories(tavin_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+# A fault's place in panic.log reads "src/app/startup.cpp", not the path of
+# the machine that built the program.
+target_compile_options(tavin_options INTERFACE -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
 # {fmt} from Debian's headers in both builds, its compiled part built once
 # here (cmake/fmt_library.cpp). The cross compiler must not see the host's

@@ -58,11 +58,13 @@ wine_add_symbol_font() {
 
 # Starts Xvfb with a screen of the given size on a free display number, its
 # output appended to the log; exports DISPLAY and sets virtual_display_pid.
-# Says so and returns 1 when the display did not start.
+# Says so and returns 1 when the display did not start. Like Wine's desktop
+# below, it runs in a session of its own: a Ctrl+C at the terminal reaches
+# only the script, which ends the programs on the display before the display.
 start_virtual_display() {
     local size=$1 log=$2 number_file
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$number_file" </dev/null >>"$log" 2>&1 &
+    setsid Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$number_file" </dev/null >>"$log" 2>&1 &
     virtual_display_pid=$!
     for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
     export DISPLAY=:$(head -n1 "$number_file")
@@ -95,7 +97,7 @@ start_wine_desktop() {
         >"$reg"
     wine reg import "Z:$reg" </dev/null >>"$log" 2>&1
     rm -f "$reg"
-    wine explorer "/desktop=$wine_desktop_name,$size" </dev/null >>"$log" 2>&1 &
+    setsid wine explorer "/desktop=$wine_desktop_name,$size" </dev/null >>"$log" 2>&1 &
     wine_desktop_pid=$!
     for _ in $(seq 300); do
         xdotool search --name "^$wine_desktop_name - Wine desktop\$" >/dev/null 2>&1 && return 0

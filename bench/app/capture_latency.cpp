@@ -269,7 +269,7 @@ Figures run_case(size_t entries, const Case& c, const std::vector<Bytes>& inputs
         figures.new_blob = median(times);
     }
 
-    (void)store::close(*store, true);
+    (void)store::close(*store);
     store.reset();
     std::error_code ignored;
     fs::remove_all(folder, ignored);

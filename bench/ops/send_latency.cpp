@@ -114,7 +114,7 @@ int main() {
             alone.push_back(since_ms(start));
             drain_messages();
         }
-        (void)store::close(*store, true);
+        (void)store::close(*store);
         store.reset();
         std::filesystem::remove_all(folder);
         std::printf("%-34s %6d %18.2f %18.2f\n", c.name, c.runs, bench::median_ms(end_to_end), bench::median_ms(alone));

@@ -14,6 +14,9 @@ App::~App() {
     background.reset();
     ops_sender.reset();
     ops_thread.reset();
+    ops_ledger.reset();
+    ops_backlog.reset();
+    pictures.reset();
     last_tree.reset();
     search_text.clear();
     search_channels.reset();

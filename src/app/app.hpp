@@ -13,15 +13,18 @@
 #include <windows.h>
 
 #include "app/background_threads.hpp"
+#include "app/end_state.hpp"
 #include "app/tray_restart.hpp"
 #include "app/viewer_workers.hpp"
 #include "config/shared_config.hpp"
 #include "folder_security/warning_dialog.hpp"
 #include "hotkey/thread_events.hpp"
+#include "ops/actions_worker.hpp"
 #include "ops/op_request.hpp"
 #include "runtime/channel.hpp"
 #include "runtime/notice.hpp"
 #include "runtime/notice_queue.hpp"
+#include "runtime/work_ledger.hpp"
 #include "store/store.hpp"
 #include "viewer/app_host.hpp"
 #include "win/unique.hpp"
@@ -67,8 +70,10 @@ public:
     Receiver<hotkey::HotkeyThreadEvent> hotkey_events;  // from the hot-key thread, once it started
     std::optional<BackgroundThreads> background;  // from the end of start-up until shut-down takes it
     std::optional<Sender<ops::OpRequest>> ops_sender;  // the actions worker; absent when it did not start
-    std::optional<Thread> ops_thread;  // the actions worker's thread, waited for (for a while) by shut-down
-    std::shared_ptr<const std::atomic<int>> ops_running;  // the OpKind it is carrying out, or none
+    std::optional<Thread> ops_thread;  // the actions worker's thread, waited for (for a while) by the end
+    std::shared_ptr<WorkLedger> ops_ledger;  // what it is carrying out, for the end
+    std::optional<Backlog<ops::OpRequest>> ops_backlog;  // what it has not taken yet, once the end closed its channel
+    std::optional<ops::PictureFolder> pictures;  // the picture folder the end empties; none when it is not used
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
@@ -98,7 +103,7 @@ public:
     bool hidden = false;           // the viewer is hidden
     bool starting = false;         // start-up has not yet decided whether the viewer is shown
     bool closing = false;          // shut-down has begun; never cleared
-    bool store_closed = false;     // the session end closed (and saved) the store already
+    EndState ending;               // the end's sequence: how far it has come
     bool applying = false;         // a settings apply is running
     bool ops_gone_told = false;    // the user was told once that the actions worker has ended
     std::optional<viewer::EntryId> preview_row;  // the entry whose preview is shown

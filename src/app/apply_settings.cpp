@@ -42,7 +42,7 @@ void switch_watching(App& app, const config::Config& next, std::vector<std::stri
 
 // Once the program is ending nothing more is switched or shown.
 bool ending(const App& app, const std::vector<std::string>& warnings) {
-    if (!app.closing && !app.store_closed) return false;
+    if (!app.closing && !app.ending.saved) return false;
     log_lines(warnings);
     return true;
 }

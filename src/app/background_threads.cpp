@@ -1,14 +1,20 @@
 #include "app/background_threads.hpp"
 
+#include "utf/stderr_line.hpp"
+
 namespace app {
 
-void stop_tray_thread(TrayThreadHandle& handle) {
-    handle.stop_thread();
+void say_thread_left_running() {
+    utf::write_stderr_line("スレッドが待てる時間のうちに終わらないため、待たずに終了します");
+}
+
+void stop_tray_thread(TrayThreadHandle& handle, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    handle.stop_thread(deadline);
     handle.icon_shown.reset();
 }
 
-void stop_hotkey_thread(HotkeyThreadHandle& handle) {
-    handle.stop_thread();
+void stop_hotkey_thread(HotkeyThreadHandle& handle, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    handle.stop_thread(deadline);
     handle.failed_hotkeys.clear();
 }
 

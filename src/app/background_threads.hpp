@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@
 #include "runtime/window_thread.hpp"
 
 namespace app {
+
+// The standard-error line for a window thread that did not end in time.
+void say_thread_left_running();
 
 // A window thread as the user-interface thread holds it. Releasing it (or
 // assigning over it) stops the thread it still holds with its close message;
@@ -34,12 +38,19 @@ struct HeldWindowThread {
     }
     ~HeldWindowThread() { stop_thread(); }
 
-    // When the thread is still held: stopped with its close message.
-    void stop_thread() {
+    // When the thread is still held: stopped with its close message. With a
+    // deadline, a thread still running then is let run on (said on standard
+    // error).
+    void stop_thread(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
         if (!thread) return;
         Thread held = std::move(*thread);
         thread.reset();
-        stop_window_thread(window, CloseMessage, held);
+        if (!deadline) {
+            stop_window_thread(window, CloseMessage, held);
+        } else if (!stop_window_thread(window, CloseMessage, held, *deadline)) {
+            held.detach();
+            say_thread_left_running();
+        }
     }
 
     HWND window = nullptr;
@@ -64,10 +75,13 @@ struct HotkeyThreadHandle : HeldWindowThread<WM_HOTKEY_WND_CLOSE> {
     std::vector<std::string> failed_hotkeys;  // texts of hot keys that did not register at start
 };
 
-// When the thread is still held: stopped with its close message. Then the
-// icon-shown flag (or the failed hot keys) is let go.
-void stop_tray_thread(TrayThreadHandle& handle);
-void stop_hotkey_thread(HotkeyThreadHandle& handle);
+// When the thread is still held: stopped with its close message (given up at
+// the deadline, if any). Then the icon-shown flag (or the failed hot keys)
+// is let go.
+void stop_tray_thread(TrayThreadHandle& handle,
+                      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+void stop_hotkey_thread(HotkeyThreadHandle& handle,
+                        std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
 // The three window threads of the App. Releasing it stops what is still
 // running: watcher, tray, hot key, in that order.

@@ -19,8 +19,10 @@ std::expected<ClipboardWatcherHandle, win::SystemError> start_clipboard_threads(
 
     auto notices = std::make_shared<clipboard::CaptureNotices>();
     notices->sink = std::move(sink);
+    handle.capture_ledger = std::make_shared<WorkLedger>();
     clipboard::CaptureContext context{std::move(config), handle.clipboard_window, handle.watch_control,
-                                      std::move(store), std::move(notices), std::move(wake)};
+                                      std::move(store),  std::move(notices),     std::move(wake),
+                                      handle.capture_ledger};
     auto worker = start_thread("", [requests = std::make_shared<Receiver<clipboard::CaptureRequest>>(
                                         std::move(started->capture_requests)),
                                     context = std::move(context)]() mutable {

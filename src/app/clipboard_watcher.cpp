@@ -59,35 +59,34 @@ void ask_capture_to_finish(ClipboardWatcherHandle& handle) {
     handle.capture_sender.reset();
 }
 
-bool wait_for_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds limit) {
+bool stop_clipboard_watcher(ClipboardWatcherHandle& handle, std::chrono::steady_clock::time_point deadline) {
+    ask_capture_to_finish(handle);
     bool finished = true;
     if (handle.capture_thread) {
         auto thread = std::move(*handle.capture_thread);
         handle.capture_thread.reset();
-        if (!wait_for_thread_within(thread, limit)) {
+        if (!wait_for_thread_until(thread, deadline)) {
             finished = false;
-            utf::write_stderr_line(
-                "クリップボードの取り込みが待てる時間のうちに終わらないため、そのコピーを履歴に入れずに終了します");
+            utf::write_stderr_line("クリップボードの取り込みが待てる時間のうちに終わらないため、待たずに終了します");
             thread.detach();
         }
     }
     if (handle.watch_control) clipboard::set_watching(*handle.watch_control, false);
-    return finished;
-}
-
-bool stop_clipboard_watcher(ClipboardWatcherHandle& handle, std::chrono::milliseconds capture_limit) {
-    // The capture opens the clipboard as the watcher window: the window goes
-    // only once the capture is done.
-    ask_capture_to_finish(handle);
-    const bool finished = wait_for_capture(handle, capture_limit);
     if (handle.watcher_thread) {
         auto thread = std::move(*handle.watcher_thread);
         handle.watcher_thread.reset();
-        stop_window_thread(handle.watcher_window, WM_WATCHER_CLOSE, thread);
+        if (!stop_window_thread(handle.watcher_window, WM_WATCHER_CLOSE, thread, deadline)) {
+            utf::write_stderr_line("クリップボードの監視スレッドが待てる時間のうちに終わらないため、待たずに終了します");
+            thread.detach();
+        }
     }
     handle.clipboard_window.reset();
     handle.watch_control.reset();
     return finished;
+}
+
+bool stop_clipboard_watcher(ClipboardWatcherHandle& handle) {
+    return stop_clipboard_watcher(handle, std::chrono::steady_clock::now() + kCaptureFinishLimit);
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "clipboard/watcher.hpp"
 #include "runtime/channel.hpp"
 #include "runtime/thread.hpp"
+#include "runtime/work_ledger.hpp"
 #include "win/system_error.hpp"
 
 namespace app {
@@ -30,7 +31,8 @@ struct ClipboardWatcherHandle {
           watch_control(std::move(o.watch_control)),
           watcher_window(std::exchange(o.watcher_window, nullptr)),
           watcher_thread(std::exchange(o.watcher_thread, std::nullopt)),
-          capture_thread(std::exchange(o.capture_thread, std::nullopt)) {}
+          capture_thread(std::exchange(o.capture_thread, std::nullopt)),
+          capture_ledger(std::move(o.capture_ledger)) {}
     ClipboardWatcherHandle& operator=(ClipboardWatcherHandle&&) = delete;
     ~ClipboardWatcherHandle();
 
@@ -40,6 +42,7 @@ struct ClipboardWatcherHandle {
     HWND watcher_window = nullptr;
     std::optional<Thread> watcher_thread;
     std::optional<Thread> capture_thread;
+    std::shared_ptr<WorkLedger> capture_ledger;  // the capture worker's, for the end
 };
 
 // The watcher running, and the receiving end for the capture worker that the
@@ -59,23 +62,22 @@ std::expected<StartedClipboardWatcher, win::SystemError> start_clipboard_watcher
 // The error box text of a watcher that could not start.
 std::string watcher_start_failure_text(const win::SystemError& error);
 
-// How long a stop waits for the capture worker, which may be reading a copy
-// that another program renders slowly.
+// How long a stop outside the end's sequence (a start that fails, the App
+// let go) waits for the capture worker, which may be reading a copy that
+// another program renders slowly.
 inline constexpr std::chrono::milliseconds kCaptureFinishLimit{20000};
 
 // The capture worker given its last request, without waiting: it captures
 // at once what waits in the quiet period, and ends.
 void ask_capture_to_finish(ClipboardWatcherHandle& handle);
 
-// The capture worker, once asked to finish, waited for while serving sent
-// messages, at most `limit`; then the listener off. A worker still reading
-// at the limit is let run on, said on standard error: false. The watcher
-// window stays, for the clipboard is opened as it.
-bool wait_for_capture(ClipboardWatcherHandle& handle, std::chrono::milliseconds limit = kCaptureFinishLimit);
-
-// ask_capture_to_finish and wait_for_capture, then the watcher thread
-// stopped. A second stop does nothing more.
-bool stop_clipboard_watcher(ClipboardWatcherHandle& handle,
-                            std::chrono::milliseconds capture_limit = kCaptureFinishLimit);
+// ask_capture_to_finish, then the capture worker waited for while serving
+// sent messages, the listener turned off and the watcher thread stopped
+// (the capture opens the clipboard as its window, so the window goes last).
+// Neither thread is waited for past the deadline: one still running then is
+// let run on, said on standard error. False when the capture worker was.
+// A second stop does nothing more.
+bool stop_clipboard_watcher(ClipboardWatcherHandle& handle, std::chrono::steady_clock::time_point deadline);
+bool stop_clipboard_watcher(ClipboardWatcherHandle& handle);  // kCaptureFinishLimit from now
 
 }  // namespace app

@@ -6,8 +6,6 @@
 
 #include "ops/actions_worker.hpp"
 #include "runtime/message_box.hpp"
-#include "runtime/panic_log.hpp"
-#include "runtime/window_thread.hpp"
 #include "utf/stderr_line.hpp"
 
 namespace app {
@@ -41,7 +39,8 @@ void start_actions_worker(App& app, std::shared_ptr<clipboard::ClipboardWindow> 
     }
     app.ops_sender.emplace(std::move(started->requests));
     app.ops_thread.emplace(std::move(started->thread));
-    app.ops_running = std::move(started->running_kind);
+    app.ops_ledger = std::move(started->ledger);
+    app.pictures = std::move(started->pictures);
 }
 
 bool send_op(App& app, ops::OpRequest request) {
@@ -50,37 +49,6 @@ bool send_op(App& app, ops::OpRequest request) {
     if (app.ops_sender->send(std::move(request))) return true;
     tell_worker_gone(app, kind);
     return false;
-}
-
-std::vector<std::string> drain_actions_worker(App& app, std::chrono::milliseconds limit,
-                                              std::source_location where) {
-    std::optional<Backlog<ops::OpRequest>> backlog;
-    if (app.ops_sender) backlog = app.ops_sender->backlog();
-    app.ops_sender.reset();
-    auto thread = std::exchange(app.ops_thread, std::nullopt);
-    if (!thread || wait_for_thread_within(*thread, limit)) return {};
-    thread->detach();
-
-    // What the worker will never do is taken back, so that it cannot meet
-    // a closed store later without a word; each is named.
-    std::vector<std::string> undone;
-    const auto name = [&](ops::OpKind kind, std::string_view why) {
-        undone.push_back(fmt_action_failed(ActionFailed{ops::failure_action(kind), std::string(why)}));
-    };
-    if (app.ops_running) {
-        if (const int running = app.ops_running->load(); running != ops::kNoRequestRunning)
-            name(static_cast<ops::OpKind>(running), "終了までに終わりませんでした");
-    }
-    if (backlog) {
-        for (const auto& request : backlog->take_all()) name(ops::op_kind(request), "終了までに行えませんでした");
-    }
-    if (!undone.empty())
-        utf::write_stderr_line("ビューアの操作が待てる時間のうちに終わらないため、残りの操作を行わずに終了します");
-    for (const auto& line : undone) {
-        utf::write_stderr_line(line);
-        write_panic_log(PanicInfo{where.file_name(), where.line(), where.column(), line});
-    }
-    return undone;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/clipboard_threads.hpp"
+#include "app/end_sequence.hpp"
 #include "app/hotkey_threads.hpp"
 #include "app/message_loop.hpp"
 #include "app/send_op.hpp"
@@ -16,16 +17,13 @@
 #include "config/config_file.hpp"
 #include "folder_security/folder_check_thread.hpp"
 #include "folder_security/warning_task_dialog.hpp"
-#include "ops/temp_folder.hpp"
 #include "runtime/data_folder.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/panic_log.hpp"
 #include "runtime/wake.hpp"
 #include "runtime/window_fault.hpp"
-#include "store/poison_lock.hpp"
 #include "store/store_open.hpp"
-#include "utf/stderr_line.hpp"
 #include "viewer/result_dialogs.hpp"
 #include "viewer/task_dialog.hpp"
 #include "viewer/viewer_create.hpp"
@@ -103,25 +101,6 @@ void show_or_stay_hidden(App& app, HWND viewer) {
     viewer::show_viewer(viewer);
 }
 
-// A fault in a window procedure of this thread ends the program; the history
-// is saved first as at the end of a session, when the store allows it, and
-// the pictures handed to other programs go as at every end.
-void end_on_window_faults(const std::shared_ptr<store::Store>& shared) {
-    set_user_interface_thread({[weak = std::weak_ptr<store::Store>(shared)] {
-        const auto store = weak.lock();
-        if (!store) return;
-        // A store lock held further up this thread's stack may guard data
-        // that the fault left half changed.
-        if (store::lock_order::holds_any()) {
-            utf::write_stderr_line("異常終了の前に履歴を保存できませんでした: 保存中のデータが壊れているおそれがあります");
-        } else if (auto closed = store::close(*store, false); !closed) {
-            utf::write_stderr_line(
-                fmt::format("異常終了の前に履歴を保存できませんでした: {}", store::display(closed.error())));
-        }
-        ops::clear_temp_folder(ops::actions_temp_folder(), store->data_dir());
-    }});
-}
-
 }  // namespace
 
 int run_program() {
@@ -135,8 +114,10 @@ int run_program() {
     auto store = open_history(data_dir, config);
     if (!store) return 1;
 
-    end_on_window_faults(store);
     auto app = make_app(config, config_path, store);
+    // A fault in a window procedure of this thread ends the program through
+    // the same sequence as every end.
+    set_user_interface_thread(end_after_fault(app, nullptr));
     // Not shown until start-up decides: notices wait until then.
     app->starting = true;
     app->hidden = true;
@@ -150,6 +131,7 @@ int run_program() {
         return 1;
     }
     const HWND viewer = *created;
+    set_user_interface_thread(end_after_fault(app, viewer));
     if (!start_threads(*app, viewer)) return 1;
     start_tray_at_startup(*app, TrayRestart{tray_commands, viewer, nullptr});
     start_hotkeys_at_startup(*app, viewer);

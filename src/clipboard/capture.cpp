@@ -9,7 +9,7 @@ namespace clipboard {
 
 void capture_clipboard(const config::Config& config, ClipboardWindow& window,
                        const std::shared_ptr<store::Store>& store, CaptureNotices& notices,
-                       const app::WakeCallback& wake) {
+                       const app::WakeCallback& wake, app::WorkLedger* ledger) {
     auto read = read_clipboard_copy(config, window);
     if (const auto* over = std::get_if<OverLimit>(&read)) {
         post_capture_notice(notices, *over);
@@ -18,7 +18,7 @@ void capture_clipboard(const config::Config& config, ClipboardWindow& window,
     auto* copy = std::get_if<store::NewItem>(&read);
     if (!copy) return;
 
-    if (auto stored = store_capture(store, std::move(*copy)); !stored) {
+    if (auto stored = store_capture(store, std::move(*copy), ledger); !stored) {
         report_capture_store_failure(notices, stored.error());
     }
     if (wake) wake();

@@ -63,7 +63,8 @@ StoreOpError index_write_failed(store::StoreError error) {
 
 }  // namespace
 
-std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Store>& store, store::NewItem copy) {
+std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Store>& store, store::NewItem copy,
+                                                app::WorkLedger* ledger) {
     auto op = store::begin_op_with_deletes(store);
     if (!op) return std::unexpected(op.error());
     const config::Config settings = store->config().snapshot();
@@ -92,10 +93,17 @@ std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Sto
     uint64_t revision = 0;
     {
         auto data = store->lock_data();
+        // The entry never reaches the history, so its files must not stay.
         if (!data) {
-            // The entry never reaches the history, so its files must not stay.
             store::remove_blobs_quietly(store->data_dir(), blob_names(entry.meta));
             return std::unexpected(data.error());
+        }
+        // Committed under the data lock: the end's last save, which looks at
+        // the history under the same lock, holds the copy exactly when it was
+        // not named as lost.
+        if (ledger && !ledger->commit()) {
+            store::remove_blobs_quietly(store->data_dir(), blob_names(entry.meta));
+            return std::unexpected(StoreOpError::of(StoreOpError::Kind::Closed));
         }
         auto& history = (*data)->history;
         const bool pieces_current = persist && pieces.current((*data)->revision);

@@ -3,6 +3,7 @@
 #include <expected>
 #include <memory>
 
+#include "runtime/work_ledger.hpp"
 #include "store/records.hpp"
 #include "store/store.hpp"
 #include "store/store_error.hpp"
@@ -16,8 +17,10 @@ namespace clipboard {
 // history.toml rewritten when entries left or save_on_change is on. It reads
 // the store's current settings. A failed index write leaves the entry in the
 // history and is HistoryWriteFailedKept; a failed blob write keeps nothing
-// and is Store.
+// and is Store. The entry goes into the history only when the ledger (if
+// any) lets it commit; otherwise its files are deleted again and the result
+// is Closed.
 std::expected<void, store::StoreOpError> store_capture(const std::shared_ptr<store::Store>& store,
-                                                       store::NewItem copy);
+                                                       store::NewItem copy, app::WorkLedger* ledger = nullptr);
 
 }  // namespace clipboard

@@ -69,9 +69,11 @@ void capture_unless_filtered(const config::Config& settings, const CaptureContex
         window_matches_filters(::GetClipboardOwner(), filters)) {
         return;
     }
+    if (context.ledger && !context.ledger->begin(app::ActionKind::CaptureClipboard)) return;
     if (!app::run_guarded([&] { capture(settings, context); })) {
         post_capture_notice(*context.notices, WatchingStopped{set_watching(*context.watch, false)});
     }
+    if (context.ledger) context.ledger->finish();
 }
 
 }  // namespace
@@ -100,7 +102,7 @@ void run_capture_loop(app::Receiver<CaptureRequest>& requests, const CaptureCont
 
 void run_capture_worker(app::Receiver<CaptureRequest> requests, CaptureContext context) {
     run_capture_loop(requests, context, [](const config::Config& settings, const CaptureContext& c) {
-        capture_clipboard(settings, *c.clipboard_window, c.store, *c.notices, c.wake);
+        capture_clipboard(settings, *c.clipboard_window, c.store, *c.notices, c.wake, c.ledger.get());
     });
 }
 

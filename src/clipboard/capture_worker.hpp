@@ -12,6 +12,7 @@
 #include "clipboard/watcher.hpp"
 #include "config/shared_config.hpp"
 #include "runtime/channel.hpp"
+#include "runtime/work_ledger.hpp"
 #include "store/store.hpp"
 
 namespace clipboard {
@@ -24,6 +25,8 @@ struct CaptureContext {
     std::shared_ptr<store::Store> store;
     std::shared_ptr<CaptureNotices> notices;
     app::WakeCallback wake;  // after every capture that reached the store
+    // Each capture as the end of the program sees it; may be null.
+    std::shared_ptr<app::WorkLedger> ledger;
 };
 
 // Body of the capture worker thread; returns when the channel is closed or

@@ -62,12 +62,21 @@ std::expected<void, ClipboardWriteError> put_formats(const ClipboardGuard&,
 std::expected<void, ClipboardWriteError> write_formats(ClipboardWindow& window,
                                                        std::span<const store::StoredFormat> formats,
                                                        bool record_sequence) {
+    const auto written = write_formats_if(window, formats, record_sequence, [] { return true; });
+    if (!written) return std::unexpected(written.error());
+    return {};
+}
+
+std::expected<bool, ClipboardWriteError> write_formats_if(ClipboardWindow& window,
+                                                          std::span<const store::StoredFormat> formats,
+                                                          bool record_sequence, const std::function<bool()>& go_ahead) {
     auto guard = open_clipboard(window.window);
     if (!guard) return std::unexpected(guard.error());
-    if (auto put = put_formats(*guard, formats); !put) return put;
+    if (!go_ahead()) return false;
+    if (auto put = put_formats(*guard, formats); !put) return std::unexpected(put.error());
     const auto sequence = close_clipboard(*guard);
     if (record_sequence && sequence && *sequence != 0) window.own_sequence.exchange(*sequence);
-    return {};
+    return true;
 }
 
 }  // namespace clipboard

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -37,5 +38,11 @@ std::expected<void, ClipboardWriteError> put_formats(const ClipboardGuard& guard
 std::expected<void, ClipboardWriteError> write_formats(ClipboardWindow& window,
                                                        std::span<const store::StoredFormat> formats,
                                                        bool record_sequence);
+
+// The same, asking `go_ahead` once the clipboard is open, before anything on
+// it changes: false when it said no (the clipboard is closed untouched).
+std::expected<bool, ClipboardWriteError> write_formats_if(ClipboardWindow& window,
+                                                          std::span<const store::StoredFormat> formats,
+                                                          bool record_sequence, const std::function<bool()>& go_ahead);
 
 }  // namespace clipboard

@@ -13,6 +13,7 @@
 #include "ops/temp_folder.hpp"
 #include "runtime/thread.hpp"
 #include "store/new_item.hpp"
+#include "utf/stderr_line.hpp"
 
 namespace ops {
 namespace {
@@ -73,7 +74,9 @@ OpResult carry_out(OpsContext& context, OpRequest request) {
 
 OpsContext make_ops_context(std::shared_ptr<store::Store> store, std::shared_ptr<config::SharedConfig> config,
                             std::shared_ptr<clipboard::ClipboardWindow> clipboard_window, app::NoticeSink notices) {
-    return OpsContext{actions_temp_folder(), std::move(store),   std::move(config),
+    auto folder = actions_temp_folder();
+    auto refusal = picture_folder_refusal(folder, store->data_dir()).value_or("");
+    return OpsContext{std::move(folder),           std::move(refusal), std::move(store), std::move(config),
                       std::move(clipboard_window), std::move(notices), std::make_shared<ImageJobs>()};
 }
 
@@ -89,32 +92,42 @@ void execute(OpsContext& context, OpRequest request) {
 
 void run_actions_loop(OpsContext& context, app::Receiver<OpRequest>& requests, const OpStep& step) {
     while (auto request = requests.recv()) {
-        if (context.running_kind) context.running_kind->store(static_cast<int>(op_kind(*request)));
+        const OpKind kind = op_kind(*request);
+        // Once the end has stopped the worker, what is still taken is only
+        // kept for the end to name.
+        if (context.ledger && !context.ledger->begin(failure_action(kind))) continue;
         step(context, std::move(*request));
-        if (context.running_kind) context.running_kind->store(kNoRequestRunning);
+        if (context.ledger) context.ledger->finish();
     }
 }
 
 void run_actions_worker(OpsContext context, app::Receiver<OpRequest> requests) {
     // Pictures left by a run that could not empty the folder go now.
-    clear_temp_folder(context.temp_folder, context.store->data_dir());
+    if (context.temp_folder_refusal.empty()) empty_picture_folder(context.temp_folder);
+    else utf::write_stderr_line(context.temp_folder_refusal);
     run_actions_loop(context, requests, execute);
+}
+
+void finish_picture_folder(const PictureFolder& folder, std::chrono::steady_clock::time_point deadline) {
     // Pictures handed to other programs do not outlive the run: with a
     // history kept in memory only they would be the one copy on disk.
-    if (context.image_jobs) wait_for_image_jobs(*context.image_jobs, kImageJobsWait);
-    clear_temp_folder(context.temp_folder, context.store->data_dir());
+    std::vector<store::EntryId> still_opening;
+    if (folder.jobs) still_opening = wait_for_all_image_jobs(*folder.jobs, deadline);
+    empty_picture_folder(folder.path, still_opening);
 }
 
 std::expected<ActionsWorker, win::SystemError> start_actions_worker(OpsContext context) {
     auto [sender, receiver] = app::make_channel<OpRequest>();
-    std::shared_ptr<const std::atomic<int>> running = context.running_kind;
+    auto ledger = context.ledger;
+    std::optional<PictureFolder> pictures;
+    if (context.temp_folder_refusal.empty()) pictures = PictureFolder{context.temp_folder, context.image_jobs};
     auto thread = app::start_thread(
         "tavin-actions", [context = std::move(context), receiver = std::make_shared<app::Receiver<OpRequest>>(
                                                             std::move(receiver))]() mutable {
             run_actions_worker(std::move(context), std::move(*receiver));
         });
     if (!thread) return std::unexpected(thread.error());
-    return ActionsWorker{std::move(sender), std::move(*thread), std::move(running)};
+    return ActionsWorker{std::move(sender), std::move(*thread), std::move(ledger), std::move(pictures)};
 }
 
 }  // namespace ops

@@ -14,9 +14,11 @@
 namespace ops {
 namespace {
 
-OpResult write_to_clipboard(OpsContext& context, const std::vector<store::StoredFormat>& formats, bool record) {
-    if (auto written = clipboard::write_formats(*context.clipboard_window, formats, record); !written)
-        return failed(clipboard::clipboard_write_error_text(written.error()));
+// The end of the program may stop the request while it waits for the
+// clipboard: nothing is written then.
+OpResult outcome_of(const std::expected<bool, clipboard::ClipboardWriteError>& written) {
+    if (!written) return failed(clipboard::clipboard_write_error_text(written.error()));
+    if (!*written) return withdrawn();
     return std::nullopt;
 }
 
@@ -38,8 +40,16 @@ SendSettings read_send_settings(const config::SharedConfig& config) {
 std::expected<void, clipboard::ClipboardWriteError> write_entry_formats(clipboard::ClipboardWindow& window,
                                                                         std::vector<store::StoredFormat> formats,
                                                                         bool pinned, const SendSettings& settings) {
+    const auto written = write_entry_formats_if(window, std::move(formats), pinned, settings, [] { return true; });
+    if (!written) return std::unexpected(written.error());
+    return {};
+}
+
+std::expected<bool, clipboard::ClipboardWriteError> write_entry_formats_if(
+    clipboard::ClipboardWindow& window, std::vector<store::StoredFormat> formats, bool pinned,
+    const SendSettings& settings, const std::function<bool()>& go_ahead) {
     if (pinned) formats = text::expand_date_time(std::move(formats), settings.tools);
-    return clipboard::write_formats(window, formats, settings.delete_on_send);
+    return clipboard::write_formats_if(window, formats, settings.delete_on_send, go_ahead);
 }
 
 OpResult send_entry(OpsContext& context, EntrySource source, const store::EntryId& id, bool text_only) {
@@ -48,10 +58,9 @@ OpResult send_entry(OpsContext& context, EntrySource source, const store::EntryI
     auto formats = std::move(entry->formats);
     if (text_only && !store::keep_text_formats_only(formats)) return std::nullopt;
 
-    const auto written = write_entry_formats(*context.clipboard_window, std::move(formats),
-                                             source == EntrySource::Pinned, read_send_settings(*context.config));
-    if (!written) return failed(clipboard::clipboard_write_error_text(written.error()));
-    return std::nullopt;
+    return outcome_of(write_entry_formats_if(*context.clipboard_window, std::move(formats),
+                                             source == EntrySource::Pinned, read_send_settings(*context.config),
+                                             [&] { return go_ahead(context); }));
 }
 
 OpResult convert_entry_text(OpsContext& context, EntrySource source, text::TextTool tool, const store::EntryId& id) {
@@ -64,7 +73,8 @@ OpResult convert_entry_text(OpsContext& context, EntrySource source, text::TextT
     const std::string converted = text::apply_text_tool(tool, text::unicodetext_to_string(found->data), tools);
     const std::vector<store::StoredFormat> result{
         {std::string(text::kUnicodeTextFormat), text::string_to_unicodetext(converted), text::kUnicodeTextFormatId}};
-    return write_to_clipboard(context, result, false);
+    return outcome_of(
+        clipboard::write_formats_if(*context.clipboard_window, result, false, [&] { return go_ahead(context); }));
 }
 
 }  // namespace ops

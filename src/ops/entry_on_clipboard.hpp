@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <vector>
 
 #include "clipboard/clipboard_window.hpp"
@@ -41,6 +42,12 @@ SendSettings read_send_settings(const config::SharedConfig& config);
 std::expected<void, clipboard::ClipboardWriteError> write_entry_formats(clipboard::ClipboardWindow& window,
                                                                         std::vector<store::StoredFormat> formats,
                                                                         bool pinned, const SendSettings& settings);
+
+// The same, asking `go_ahead` once the clipboard is open: false when it said
+// no and the clipboard was left as it was.
+std::expected<bool, clipboard::ClipboardWriteError> write_entry_formats_if(
+    clipboard::ClipboardWindow& window, std::vector<store::StoredFormat> formats, bool pinned,
+    const SendSettings& settings, const std::function<bool()>& go_ahead);
 
 // Every format (only the Unicode text ones with `text_only`); a pinned item's
 // "%d" and "%t" expanded when the settings ask for it. The write counts as

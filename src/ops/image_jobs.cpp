@@ -24,16 +24,33 @@ std::vector<store::EntryId> ImageJobs::running_entries() const {
     return entries;
 }
 
-std::vector<store::EntryId> wait_for_image_jobs(const ImageJobs& jobs, std::chrono::milliseconds limit,
-                                                const std::vector<store::EntryId>& entries) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+namespace {
+
+template <typename Counts>
+std::vector<store::EntryId> wait_for_jobs(const ImageJobs& jobs, std::chrono::steady_clock::time_point deadline,
+                                          Counts counts) {
     for (;;) {
         std::vector<store::EntryId> running = jobs.running_entries();
-        if (!entries.empty())
-            std::erase_if(running, [&](const store::EntryId& e) { return std::ranges::find(entries, e) == entries.end(); });
-        if (running.empty() || std::chrono::steady_clock::now() >= deadline) return running;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::erase_if(running, [&](const store::EntryId& e) { return !counts(e); });
+        const auto now = std::chrono::steady_clock::now();
+        if (running.empty() || now >= deadline) return running;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50),
+                                                                                  deadline - now));
     }
+}
+
+}  // namespace
+
+std::vector<store::EntryId> wait_for_image_jobs(const ImageJobs& jobs, std::chrono::milliseconds limit,
+                                                const std::vector<store::EntryId>& entries) {
+    if (entries.empty()) return {};
+    return wait_for_jobs(jobs, std::chrono::steady_clock::now() + limit,
+                         [&](const store::EntryId& e) { return std::ranges::find(entries, e) != entries.end(); });
+}
+
+std::vector<store::EntryId> wait_for_all_image_jobs(const ImageJobs& jobs,
+                                                    std::chrono::steady_clock::time_point deadline) {
+    return wait_for_jobs(jobs, deadline, [](const store::EntryId&) { return true; });
 }
 
 }  // namespace ops

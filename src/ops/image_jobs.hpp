@@ -22,7 +22,7 @@ inline constexpr uint32_t MAX_IMAGE_OPENS = 4;
 // calls cannot keep every later picture from opening until a restart.
 inline constexpr std::chrono::seconds IMAGE_JOB_ABANDON_AFTER{60};
 
-// How long the end of the run, or clearing the history, waits for a picture
+// How long clearing the history waits for a picture of a cleared entry
 // handed to the shell a moment ago: it may still be on its way to the
 // program that shows it.
 inline constexpr std::chrono::seconds kImageJobsWait{5};
@@ -38,10 +38,15 @@ std::optional<ImageOpenSlot> admit_image_job(const std::shared_ptr<ImageJobs>& j
                                              store::EntryId entry = {});
 
 // Waits, at most `limit`, until no job that counts is one for an entry among
-// `entries` (for any entry when `entries` is empty); the entries among them
-// whose jobs still run then.
+// `entries` (at once when there are none); the entries among them whose jobs
+// still run then.
 std::vector<store::EntryId> wait_for_image_jobs(const ImageJobs& jobs, std::chrono::milliseconds limit,
-                                                const std::vector<store::EntryId>& entries = {});
+                                                const std::vector<store::EntryId>& entries);
+
+// Waits until no job counts any more, at most until the deadline; the
+// entries whose jobs still run then.
+std::vector<store::EntryId> wait_for_all_image_jobs(const ImageJobs& jobs,
+                                                    std::chrono::steady_clock::time_point deadline);
 
 class ImageJobs {
 public:

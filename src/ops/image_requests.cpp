@@ -112,6 +112,9 @@ OpResult open_image(OpsContext& context, EntrySource source, const store::EntryI
     auto picture = read_picture(context, source, id);
     if (!picture) return picture.error();
     if (!*picture) return std::nullopt;
+    // Written there, the picture would stay for good: the folder is never
+    // emptied.
+    if (!context.temp_folder_refusal.empty()) return failed(context.temp_folder_refusal);
 
     auto slot = admit_image_job(context.image_jobs, std::chrono::steady_clock::now(), id);
     if (!slot) return failed(fmt::format("ほかの画像を開いている途中です（同時に開けるのは {} 件まで）", MAX_IMAGE_OPENS));
@@ -126,6 +129,7 @@ OpResult open_image(OpsContext& context, EntrySource source, const store::EntryI
         pieces.push_back(header);
     }
     pieces.push_back(bytes);
+    if (!go_ahead(context)) return withdrawn();
     auto path = write_temp_file(context.temp_folder, id, (*picture)->webp ? "webp" : "bmp", pieces);
     if (!path) return failed(path.error());
 

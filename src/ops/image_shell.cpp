@@ -76,7 +76,11 @@ std::optional<std::string> open_with_association_job(const std::filesystem::path
     const std::wstring file = path.wstring();
     info.lpFile = file.c_str();
     info.nShow = SW_SHOWNORMAL;
-    if (!::ShellExecuteExW(&info)) return last_error_message(path);
+    // The system's message alone ("…webp の EXE フォーマットが不正です。" where
+    // nothing is registered) leaves a person guessing what to do.
+    if (!::ShellExecuteExW(&info))
+        return fmt::format("関連付けで開くアプリを起動できませんでした。{} のファイルを開くアプリが決まっているか確かめてください（{}）",
+                           utf::narrow(path.extension().native()), last_error_message(path));
     return std::nullopt;
 }
 

@@ -15,4 +15,8 @@ inline OpResult failed(std::string text) { return store::OpOutcome{store::OpOutc
 
 inline OpResult from_store_error(const store::StoreOpError& error) { return store::describe_op_result(error); }
 
+// A request that the end of the program stopped: nothing to tell (the end
+// has named it).
+inline OpResult withdrawn() { return from_store_error(store::StoreOpError::of(store::StoreOpError::Kind::Closed)); }
+
 }  // namespace ops

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "clipboard/clipboard_window.hpp"
 #include "config/shared_config.hpp"
 #include "ops/image_jobs.hpp"
 #include "ops/image_shell.hpp"
 #include "runtime/notice_queue.hpp"
+#include "runtime/work_ledger.hpp"
 #include "store/store.hpp"
 
 namespace ops {
@@ -18,6 +19,9 @@ namespace ops {
 struct OpsContext {
     // The folder TAVIN in the user's temporary folder, for exported pictures.
     std::filesystem::path temp_folder;
+    // Why that folder may not be used (it holds the data folder); empty when
+    // it may.
+    std::string temp_folder_refusal;
     std::shared_ptr<store::Store> store;
     // Only read, as copies.
     std::shared_ptr<config::SharedConfig> config;
@@ -27,11 +31,13 @@ struct OpsContext {
     std::shared_ptr<ImageJobs> image_jobs;
     // What the image jobs ask of the shell.
     ImageShell shell;
-    // The OpKind of the request being carried out, kNoRequestRunning
-    // between requests; shut-down names it when it cannot wait for it.
-    std::shared_ptr<std::atomic<int>> running_kind = std::make_shared<std::atomic<int>>(-1);
+    // Each request as the end of the program sees it.
+    std::shared_ptr<app::WorkLedger> ledger = std::make_shared<app::WorkLedger>();
 };
 
-inline constexpr int kNoRequestRunning = -1;
+// Asked just before a request's first lasting effect: false once the end of
+// the program has stopped the worker. The request then ends without any; the
+// end has named it as not carried out.
+inline bool go_ahead(OpsContext& context) { return !context.ledger || context.ledger->commit(); }
 
 }  // namespace ops

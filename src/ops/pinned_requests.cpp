@@ -40,6 +40,7 @@ OpResult pin_entry(OpsContext& context, const PinnedFolderRef& folder, const sto
     auto loaded = store::load_entry_formats(std::move(*lookup));
     if (!loaded) return from_store_error(store::StoreOpError::store(loaded.error()));
     if (!*loaded) return from_store_error(store::StoreOpError::of(Kind::NoFormats));
+    if (!go_ahead(context)) return withdrawn();
     // New files under a new id: deleting the history entry or the pinned
     // item later never touches the other's files.
     auto item = store::write_new_item(context.store->data_dir(), store::new_item_with_id(std::move((*loaded)->formats)));
@@ -60,6 +61,7 @@ OpResult edit_pinned_tree(OpsContext& context, const PinnedEdit& edit) {
     const auto edited = edit(*tree);
     if (!edited) return from_store_error(edited.error());
     if (*edited == TreeEdit::Unchanged) return std::nullopt;
+    if (!go_ahead(context)) return withdrawn();
     if (auto saved = store::save_pinned_index(context.store->data_dir(), *tree); !saved)
         return from_store_error(store::StoreOpError::store(saved.error()));
     if (auto replaced = store::replace_pinned(*context.store, std::move(*tree)); !replaced)

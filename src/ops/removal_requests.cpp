@@ -46,6 +46,10 @@ OpResult remove_from_history(OpsContext& context, Take&& take) {
     {
         auto data = context.store->lock_data();
         if (!data) return from_store_error(data.error());
+        // Under the data lock, as the end's last save looks at the history:
+        // the change is in that save exactly when the request was not named
+        // as undone.
+        if (!go_ahead(context)) return withdrawn();
         removed = take(**data);
     }
     return finish_removal(context, *op, std::move(removed));
@@ -60,6 +64,7 @@ OpResult delete_pinned_node(OpsContext& context, const store::EntryId& id) {
     if (!tree) return from_store_error(tree.error());
     auto removed = store::remove_pinned_node(*tree, id);
     if (!removed) return std::nullopt;
+    if (!go_ahead(context)) return withdrawn();
     if (auto saved = store::save_pinned_index(context.store->data_dir(), *tree); !saved)
         return from_store_error(store::StoreOpError::store(saved.error()));
     if (auto replaced = store::replace_pinned(*context.store, std::move(*tree)); !replaced)
@@ -117,8 +122,10 @@ OpResult wipe_clipboard(OpsContext& context) {
     // No store data changes, but a shut-down waits for it all the same.
     auto op = store::begin_op(context.store);
     if (!op) return from_store_error(op.error());
-    if (auto emptied = clipboard::write_formats(*context.clipboard_window, {}, false); !emptied)
-        return failed(clipboard::clipboard_write_error_text(emptied.error()));
+    const auto emptied =
+        clipboard::write_formats_if(*context.clipboard_window, {}, false, [&] { return go_ahead(context); });
+    if (!emptied) return failed(clipboard::clipboard_write_error_text(emptied.error()));
+    if (!*emptied) return withdrawn();
     return std::nullopt;
 }
 
@@ -129,12 +136,13 @@ OpResult scan_data(OpsContext& context) {
         return store::scan_data(*context.store, *op->pending);
     }();
     if (!report) return from_store_error(report.error());
+    if (!go_ahead(context)) return withdrawn();
     app::post_notice(context.notices, app::DataCheckResult{std::move(*report)});
     return std::nullopt;
 }
 
 OpResult repair_data(OpsContext& context, const store::DataCheckReport& report) {
-    auto repaired = store::repair_data(context.store, report);
+    auto repaired = store::repair_data(context.store, report, [&] { return go_ahead(context); });
     if (!repaired) return from_store_error(repaired.error());
     app::post_notice(context.notices, app::DataDeleteResult{std::move(*repaired)});
     return std::nullopt;

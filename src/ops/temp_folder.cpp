@@ -1,6 +1,5 @@
 #include "ops/temp_folder.hpp"
 
-#include <atomic>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -33,55 +32,9 @@ DWORD temp_path(DWORD size, wchar_t* buffer) {
     return ::GetTempPathW(size, buffer);
 }
 
-bool is_plain_folder(DWORD attributes) {
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// Missing counts as removed.
-std::expected<void, win::SystemError> succeeded_or_missing(BOOL done) {
-    if (done) return {};
-    const auto error = win::SystemError::last();
-    if (win::file_access::is_not_found(error.code())) return {};
-    return std::unexpected(error);
-}
-
-// A file, or a link of either kind: the link itself goes, never what it
-// points to.
-std::expected<void, win::SystemError> remove_single(const std::filesystem::path& path, DWORD attributes) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return succeeded_or_missing(::RemoveDirectoryW(path.c_str()));
-    if ((attributes & FILE_ATTRIBUTE_READONLY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    return succeeded_or_missing(::DeleteFileW(path.c_str()));
-}
-
-void note(std::optional<win::SystemError>& first, const std::expected<void, win::SystemError>& result) {
-    if (!result && !first) first = result.error();
-}
-
-// Empties a plain folder, depth first.
-void empty_folder(const std::filesystem::path& folder, std::optional<win::SystemError>& first) {
-    WIN32_FIND_DATAW found{};
-    win::UniqueFind find(::FindFirstFileW((folder / L"*").c_str(), &found));
-    if (!find) {
-        note(first, succeeded_or_missing(FALSE));
-        return;
-    }
-    std::vector<std::pair<std::wstring, DWORD>> entries;
-    do {
-        const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..") entries.emplace_back(name, found.dwFileAttributes);
-    } while (::FindNextFileW(find.get(), &found));
-    find.reset();
-
-    for (const auto& [name, attributes] : entries) {
-        const auto child = folder / name;
-        if (is_plain_folder(attributes)) {
-            empty_folder(child, first);
-            note(first, succeeded_or_missing(::RemoveDirectoryW(child.c_str())));
-        } else {
-            note(first, remove_single(child, attributes));
-        }
-    }
+std::wstring without_trailing_separators(std::wstring text) {
+    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
+    return text;
 }
 
 // The path as the system resolves it (links and short names followed) when
@@ -93,8 +46,7 @@ std::wstring comparable_path(const std::filesystem::path& path) {
         std::error_code ignored;
         text = win::without_verbatim_prefix(std::filesystem::absolute(path, ignored).native());
     }
-    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
-    return text;
+    return without_trailing_separators(std::move(text));
 }
 
 bool same_text_ignoring_case(std::wstring_view a, std::wstring_view b) {
@@ -128,17 +80,6 @@ std::filesystem::path actions_temp_folder() {
     return base / L"TAVIN";
 }
 
-std::expected<void, win::SystemError> remove_folder_tree(const std::filesystem::path& folder) {
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return succeeded_or_missing(FALSE);
-    if (!is_plain_folder(attributes)) return remove_single(folder, attributes);
-
-    std::optional<win::SystemError> first;
-    empty_folder(folder, first);
-    if (first) return std::unexpected(*first);
-    return succeeded_or_missing(::RemoveDirectoryW(folder.c_str()));
-}
-
 bool folder_holds_what_is_not_ours(const std::filesystem::path& folder, const std::filesystem::path& data_folder,
                                    const std::filesystem::path& executable) {
     const auto outer = comparable_path(folder);
@@ -149,25 +90,17 @@ bool folder_holds_what_is_not_ours(const std::filesystem::path& folder, const st
     return false;
 }
 
-void clear_temp_folder(const std::filesystem::path& folder, const std::filesystem::path& data_folder) {
-    if (folder.empty()) return;
-    if (folder_holds_what_is_not_ours(folder, data_folder, app::executable_path().value_or(std::filesystem::path{}))) {
-        static std::atomic<bool> told{false};
-        if (!told.exchange(true))
-            utf::write_stderr_line(fmt::format(
-                "一時フォルダ {} はデータフォルダか TAVIN.exe を含むため、中を消しません（環境変数 TEMP を確かめてください）",
-                utf::narrow(folder.native())));
-        return;
-    }
-    if (auto removed = remove_folder_tree(folder); !removed) {
-        utf::write_stderr_line(fmt::format("一時フォルダ {} を消しきれませんでした: {}", utf::narrow(folder.native()),
-                                           removed.error().os_text()));
-    }
+std::optional<std::string> picture_folder_refusal(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& data_folder) {
+    if (folder.empty()) return "一時フォルダの場所が分かりません";
+    if (!folder_holds_what_is_not_ours(folder, data_folder, app::executable_path().value_or(std::filesystem::path{})))
+        return std::nullopt;
+    return fmt::format(
+        "一時フォルダ {} はデータフォルダか TAVIN.exe を含むため、画像を書き出すのに使えません（環境変数 TEMP "
+        "を確かめてください）",
+        utf::narrow(folder.native()));
 }
 
-namespace {
-
-// "{entry}-{uuid}.bmp" or ".webp": the entry, for a name of that form.
 std::optional<store::EntryId> picture_copy_entry(std::string_view name) {
     constexpr size_t kIdLength = 36;
     if (name.size() <= 2 * kIdLength + 1 || name[kIdLength] != '-') return std::nullopt;
@@ -177,26 +110,104 @@ std::optional<store::EntryId> picture_copy_entry(std::string_view name) {
     return store::EntryId::parse(name.substr(0, kIdLength));
 }
 
-}  // namespace
+namespace {
 
-void remove_picture_copies(const std::filesystem::path& folder, const std::vector<store::EntryId>& entries) {
-    if (folder.empty() || entries.empty()) return;
+enum class Removed { Yes, Missing, NotAPlainFile };
+
+// Removes the file through a handle to what the system resolves the path
+// to, and only when that is the file at `resolved` itself: a link of either
+// kind, marked or not, is left alone with what it points to. Deleting the
+// opened handle (not the path) leaves no moment in which the name could be
+// turned into a link.
+std::expected<Removed, win::SystemError> remove_plain_file(const std::filesystem::path& path,
+                                                           std::wstring_view resolved) {
+    win::UniqueFile file(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) {
+        const auto error = win::SystemError::last();
+        if (win::file_access::is_not_found(error.code())) return Removed::Missing;
+        return std::unexpected(error);
+    }
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic))
+        return std::unexpected(win::SystemError::last());
+    if (basic.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return Removed::NotAPlainFile;
+    const auto final = win::final_path_of(file.get());
+    if (!final || !same_text_ignoring_case(*final, resolved)) return Removed::NotAPlainFile;
+    if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) {
+        basic.FileAttributes &= ~DWORD{FILE_ATTRIBUTE_READONLY};
+        if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        ::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition))
+        return std::unexpected(win::SystemError::last());
+    return Removed::Yes;
+}
+
+// Removes the pictures whose entry `wanted` accepts. False when the folder
+// is missing.
+template <typename Wanted>
+bool remove_pictures(const std::filesystem::path& folder, Wanted wanted) {
+    const auto resolved = win::final_path(folder.native());
+    if (!resolved) {
+        const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            utf::write_stderr_line(fmt::format("一時フォルダ {} を消しきれませんでした: {}", utf::narrow(folder.native()),
+                                               resolved.error()));
+        return false;
+    }
+    const std::wstring base = without_trailing_separators(*resolved);
     WIN32_FIND_DATAW found{};
     win::UniqueFind find(::FindFirstFileW((folder / L"*").c_str(), &found));
-    if (!find) return;
-    std::vector<std::pair<std::filesystem::path, DWORD>> copies;
+    if (!find) return true;
+    std::vector<std::wstring> names;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const auto entry = picture_copy_entry(utf::narrow(found.cFileName));
-        if (entry && std::ranges::find(entries, *entry) != entries.end())
-            copies.emplace_back(folder / found.cFileName, found.dwFileAttributes);
+        if (entry && wanted(*entry)) names.emplace_back(found.cFileName);
     } while (::FindNextFileW(find.get(), &found));
     find.reset();
-    for (const auto& [path, attributes] : copies) {
-        if (auto removed = remove_single(path, attributes); !removed)
+    for (const auto& name : names) {
+        const auto path = folder / name;
+        const auto removed = remove_plain_file(path, base + L"\\" + name);
+        if (!removed) {
             utf::write_stderr_line(fmt::format("一時ファイル {} を消せませんでした: {}", utf::narrow(path.native()),
                                                removed.error().os_text()));
+        } else if (*removed == Removed::NotAPlainFile) {
+            utf::write_stderr_line(fmt::format("一時ファイル {} はほかの場所を指すため、消しません",
+                                               utf::narrow(path.native())));
+        }
     }
+    return true;
+}
+
+// Whether the folder is a folder of its own, not a link to another.
+bool is_plain_folder(const std::filesystem::path& folder) {
+    const auto own = win::final_path(folder.native());
+    const auto parent = win::final_path(folder.parent_path().native());
+    return own && parent &&
+           same_text_ignoring_case(without_trailing_separators(*own),
+                                   without_trailing_separators(*parent) + L"\\" + folder.filename().native());
+}
+
+}  // namespace
+
+void empty_picture_folder(const std::filesystem::path& folder, const std::vector<store::EntryId>& keep) {
+    if (folder.empty()) return;
+    const bool present =
+        remove_pictures(folder, [&](const store::EntryId& e) { return std::ranges::find(keep, e) == keep.end(); });
+    if (!present || !is_plain_folder(folder) || ::RemoveDirectoryW(folder.c_str())) return;
+    const auto error = win::SystemError::last();
+    if (error.code() == ERROR_DIR_NOT_EMPTY || win::file_access::is_not_found(error.code())) return;
+    utf::write_stderr_line(
+        fmt::format("一時フォルダ {} を消しきれませんでした: {}", utf::narrow(folder.native()), error.os_text()));
+}
+
+void remove_picture_copies(const std::filesystem::path& folder, const std::vector<store::EntryId>& entries) {
+    if (folder.empty() || entries.empty()) return;
+    remove_pictures(folder, [&](const store::EntryId& e) { return std::ranges::find(entries, e) != entries.end(); });
 }
 
 }  // namespace ops

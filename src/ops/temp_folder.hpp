@@ -1,13 +1,16 @@
 #pragma once
 
-#include <expected>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/entry_id.hpp"
 
-#include "win/system_error.hpp"
-
+// The picture folder: TAVIN in the user's temporary folder, where pictures
+// opened or exported from the history are written for other programs. The
+// program empties it at its start and at its end, of its own pictures only.
 namespace ops {
 
 // The user's temporary folder as GetTempPath2W gives it, or GetTempPathW
@@ -17,26 +20,31 @@ std::filesystem::path user_temp_folder();
 // The folder TAVIN in it, where exported pictures are written.
 std::filesystem::path actions_temp_folder();
 
-// Removes the folder with everything in it. A symbolic link or junction,
-// the folder itself or anything inside it, is removed as the link alone:
-// nothing is ever deleted through one. A missing folder is no error. Goes on
-// past a file that cannot be removed and returns the first failure.
-std::expected<void, win::SystemError> remove_folder_tree(const std::filesystem::path& folder);
-
 // Whether the folder is, or holds, the data folder or the executable, as the
-// system resolves the paths (links followed, letter case ignored): emptying
-// it would delete what is not a copy the program made.
+// system resolves the paths (links followed, letter case ignored).
 bool folder_holds_what_is_not_ours(const std::filesystem::path& folder, const std::filesystem::path& data_folder,
                                    const std::filesystem::path& executable);
 
-// Removes the folder of pictures handed to other programs as above (nothing
-// for an empty path); a failure is written to standard error. A folder that
-// holds the data folder or the executable (TEMP set to the wrong place) is
-// left alone, said once per run on standard error.
-void clear_temp_folder(const std::filesystem::path& folder, const std::filesystem::path& data_folder);
+// Why the picture folder may not be used (TEMP set to the wrong place), or
+// nothing when it may: a folder that is, or holds, the data folder or the
+// executable is never written into, since it would not be emptied.
+std::optional<std::string> picture_folder_refusal(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& data_folder);
 
-// Removes from the folder the pictures written for these entries (the files
-// named "{entry}-{uuid}.bmp" or ".webp" by write_temp_file) and nothing else.
+// The entry of a picture's file name, "{entry}-{uuid}.bmp" or ".webp" as
+// write_temp_file makes it; nothing for any other name.
+std::optional<store::EntryId> picture_copy_entry(std::string_view name);
+
+// Removes the program's own pictures from the folder (names of the form
+// above, files only, none of `keep`'s entries), then the folder itself when
+// that has left it empty. A file is removed only when the system resolves
+// its path to that very file, so nothing a link points to is ever deleted,
+// also where the file system does not mark a link as one. A missing folder
+// is no error; other failures are written to standard error.
+void empty_picture_folder(const std::filesystem::path& folder, const std::vector<store::EntryId>& keep = {});
+
+// Removes from the folder the pictures of these entries, the same way, and
+// nothing else.
 void remove_picture_copies(const std::filesystem::path& folder, const std::vector<store::EntryId>& entries);
 
 }  // namespace ops

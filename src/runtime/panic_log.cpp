@@ -5,18 +5,12 @@
 #include <windows.h>
 
 #include "runtime/data_folder.hpp"
+#include "runtime/log_file.hpp"
 #include "utf/stderr_line.hpp"
-#include "win/unique.hpp"
 
 namespace app {
 
 namespace {
-
-uint64_t unix_seconds_now() {
-    FILETIME now{};
-    ::GetSystemTimePreciseAsFileTime(&now);
-    return unix_seconds_from_file_time((uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime);
-}
 
 std::terminate_handler previous_terminate = nullptr;
 
@@ -32,14 +26,7 @@ std::terminate_handler previous_terminate = nullptr;
 
 void append_panic_log(const std::filesystem::path& folder, const PanicInfo& info) {
     try {
-        const auto line = panic_log_line(unix_seconds_now(), info);
-        const auto path = folder / L"panic.log";
-        win::UniqueFile file(::CreateFileW(path.c_str(), FILE_APPEND_DATA,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return;
-        DWORD written = 0;
-        ::WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        append_to_file(folder / L"panic.log", panic_log_line(unix_seconds_now(), info));
     } catch (...) {
         // Out of memory while reporting a fault: nothing more can be done.
     }

@@ -58,8 +58,30 @@ void wait_for_thread(Thread& thread) {
     wait_serving_sent_messages(thread, [] {}, std::nullopt);
 }
 
-bool wait_for_thread_within(Thread& thread, std::chrono::milliseconds limit) {
-    return wait_serving_sent_messages(thread, [] {}, Clock::now() + limit);
+bool stop_window_thread(HWND window, uint32_t close_message, Thread& thread, Clock::time_point deadline) {
+    ::PostMessageW(window, close_message, 0, 0);
+    return wait_serving_sent_messages(thread, [&] { ::PostMessageW(window, close_message, 0, 0); }, deadline);
+}
+
+bool wait_for_thread_until(Thread& thread, Clock::time_point deadline) {
+    return wait_serving_sent_messages(thread, [] {}, deadline);
+}
+
+WaitStep wait_step(std::span<const HANDLE> handles, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return {WaitStep::Kind::TimedOut};
+    const auto count = static_cast<DWORD>(handles.size());
+    const DWORD result = ::MsgWaitForMultipleObjects(count, handles.data(), FALSE,
+                                                     static_cast<DWORD>(std::min<long long>(left, 500)), QS_SENDMESSAGE);
+    if (result < WAIT_OBJECT_0 + count) return {WaitStep::Kind::Signalled, result - WAIT_OBJECT_0};
+    if (result == WAIT_OBJECT_0 + count) {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        return {WaitStep::Kind::Again};
+    }
+    if (result == WAIT_TIMEOUT) return {Clock::now() >= deadline ? WaitStep::Kind::TimedOut : WaitStep::Kind::Again};
+    utf::write_stderr_line(fmt::format("終了を待てませんでした（WAIT_EVENT({})、WIN32_ERROR({})）", result, ::GetLastError()));
+    return {WaitStep::Kind::Failed};
 }
 
 }  // namespace app

@@ -214,11 +214,13 @@ std::expected<RepairReport, StoreOpError> repair_after_scan(Store& store, Delete
 }
 
 std::expected<RepairReport, StoreOpError> repair_data(const std::shared_ptr<Store>& store,
-                                                      const DataCheckReport& approved) {
+                                                      const DataCheckReport& approved,
+                                                      const std::function<bool()>& go_ahead) {
     auto op = begin_op_with_deletes(store);
     if (!op) return std::unexpected(op.error());
     const auto fresh = scan_data(*store, *op->pending);
     if (!fresh) return std::unexpected(fresh.error());
+    if (go_ahead && !go_ahead()) return std::unexpected(StoreOpError::of(StoreOpError::Kind::Closed));
     return repair_after_scan(*store, op->pending, approved, *fresh);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <expected>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,11 @@ namespace store {
 // for each), and deletes the files of the removed entries that nothing
 // references any more. Halted when the data lock is found poisoned on the
 // way; what was done stays done.
+// `go_ahead` is asked once, after the scan and before anything is deleted:
+// when it says no, the repair ends as Closed, having changed nothing.
 std::expected<RepairReport, StoreOpError> repair_data(const std::shared_ptr<Store>& store,
-                                                      const DataCheckReport& approved);
+                                                      const DataCheckReport& approved,
+                                                      const std::function<bool()>& go_ahead = {});
 
 // The repair after its fresh scan, for a caller that holds an operation and
 // the writers' lock, whose list is `pending`.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -72,6 +73,22 @@ public:
     std::optional<Guard> lock() {
         lock_order::check_take(which_);
         mutex_.lock();
+        return held();
+    }
+
+    // The same, waiting until the deadline at most: nothing, with
+    // `timed_out` set, when the mutex is still held by another then.
+    std::optional<Guard> lock_until(std::chrono::steady_clock::time_point deadline, bool& timed_out) {
+        lock_order::check_take(which_);
+        timed_out = !mutex_.try_lock_until(deadline);
+        if (timed_out) return std::nullopt;
+        return held();
+    }
+
+    bool poisoned() const { return poisoned_.load(); }
+
+private:
+    std::optional<Guard> held() {
         if (poisoned_.load()) {
             mutex_.unlock();
             return std::nullopt;
@@ -80,10 +97,7 @@ public:
         return Guard(*this);
     }
 
-    bool poisoned() const { return poisoned_.load(); }
-
-private:
-    std::mutex mutex_;
+    std::timed_mutex mutex_;
     std::atomic<bool> poisoned_{false};
     StoreLock which_;
     T value_;

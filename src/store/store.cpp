@@ -31,6 +31,17 @@ std::expected<DeletesLock, StoreOpError> Store::lock_pending_deletes() {
     return held_or_halted(pending_index_deletes_.lock());
 }
 
+std::expected<std::optional<DeletesLock>, StoreOpError> Store::lock_pending_deletes_until(
+    std::chrono::steady_clock::time_point deadline) {
+    bool timed_out = false;
+    auto guard = deadline == std::chrono::steady_clock::time_point::max()
+                      ? pending_index_deletes_.lock()
+                      : pending_index_deletes_.lock_until(deadline, timed_out);
+    if (timed_out) return std::nullopt;
+    if (!guard) return std::unexpected(halted());
+    return std::optional<DeletesLock>(std::move(*guard));
+}
+
 bool Store::close_gate_and_wait(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock lock(gate_mutex_);
     closed_ = true;

@@ -66,6 +66,10 @@ public:
     // The writers' lock with the pending list; Halted once it is poisoned.
     // Operations take it through begin_op_with_deletes.
     std::expected<DeletesLock, StoreOpError> lock_pending_deletes();
+    // The same, waiting until the deadline at most (time_point::max(): as
+    // long as it takes): nothing when another still holds it then.
+    std::expected<std::optional<DeletesLock>, StoreOpError> lock_pending_deletes_until(
+        std::chrono::steady_clock::time_point deadline);
 
     // history.toml's text by entry, which the capture keeps up to date; the
     // writers' lock guards it.

@@ -54,10 +54,10 @@ std::expected<std::shared_ptr<Store>, StoreError> open_store(const std::filesyst
     CreatedFolders folders;
     if (auto created = folders.create(blob_folder(data_dir)); !created) return std::unexpected(created.error());
 
-    auto entries = load_history_index(data_dir);
-    if (!entries) return std::unexpected(entries.error());
-    std::deque<HistoryEntry> history;
-    for (auto& meta : *entries) history.push_back(HistoryEntry{std::move(meta)});
+    // Loaded entries hold nothing in memory: one empty list serves them all.
+    auto file = read_history_file(data_dir, std::make_shared<const std::vector<StoredFormat>>());
+    if (!file) return std::unexpected(file.error());
+    std::deque<HistoryEntry> history = std::move(file->history);
 
     const auto settings = config->read([](const config::Config& c) { return c.history; });
     std::vector<HistoryEntry> removed = trim_history(history, settings);
@@ -69,8 +69,16 @@ std::expected<std::shared_ptr<Store>, StoreError> open_store(const std::filesyst
     auto store = std::make_shared<Store>(data_dir, std::move(config), std::move(history), std::move(*pinned), persist);
     folders.keep();
 
+    // A store nobody else has seen yet cannot be halted.
+    if (persist && file->text) {
+        // The first capture that writes history.toml then writes the text read
+        // here instead of forming every entry's text again.
+        auto pending = store->lock_pending_deletes();
+        auto data = store->lock_data();
+        store->history_index_pieces(*pending) =
+            HistoryIndexPieces::from_file_text(file->text, file->entry_starts, (*data)->history, (*data)->revision);
+    }
     if (!removed.empty()) {
-        // A store nobody else has seen yet cannot be halted.
         auto pending = store->lock_pending_deletes();
         std::optional<std::vector<EntryMeta>> snapshot;
         if (persist) snapshot = snapshot_history(**store->lock_data());
@@ -109,36 +117,43 @@ std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& 
     return std::move(**loaded);
 }
 
-std::expected<void, StoreOpError> close(Store& store, bool wait_without_limit) {
-    return close_within(store, wait_without_limit ? std::nullopt
-                                                  : std::optional<std::chrono::milliseconds>(kSessionEndWait));
+namespace {
+
+// history.toml written from the history as it stands in memory, when the
+// history is persisted.
+std::expected<void, StoreOpError> save_from_memory(Store& store) {
+    auto snapshot = snapshot_history_if_persisted(store);
+    if (!snapshot) return std::unexpected(snapshot.error());
+    if (!*snapshot) return {};
+    if (auto saved = save_history_index(store.data_dir(), **snapshot); !saved)
+        return std::unexpected(StoreOpError::store(saved.error()));
+    return {};
 }
 
-std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::chrono::milliseconds> limit,
-                                               bool save_at_limit) {
+}  // namespace
+
+std::expected<void, StoreOpError> close(Store& store, std::chrono::steady_clock::time_point deadline) {
     // Waiting for operations while holding a lock they need would never end.
     if (lock_order::holds_any()) throw std::logic_error("store close: called while a store lock is held");
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    if (limit) deadline = std::chrono::steady_clock::now() + *limit;
-    if (!store.close_gate_and_wait(deadline) && !save_at_limit) return refused(StoreOpError::Kind::SaveTimedOut);
+    const bool unlimited = deadline == std::chrono::steady_clock::time_point::max();
+    store.close_gate_and_wait(unlimited ? std::nullopt : std::optional(deadline));
 
-    auto pending = lock_writers_and_retry(store);
-    if (!pending) return std::unexpected(pending.error());
-
-    std::vector<EntryMeta> snapshot;
-    {
-        auto data = store.lock_data();
-        if (!data) return std::unexpected(data.error());
-        snapshot = snapshot_history(**data);
-    }
+    auto taken = store.lock_pending_deletes_until(deadline);
+    if (!taken) return std::unexpected(taken.error());
+    // An operation still holds the writers' lock. Writes of history.toml are
+    // one at a time all the same (they share one buffer), and every change
+    // of the history is made under the data lock before its writer saves, so
+    // whichever of the two saves comes last holds this state too.
+    if (!*taken) return save_from_memory(store);
+    DeletesLock& pending = **taken;
+    retry_pending_index_deletes(store, pending);
+    if (auto saved = save_from_memory(store); !saved) return saved;
     if (store.persist_history()) {
-        if (auto saved = save_history_index(store.data_dir(), snapshot); !saved)
-            return std::unexpected(StoreOpError::store(saved.error()));
         // The fresh file no longer lists the pending entries.
-        const std::vector<EntryMeta> taken = std::exchange(**pending, {});
-        delete_unreferenced_blobs(store.data_dir(), taken, referenced_blobs_in_memory(store, {}));
+        const std::vector<EntryMeta> taken_out = std::exchange(*pending, {});
+        delete_unreferenced_blobs(store.data_dir(), taken_out, referenced_blobs_in_memory(store, {}));
     }
-    if (!(*pending)->empty()) return std::unexpected(StoreOpError::index_deletes_pending((*pending)->size()));
+    if (!pending->empty()) return std::unexpected(StoreOpError::index_deletes_pending(pending->size()));
     return {};
 }
 

@@ -44,22 +44,18 @@ inline void end_op_with_deletes(OpWithDeletes op) { (void)op; }
 // NoFormats.
 std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& guard, const EntryId& id, bool pinned);
 
-// How long closing at the end of the Windows session waits for operations.
-inline constexpr std::chrono::seconds kSessionEndWait{4};
-
-// Closes the store for good: no operation begins any more; waits for those in
-// flight (without a limit, or kSessionEndWait, after which it gives up with
-// SaveTimedOut and does nothing else); retries the pending index deletes;
-// rewrites history.toml when the history is persisted and then deletes the
-// unused files of every pending entry. IndexDeletesPending when entries are
-// still pending at the end. Must be called with no store lock held.
-std::expected<void, StoreOpError> close(Store& store, bool wait_without_limit);
-
-// close with an explicit waiting limit; nothing waits without one. With
-// `save_at_limit`, operations still in flight at the limit do not stop the
-// save: every operation that writes holds the writers' lock throughout, which
-// the save takes too, so one still in flight then only reads.
-std::expected<void, StoreOpError> close_within(Store& store, std::optional<std::chrono::milliseconds> limit,
-                                               bool save_at_limit = false);
+// Closes the store for good at the end of the program: no operation begins
+// any more. Waits for the operations in flight and then for the writers'
+// lock, neither past the deadline (without one, as long as they take); then
+// retries the pending index deletes, rewrites history.toml when the history
+// is persisted and deletes the unused files of every pending entry;
+// IndexDeletesPending when entries are still pending at the end. An
+// operation still holding the writers' lock at the deadline (stuck outside
+// the store, or slow) does not stop the save: the history as it stands in
+// memory, a consistent state under the data lock, is written beside it, and
+// the pending entries stay as they are. Must be called with no store lock
+// held.
+std::expected<void, StoreOpError> close(
+    Store& store, std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 }  // namespace store

@@ -19,7 +19,7 @@ NotifyShell system_notify_shell() {
     };
 }
 
-NOTIFYICONDATAW notify_icon_data(HWND window, HICON icon) {
+NOTIFYICONDATAW notify_icon_data(HWND window, HICON icon, bool with_tip) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
     data.hWnd = window;
@@ -28,7 +28,7 @@ NOTIFYICONDATAW notify_icon_data(HWND window, HICON icon) {
     data.uCallbackMessage = app::WM_TRAY_NOTIFY;
     data.hIcon = icon;
     constexpr wchar_t tip[] = L"TAVIN";
-    std::copy(std::begin(tip), std::end(tip), data.szTip);
+    if (with_tip) std::copy(std::begin(tip), std::end(tip), data.szTip);
     return data;
 }
 

@@ -18,8 +18,8 @@ using NotifyShell = std::function<bool(DWORD command, const NOTIFYICONDATAW& dat
 NotifyShell system_notify_shell();
 
 // The icon data of the tray window: icon 1, callback message WM_TRAY_NOTIFY,
-// the tip "TAVIN".
-NOTIFYICONDATAW notify_icon_data(HWND window, HICON icon);
+// the tip "TAVIN", or an empty tip (none shows) without `with_tip`.
+NOTIFYICONDATAW notify_icon_data(HWND window, HICON icon, bool with_tip = true);
 
 // The message the shell broadcasts when a new taskbar exists (Explorer
 // restarted). Registered once per process, before the first tray window;

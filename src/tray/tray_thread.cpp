@@ -81,7 +81,7 @@ public:
     // Modify first: the icon may be there already (a new watching picture,
     // or a taskbar that kept it).
     void show_icon(HWND window) {
-        const auto data = notify_icon_data(window, args_.icon.get());
+        const auto data = notify_icon_data(window, args_.icon.get(), !menu_shows_);
         if (args_.shell(NIM_MODIFY, data)) {
             args_.icon_shown->store(true);
             return;
@@ -128,14 +128,23 @@ private:
             add_menu_items(*record);
             ::SetForegroundWindow(window);
             if (!input_.close_pending()) {
+                set_menu_shows(window, true);
                 chosen = static_cast<UINT>(::TrackPopupMenu(record->handle(),
                                                             TPM_RETURNCMD | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON,
                                                             cursor.x, cursor.y, 0, window, nullptr));
+                set_menu_shows(window, false);
             }
             // Lets the menu's own clean-up run before anything else.
             ::PostMessageW(window, WM_NULL, 0, 0);
         }  // the Windows menu first, then its item records
         if (auto command = input_.menu_closed(chosen)) send(*command);
+    }
+
+    // The shell's tip, due a moment after the pointer came to the icon, would
+    // come up over the menu's corner: the icon has no tip while the menu shows.
+    void set_menu_shows(HWND window, bool shows) {
+        menu_shows_ = shows;
+        if (args_.icon_shown->load()) args_.shell(NIM_MODIFY, notify_icon_data(window, args_.icon.get(), !shows));
     }
 
     // Failures to append leave the item out; the menu shows what it could.
@@ -177,6 +186,7 @@ private:
 
     TrayArgs args_;
     TrayInput input_;
+    bool menu_shows_ = false;
 };
 
 void run_body(TrayStart start) {

@@ -48,6 +48,11 @@ void begin_folder_label_edit(HWND window, ViewerState& state, const FolderLabelE
     state.label_edit_request = request;
     ::SetFocus(tree);
     if (!state.refuse_label_edit) {
+        // The edited item is selected first, as an edit implies: a tree that
+        // only moves its selection mark there draws the item selected before
+        // without its label while the edit lasts. The change comes during the
+        // edit, by no hand, so it is not taken for the user's choice.
+        ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(*item));
         // The tree asks back with TVN_BEGINLABELEDITW, which moves the state on.
         const auto edit = ::SendMessageW(tree, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(*item));
         if (state.label_edit_state == kLabelEditEditing && state.refuse_label_edit)

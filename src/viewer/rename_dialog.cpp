@@ -4,6 +4,7 @@
 #include "utf/chars.hpp"
 #include "utf/stderr_line.hpp"
 #include "utf/wide.hpp"
+#include "viewer/dialog_placement.hpp"
 #include "viewer/drag_drop.hpp"
 #include "viewer/rename_dialog_ids.h"
 #include "viewer/viewer_actions.hpp"
@@ -32,6 +33,8 @@ std::string read_name(HWND dialog) {
 
 INT_PTR on_init(HWND dialog, DialogContext& context) {
     ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&context));
+    // Over the viewer it names a row of, not in the middle of the screen.
+    place_over_viewer(dialog, context.viewer);
     auto* state = find_viewer_state(context.viewer);
     if (state) {
         state->open_dialog = dialog;

@@ -18,6 +18,13 @@ NodeKey key_at_point(ViewerState& state, HWND tree, POINT p) {
     return tree_item_key(state, tree, item);
 }
 
+// Shift+F10 alone, the keyboard's request for the focused item's menu.
+bool is_shift_f10(UINT message, WPARAM wparam, LPARAM lparam) {
+    if ((message != WM_KEYDOWN && message != WM_SYSKEYDOWN) || wparam != VK_F10) return false;
+    const bool alt = (HIWORD(lparam) & KF_ALTDOWN) != 0;
+    return ::GetKeyState(VK_SHIFT) < 0 && ::GetKeyState(VK_CONTROL) >= 0 && !alt;
+}
+
 LRESULT on_tree_message(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, HWND viewer) {
     auto* state = find_viewer_state(viewer);
     switch (message) {
@@ -41,6 +48,15 @@ LRESULT on_tree_message(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, H
         ::SendMessageW(viewer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), MAKELPARAM(screen.x, screen.y));
         return 0;
     }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // Not every tree control turns Shift+F10 into WM_CONTEXTMENU as the
+        // list does; kept from it, the key opens the menu once either way.
+        if (is_shift_f10(message, wparam, lparam)) {
+            ::SendMessageW(viewer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), -1);
+            return 0;
+        }
+        break;
     case WM_CAPTURECHANGED:
         if (state) state->tree_right_press.reset();
         break;

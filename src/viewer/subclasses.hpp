@@ -9,7 +9,8 @@ inline constexpr UINT_PTR kNoTabSubclassId = 1;
 inline constexpr UINT_PTR kTreeSubclassId = 2;
 
 // The tree's right clicks become WM_CONTEXTMENU to the viewer only when the
-// press and the release hit the same node. Reference data: the viewer.
+// press and the release hit the same node; Shift+F10 becomes the keyboard's
+// WM_CONTEXTMENU. Reference data: the viewer.
 LRESULT CALLBACK tree_subclass_proc(HWND tree, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                     DWORD_PTR viewer) noexcept;
 

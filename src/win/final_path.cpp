@@ -18,8 +18,12 @@ std::expected<std::wstring, std::string> final_path(const std::wstring& path) {
     UniqueFile file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file) return std::unexpected(SystemError::last().os_text());
+    return final_path_of(file.get());
+}
+
+std::expected<std::wstring, std::string> final_path_of(HANDLE file) {
     std::wstring buffer(32768, L'\0');
-    const DWORD length = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), 32767, 0);
+    const DWORD length = ::GetFinalPathNameByHandleW(file, buffer.data(), 32767, 0);
     if (length == 0 || length > 32767) return std::unexpected("実際のパスを読めない");
     buffer.resize(length);
     // Decoding keeps the text valid even where the name holds unpaired surrogates.

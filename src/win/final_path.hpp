@@ -3,6 +3,8 @@
 #include <expected>
 #include <string>
 
+#include <windows.h>
+
 namespace win {
 
 // "\\?\C:\..." as "C:\...", "\\?\UNC\server\..." as "\\server\...".
@@ -11,5 +13,8 @@ std::wstring without_verbatim_prefix(std::wstring path);
 // The path's final form after every link and drive alias, in drive-letter or
 // "\\server" form (no verbatim prefix), or the error's text.
 std::expected<std::wstring, std::string> final_path(const std::wstring& path);
+
+// The same for what an open handle refers to.
+std::expected<std::wstring, std::string> final_path_of(HANDLE file);
 
 }  // namespace win

@@ -14,4 +14,8 @@ constexpr int64_t place_span(int64_t start, int64_t size, int64_t low, int64_t h
     return size < high - low ? std::clamp(start, low, high - size) : low;
 }
 
+// The start of a span of `size` whose middle is the middle of the span
+// [start, start + over).
+constexpr int64_t centred_start(int64_t start, int64_t over, int64_t size) { return start + (over - size) / 2; }
+
 }  // namespace win

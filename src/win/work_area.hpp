@@ -10,4 +10,8 @@ namespace win {
 // leave the window where it is.
 void move_into_work_area(HWND window);
 
+// Moves a top-level window, keeping its size, so that its middle is the
+// middle of `over` (screen coordinates), then into the work area as above.
+void centre_over(HWND window, const RECT& over);
+
 }  // namespace win

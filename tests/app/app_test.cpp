@@ -6,7 +6,9 @@
 
 #include "app_fixture.hpp"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/config_file.hpp"
@@ -151,7 +153,7 @@ TEST_F(AppTest, TheFolderWarningAndWhatItsAnswerAsksFor) {
 TEST_F(AppTest, ASessionEndThatSavedIsNotRepeatedAtTheEnd) {
     add_entry("before the session end");
     app->session_ending(nullptr);
-    EXPECT_TRUE(app->store_closed);
+    EXPECT_TRUE(app->ending.saved);
     EXPECT_NE(history_file().find("before the session end"), std::string::npos);
 
     add_entry("after it");  // a closed store is not saved again
@@ -159,17 +161,32 @@ TEST_F(AppTest, ASessionEndThatSavedIsNotRepeatedAtTheEnd) {
     EXPECT_EQ(history_file().find("after it"), std::string::npos);
 }
 
-// Windows may end the session while an operation keeps the store busy. The
-// limit cuts the waiting, never the save: an operation that writes holds the
-// writers' lock, so one still in flight then only reads.
-TEST_F(AppTest, ASessionEndSavesEvenWhenAnOperationOutlastsItsLimit) {
+// Windows may end the session while operations keep the store busy: one in
+// flight that only reads, and a writer that holds the writers' lock (stuck
+// outside the store, or slow). The session end keeps to its 4 seconds and
+// saves the history as it stands all the same.
+TEST_F(AppTest, ASessionEndKeepsToItsLimitAndSavesBesideOperationsThatOutlastIt) {
     add_entry("captured before the session end");
     auto busy = store::begin_op(app->store);
     ASSERT_TRUE(busy);
+    std::atomic<bool> holding{false}, release{false};
+    std::thread writer([&] {
+        auto op = store::begin_op_with_deletes(app->store);
+        ASSERT_TRUE(op);
+        holding = true;
+        while (!release) std::this_thread::sleep_for(5ms);
+    });
+    while (!holding) std::this_thread::yield();
+
+    const auto started = std::chrono::steady_clock::now();
     app->session_ending(nullptr);
-    EXPECT_TRUE(app->store_closed);
-    EXPECT_NE(history_file().find("captured before the session end"), std::string::npos);
+    const auto took = std::chrono::steady_clock::now() - started;
+    release = true;
+    writer.join();
     store::end_op(std::move(*busy));
+    EXPECT_LT(took, 4500ms);
+    EXPECT_TRUE(app->ending.saved);
+    EXPECT_NE(history_file().find("captured before the session end"), std::string::npos);
 }
 
 // The data check's findings are asked about; agreeing sends the repair of

@@ -206,7 +206,7 @@ TEST_F(ApplySettingsTest, HotKeysAndTheTrayIconAtTheirPlaces) {
 }
 
 TEST_F(ApplySettingsTest, WarningsGoToStandardErrorOnceTheSessionHasEnded) {
-    app->store_closed = true;  // no actions worker either
+    app->ending.saved = true;  // no actions worker either
     config::Config edited = config->snapshot();
     edited.history.max = 10;
     ::testing::internal::CaptureStderr();

@@ -165,7 +165,7 @@ TEST_F(ClipboardThreadsTest, StartUpRestoresAnEmptyClipboardOrCapturesAFullOne) 
 
         app::stop_clipboard_watcher(*handle);
         handle.reset();
-        ASSERT_TRUE(store::close(*store, true));
+        ASSERT_TRUE(store::close(*store));
         store.reset();
         std::filesystem::remove_all(dir / "blobs");
         std::filesystem::remove(dir / "history.toml");

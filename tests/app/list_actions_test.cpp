@@ -76,7 +76,8 @@ TEST_F(ListActionsTest, ARowWhoseEntryVanishedChangesNothing) {
                     "クリップボードへ送れませんでした: 項目が見つかりません\n")
         << "the deletion of what is gone is done already";
     EXPECT_EQ(test::raw_text(owner.get()), L"前からある内容");
-    app::drain_actions_worker(*app);
+    app->ops_sender.reset();
+    EXPECT_TRUE(app->ops_thread->join());
 }
 
 // The real viewer over the pinned folders A (10) and B (11) and the item 12,

@@ -58,19 +58,17 @@ TEST_F(SendOpTest, RequestsGoInOrderUntilShutDownClosesTheChannel) {
     auto requests = connect_actions();
     EXPECT_TRUE(app::send_op(*app, ops::WipeClipboard{}));
     EXPECT_TRUE(app::send_op(*app, ops::ScanData{}));
-
-    ::testing::internal::CaptureStderr();
-    app::finish_shutdown(*app, nullptr);
-    EXPECT_FALSE(app::send_op(*app, ops::ClearAllHistory{})) << "dropped once closing";
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "dropped without a word";
-
-    // The worker still gets what was queued, then sees the channel closed.
     auto first = requests.recv();
     auto second = requests.recv();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(ops::op_kind(*first), ops::OpKind::WipeClipboard);
     EXPECT_EQ(ops::op_kind(*second), ops::OpKind::ScanData);
-    EXPECT_FALSE(requests.recv());
+
+    ::testing::internal::CaptureStderr();
+    app::finish_shutdown(*app, nullptr);
+    EXPECT_FALSE(app::send_op(*app, ops::ClearAllHistory{})) << "dropped once closing";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "dropped without a word";
+    EXPECT_FALSE(requests.recv()) << "the channel is closed";
     EXPECT_TRUE(shown.empty());
 }
 
@@ -101,56 +99,6 @@ TEST_F(SendOpTest, ShutDownCarriesOutWhatIsQueuedBeforeTheStoreCloses) {
     EXPECT_EQ(store_open, (std::vector<bool>{true, true, true}));
     EXPECT_FALSE(app->ops_thread);
     EXPECT_FALSE(store::begin_op(app->store)) << "closed after them";
-}
-
-// What the worker will never do is taken back and named, so that it cannot
-// meet a closed store later without a word.
-TEST_F(SendOpTest, AWorkerStillBusyAtTheLimitIsLetRunOnAndWhatItHasNotDoneIsNamed) {
-    const auto log = app::exe_folder() / "panic.log";
-    std::filesystem::remove(log);
-    auto receiver = std::make_shared<app::Receiver<ops::OpRequest>>(connect_actions());
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto carried_out = std::make_shared<std::atomic<int>>(0);
-    ops::OpsContext context;
-    app->ops_running = context.running_kind;
-    auto worker = app::start_thread("tavin-actions", [receiver, release, carried_out, context]() mutable {
-        ops::run_actions_loop(context, *receiver, [release, carried_out](ops::OpsContext&, ops::OpRequest) {
-            while (!release->load()) ::Sleep(10);
-            ++*carried_out;
-        });
-    });
-    ASSERT_TRUE(worker);
-    HANDLE handle = worker->handle();
-    HANDLE watched = nullptr;
-    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &watched, SYNCHRONIZE, FALSE, 0));
-    app->ops_thread.emplace(std::move(*worker));
-    ASSERT_TRUE(app::send_op(*app, ops::ScanData{}));
-    ASSERT_TRUE(test::wait_until([&] { return app->ops_running->load() == static_cast<int>(ops::OpKind::ScanData); }));
-    ASSERT_TRUE(app::send_op(*app, ops::DeleteItem{}));
-    ASSERT_TRUE(app::send_op(*app, ops::PinEntry{}));
-
-    ::testing::internal::CaptureStderr();
-    const auto undone = app::drain_actions_worker(*app, std::chrono::milliseconds(200));
-    const auto err = ::testing::internal::GetCapturedStderr();
-    const std::vector<std::string> named = {
-        "データをチェックできませんでした: 終了までに終わりませんでした",
-        "削除できませんでした: 終了までに行えませんでした",
-        "ピン留めに追加できませんでした: 終了までに行えませんでした",
-    };
-    EXPECT_EQ(undone, named);
-    EXPECT_NE(err.find("ビューアの操作が待てる時間のうちに終わらないため、残りの操作を行わずに終了します"), std::string::npos) << err;
-    const auto logged = std::filesystem::exists(log) ? test::read_file(log) : "";
-    for (const auto& line : named) {
-        EXPECT_NE(err.find(line), std::string::npos) << err;
-        EXPECT_NE(logged.find(line), std::string::npos) << logged;
-    }
-    EXPECT_FALSE(app->ops_thread);
-    EXPECT_FALSE(app->ops_sender) << "the channel is closed all the same";
-    *release = true;
-    EXPECT_EQ(::WaitForSingleObject(watched, 30000), WAIT_OBJECT_0) << "it ends by itself";
-    ::CloseHandle(watched);
-    EXPECT_EQ(carried_out->load(), 1) << "what was taken back is not carried out later";
-    std::filesystem::remove(log);
 }
 
 }  // namespace

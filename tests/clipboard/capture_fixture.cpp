@@ -48,11 +48,20 @@ void CaptureFixture::SetUp() {
 
 void CaptureFixture::open_store(const config::Config& c) {
     if (store) {
-        ASSERT_TRUE(store::close(*store, true));
+        ASSERT_TRUE(store::close(*store));
         store.reset();
     }
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
     settings = config::make_shared_config(c);
+    auto opened = store::open_store(dir.path(), settings);
+    ASSERT_TRUE(opened) << store::display(opened.error());
+    store = *opened;
+}
+
+void CaptureFixture::restart(const std::function<void()>& meanwhile) {
+    ASSERT_TRUE(store::close(*store));
+    store.reset();
+    if (meanwhile) meanwhile();
     auto opened = store::open_store(dir.path(), settings);
     ASSERT_TRUE(opened) << store::display(opened.error());
     store = *opened;

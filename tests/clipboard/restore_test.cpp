@@ -62,7 +62,7 @@ TEST_F(RestoreTest, FailuresGoToStandardErrorOnlyAndAClosingStoreIsSilent) {
     EXPECT_EQ(::CountClipboardFormats(), 0);
     EXPECT_TRUE(take_notices().empty());
 
-    ASSERT_TRUE(store::close(*store, true));
+    ASSERT_TRUE(store::close(*store));
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(restore());
     err = ::testing::internal::GetCapturedStderr();

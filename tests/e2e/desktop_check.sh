@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Starts TAVIN as a person does on a machine without a display (bash
-# scripts/run.sh, on a fresh Wine prefix and a data folder of its own) and
-# checks, on screenshots taken as the README says, what that person sees on
-# the desktop: the data-folder warning with Wine's own buttons in Japanese,
-# the viewer in a frame with its title, the viewer brought in front of
-# notepad by a second start, a confirmation with Wine's "キャンセル", the tray
-# icon on the same screen, and the tray menu drawn (not a black box); TAVIN is
-# then ended from that menu.
+# scripts/run.sh, on a fresh Wine prefix and a data folder of its own, with
+# the VNC port 5900 taken) and checks, on screenshots taken as the README
+# says, what that person sees on the desktop: the data-folder warning with
+# its whole labels and Wine's own button in Japanese, the viewer in a frame
+# with its title, the viewer brought in front of notepad by a second run.sh,
+# which returns at once, a confirmation with Wine's "キャンセル", a settings
+# page's note broken where its text breaks, the tray icon on the same
+# screen, and the tray menu drawn (not a black box, no tip over it). TAVIN
+# is then ended from that menu, which leaves the desktop to notepad; run.sh
+# once more starts TAVIN there; a copy is made, and Ctrl+C to the first
+# run.sh ends the desktop as Windows ends a session: the copy is saved and
+# the display is gone.
 #
 #   bash tests/e2e/desktop_check.sh [FOLDER]
 # The screenshots are kept in FOLDER (build/desktop-check by default).
@@ -35,18 +40,45 @@ mkdir -p "$data"
 chmod 0777 "$data"
 printf '[general]\ncheck_folder_permissions = true\n' >"$data/config.toml"
 
+# The processes started with this check's prefix: run.sh's display, VNC
+# server and Wine's, whatever session they run in.
+own_processes() {
+    local process environment
+    for process in /proc/[0-9]*; do
+        mapfile -d '' environment 2>/dev/null <"$process/environ" || continue
+        [[ " ${environment[*]} " == *" WINEPREFIX=$WINEPREFIX "* ]] && echo "${process#/proc/}"
+    done
+}
+
 run_pid=
 finish() {
-    [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+    # run.sh ends its desktop as it ends at Ctrl+C; one that does not is
+    # stopped, with what it started.
+    if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then
+        kill -TERM -- "-$run_pid" 2>/dev/null
+        for _ in $(seq 600); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
+    fi
     wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-    [ -n "$run_pid" ] && wait "$run_pid" 2>/dev/null
+    for process in $(own_processes); do kill -KILL "$process" 2>/dev/null; done
     rm -rf "$work"
 }
 trap finish EXIT
 
+# run.sh as a person starts it in a terminal: the leader of a process group
+# of its own that gets the terminal's Ctrl+C, with the signal not ignored
+# (as a script's background commands have it).
+run_sh=(setsid env --default-signal=INT -u DISPLAY TAVIN_DATA_FOLDER="$data" bash "$root/scripts/run.sh")
+
+# What a server on the local port says first (a VNC server: "RFB ...").
+vnc_greeting() { timeout 10 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1" && head -c 12 <&3' _ "$1" 2>/dev/null; }
+
+# The VNC port that a person's other VNC server may hold.
+(perl -MIO::Socket::INET -e '
+    my $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 5900, Listen => 1, ReuseAddr => 1);
+    sleep 600;' &)
+
 started=$(date +%s)
-env -u DISPLAY TAVIN_DATA_FOLDER="$data" bash "$root/scripts/run.sh" >"$shots/run.log" 2>&1 &
+"${run_sh[@]}" >"$shots/run.log" 2>&1 &
 run_pid=$!
 for _ in $(seq 600); do
     display=$(grep -o 'virtual display :[0-9]*' "$shots/run.log" | head -n1 | cut -d' ' -f3)
@@ -55,6 +87,15 @@ for _ in $(seq 600); do
     sleep 0.2
 done
 [ -n "$display" ] || fail "run.sh showed no display"
+# The banner names the port that the VNC server of this display listens on.
+vnc_port=$(grep -o 'VNC viewer to localhost:[0-9]*' "$shots/run.log" | head -n1 | cut -d: -f2)
+[ -n "$vnc_port" ] && [ "$vnc_port" != 5900 ] || fail "the banner names no VNC port but 5900, which is taken"
+[[ $(vnc_greeting "$vnc_port") == RFB* ]] || fail "no VNC server listens on the port $vnc_port that the banner names"
+echo "vnc $display localhost:$vnc_port"
+for process in $(own_processes); do
+    [[ $(tr '\0' ' ' <"/proc/$process/cmdline") == Xvfb\ * ]] && xvfb_pid=$process
+done
+[ -n "${xvfb_pid:-}" ] || fail "no Xvfb of run.sh's"
 export DISPLAY=$display
 source "$root/scripts/wine-env.sh"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
@@ -79,15 +120,15 @@ black_percent() {
 centre() { echo "$(($1 + $3 / 2)) $(($2 + $4 / 2))"; }
 
 # A task dialog of TAVIN (its lines from the probe in $dialog), on a
-# screenshot by the name: a button that Wine wrote in Japanese, matching the
-# pattern, drawn, and the dialog not a black box.
+# screenshot by the name: a button that Wine wrote in Japanese, whose label
+# is the whole text given, drawn, and the dialog not a black box.
 check_task_dialog() {
     local name=$1 pattern=$2 button dx dy dw dh
     dialog=$(probe dialog) || fail "no $name: $dialog"
     echo "$dialog"
     screenshot "$name"
-    button=$(grep -E "^button .* ($pattern)\$" <<<"$dialog" | head -n1)
-    [ -n "$button" ] || fail "the $name has no button of Wine's in Japanese ($pattern)"
+    button=$(grep -E "^button ([0-9]+ ){4}$pattern\$" <<<"$dialog" | head -n1)
+    [ -n "$button" ] || fail "the $name has no button of Wine's in Japanese reading whole $pattern"
     read -r _ bx by bw bh _ <<<"$button"
     [ "$(colours_in "$name" $bx $by $bw $bh)" -ge 3 ] || fail "the button '$button' is not drawn on the screen"
     read -r dx dy dw dh <<<"$(rect_of dialog "$dialog")"
@@ -96,14 +137,18 @@ check_task_dialog() {
 # A click on the dialog's button with the text.
 click_button() {
     local button
-    button=$(grep -E "^button .* $1\$" <<<"$dialog" | head -n1)
+    button=$(grep -E "^button ([0-9]+ ){4}$1\$" <<<"$dialog" | head -n1)
     [ -n "$button" ] || fail "no button $1: $dialog"
     read -r _ bx by bw bh _ <<<"$button"
     xdotool mousemove $(centre $bx $by $bw $bh) click 1
 }
 
-# 1. The data-folder warning; it is let go on.
-check_task_dialog warning '閉じる|キャンセル|詳細.*'
+# 1. The data-folder warning, with its own two buttons and Wine's expander
+# ("詳細を見る") whole; it is let go on.
+check_task_dialog warning 詳細を見る
+for label in このまま使う 今後は確かめない; do
+    grep -qE "^button ([0-9]+ ){4}$label\$" <<<"$dialog" || fail "the warning has no button reading whole $label"
+done
 click_button このまま使う
 
 # 2. The viewer in a frame: its title bar on the screen, the title written in it.
@@ -133,12 +178,24 @@ done
     || fail "dragging the title bar by 120, 80 moved the viewer from $wx, $wy to $mwx, $mwy"
 viewer=$moved
 
-# 3. A second start brings the viewer in front of notepad.
-wine notepad </dev/null >/dev/null 2>&1 &
+# 3. A second run.sh, while the first runs, starts TAVIN.exe on its desktop:
+# the viewer comes in front of notepad, and the script says where the
+# desktop is and returns at once.
+setsid wine notepad </dev/null >/dev/null 2>&1 &
 front=$(probe front Notepad) || fail "notepad did not come in front: $front"
-wine "$data/TAVIN.exe" </dev/null >/dev/null 2>&1 || fail "the second start failed"
-front=$(probe front TAVIN_Viewer) || fail "a second start did not bring the viewer in front: $front"
+second_started=$(date +%s)
+"${run_sh[@]}" >"$shots/second-run.log" 2>&1 || fail "the second run.sh failed: $(cat "$shots/second-run.log")"
+second_took=$(($(date +%s) - second_started))
+cat "$shots/second-run.log"
+echo "the second run.sh returned in $second_took s"
+[ "$second_took" -le 10 ] || fail "the second run.sh took $second_took s"
+grep -q "virtual display $display" "$shots/second-run.log" && grep -q "localhost:$vnc_port" "$shots/second-run.log" \
+    || fail "the second run.sh did not say where the desktop is"
+front=$(probe front TAVIN_Viewer) || fail "a second run.sh did not bring the viewer in front: $front"
 screenshot second-start
+# Programs started from now on still open on this desktop.
+wine reg query 'HKCU\Software\Wine\Explorer' /v Desktop 2>/dev/null | grep -q "TAVIN-${display#:}" \
+    || fail "the second run.sh took this desktop away from the prefix"
 
 # 4. A confirmation, asked from the history node's menu ("履歴のクリア..."):
 # Wine's own "キャンセル" on it; it cancels.
@@ -149,6 +206,31 @@ read -r mx my mw mh <<<"$(rect_of menu "$node_menu")"
 xdotool mousemove $((mx + mw / 2)) $((my + 12)) click 1
 check_task_dialog confirmation キャンセル
 click_button キャンセル
+
+# 4b. The settings, opened from the menu bar, on the page 形式フィルタ: its
+# two-line note breaks after its first sentence, not before a last word alone.
+read -r vx _ _ _ <<<"$(rect_of window "$viewer")"
+read -r _ vy _ vh <<<"$(rect_of caption "$viewer")"
+xdotool mousemove $((vx + 30)) $((vy + vh + 12)) click 1
+tools_menu=$(probe menu) || fail "the menu ツール did not open: $tools_menu"
+read -r mx my mw mh <<<"$(rect_of menu "$tools_menu")"
+xdotool mousemove $((mx + mw / 2)) $((my + 12)) click 1
+front=$(probe front '#32770') || fail "the settings did not open: $front"
+xdotool key ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab
+note=$(probe text '（バイト。') || fail "the settings page 形式フィルタ did not show: $note"
+screenshot settings
+read -r nx ny nw nh <<<"$(rect_of text "$note")"
+lines=()
+for half in 0 1; do
+    read -r lw _ _ _ <<<"$(convert "$shots/settings.png" $(crop $nx $((ny + half * nh / 2)) $nw $((nh / 2))) \
+        -format '%@' info: | tr 'x+' '  ')"
+    lines+=("$lw")
+done
+echo "note $nx $ny $nw $nh, lines ${lines[*]} pixels wide"
+[ "${lines[1]}" -ge $((3 * nh / 2)) ] && [ "${lines[1]}" -lt "$nw" ] \
+    || fail "the note of 形式フィルタ does not break after its first sentence (lines ${lines[*]} pixels wide)"
+xdotool key Escape
+front=$(probe front TAVIN_Viewer) || fail "the viewer did not come back in front after the settings: $front"
 
 # 5. The tray icon on this screen, drawn at the right end of the taskbar (the
 # only icon there), and its menu drawn when it is clicked there.
@@ -169,17 +251,66 @@ echo "icon $ix $iy $iw $ih"
 xdotool mousemove $(centre $ix $iy $iw $ih) click 3
 menu=$(probe menu) || fail "the tray icon's menu did not open: $menu"
 echo "$menu"
+# Past the moment the icon's tip would come up, over the menu's corner by
+# the pointer: that corner stays the menu's plain background.
+sleep 1.5
 screenshot menu
 read -r mx my mw mh <<<"$(rect_of menu "$menu")"
 [ "$(black_percent menu $mx $my $mw $mh)" -lt 50 ] && [ "$(colours_in menu $mx $my $mw $mh)" -ge 3 ] \
     || fail "the tray menu is a black box on the screen"
+[ "$(colours_in menu $((mx + mw - 48)) $((my + mh - 22)) 44 18)" -eq 1 ] \
+    || fail "something covers the tray menu's corner (the icon's tip?)"
 
-# 6. Its last item ends TAVIN, and with it run.sh.
+# 6. Its last item ends TAVIN; the desktop stays, with notepad, and so does
+# run.sh.
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1
-for _ in $(seq 300); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$run_pid" 2>/dev/null && fail "TAVIN did not end from its tray menu"
+for _ in $(seq 300); do grep -q '^run: TAVIN ended' "$shots/run.log" && break; sleep 0.1; done
+grep -q '^run: TAVIN ended (exit code 0)' "$shots/run.log" || fail "TAVIN did not end from its tray menu"
+probe windows | grep -q '^Notepad .* visible ' || fail "notepad is not on the desktop after TAVIN ended"
+kill -0 "$run_pid" 2>/dev/null || fail "run.sh ended with TAVIN, taking notepad's desktop"
+
+# 7. run.sh again starts TAVIN on that desktop, and a copy is made in a
+# notepad started after it: it opens in the desktop, in front.
+"${run_sh[@]}" >"$shots/third-run.log" 2>&1 || fail "run.sh did not start TAVIN again: $(cat "$shots/third-run.log")"
+grep -q '^run: TAVIN.exe runs on that desktop' "$shots/third-run.log" \
+    || fail "run.sh did not say it started TAVIN on the desktop: $(cat "$shots/third-run.log")"
+probe viewer >/dev/null || fail "TAVIN did not start again on the desktop"
+dialog=$(probe dialog) || fail "no warning at the new start: $dialog"
+click_button このまま使う
+text="desktop check copy $RANDOM$RANDOM"
+printf '%s' "$text" >"$work/copy.txt"
+setsid wine notepad "Z:${work//\//\\}\\copy.txt" </dev/null >/dev/null 2>&1 &
+front=$(probe front Notepad) || fail "notepad did not come in front: $front"
+# A click into its text, then the keys, as a person copies.
+xdotool mousemove 400 300 click 1 sleep 0.5 key ctrl+a ctrl+c
+captured=
+for _ in $(seq 300); do
+    for blob in "$data"/blobs/*.bin; do
+        [ -f "$blob" ] && iconv -f UTF-16LE -t UTF-8 "$blob" 2>/dev/null | grep -qF "$text" && captured=$blob
+    done
+    [ -n "$captured" ] && break
+    sleep 0.1
+done
+screenshot copied
+[ -n "$captured" ] || fail "TAVIN did not capture the copy"
+
+# 8. Ctrl+C to the first run.sh: TAVIN saves the copy, notepad ends, and
+# then the display goes.
+kill -INT -- "-$run_pid"
+for _ in $(seq 600); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$run_pid" 2>/dev/null && fail "run.sh did not end at Ctrl+C"
 wait "$run_pid"
 status=$?
 run_pid=
-[ "$status" -eq 0 ] || fail "run.sh ended with status $status"
+[ "$status" -eq 0 ] || fail "run.sh ended with status $status at Ctrl+C"
+grep -q '^run: TAVIN.exe (process [0-9]*) ended' "$shots/run.log" || fail "run.sh did not end TAVIN as a session ends"
+grep -q 'not every program ended' "$shots/run.log" && fail "the notepads did not end as a session ends"
+grep -qF "preview = \"$text\"" "$data/history.toml" || fail "history.toml does not hold the copy made before Ctrl+C"
+grep -q "blob = \"$(basename "$captured")\"" "$data/history.toml" || fail "history.toml does not name the copy's blob"
+# The blobs left are those that history.toml names, as after 終了.
+for blob in "$data"/blobs/*; do
+    grep -q "\"$(basename "$blob")\"" "$data/history.toml" || fail "a blob that history.toml does not name is left: $blob"
+done
+kill -0 "$xvfb_pid" 2>/dev/null && fail "the display $display is still there after run.sh ended"
+[ -n "$(vnc_greeting "$vnc_port")" ] && fail "the VNC server still listens on $vnc_port"
 echo "desktop check passed in $(($(date +%s) - started)) s (screenshots in $shots)"

@@ -8,6 +8,7 @@
 //   desktop_probe viewer      the viewer's frame, title bar and title text
 //   desktop_probe taskbar     the taskbar, whose notification area holds the icon
 //   desktop_probe menu        the pop-up menu on the screen
+//   desktop_probe text PREFIX a shown static text of TAVIN's that starts with PREFIX
 //   desktop_probe front CLASS a window of the class (any program's) in front
 //   desktop_probe windows     every window, for a person finding out why
 // Exit code 0 when found, 1 when not (said on standard error), 2 for usage.
@@ -23,6 +24,7 @@
 
 #include "support/wait.hpp"
 #include "utf/wide.hpp"
+#include "win/process_name.hpp"
 
 namespace {
 
@@ -37,14 +39,7 @@ std::optional<HWND> wait_for(const std::function<HWND()>& find) {
 bool belongs_to_tavin(HWND window) {
     DWORD process_id = 0;
     ::GetWindowThreadProcessId(window, &process_id);
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
-    if (!process) return false;
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = MAX_PATH;
-    const bool named = ::QueryFullProcessImageNameW(process, 0, path, &length);
-    ::CloseHandle(process);
-    const std::wstring_view name(path, length);
-    return named && name.size() >= 9 && ::lstrcmpiW(std::wstring(name.substr(name.size() - 9)).c_str(), L"TAVIN.exe") == 0;
+    return win::runs_program(process_id, L"TAVIN.exe");
 }
 
 std::wstring class_of(HWND window) {
@@ -135,6 +130,41 @@ int probe_menu() {
     return 0;
 }
 
+// A visible static text in a visible window of TAVIN's (a settings page's
+// note), found by the start of its text.
+int probe_text(std::wstring_view prefix) {
+    struct Search {
+        std::wstring_view prefix;
+        HWND found = nullptr;
+    } search{prefix};
+    auto found = wait_for([&] {
+        search.found = nullptr;
+        ::EnumWindows(
+            [](HWND top, LPARAM data) -> BOOL {
+                if (!::IsWindowVisible(top) || !belongs_to_tavin(top)) return TRUE;
+                ::EnumChildWindows(
+                    top,
+                    [](HWND child, LPARAM data) -> BOOL {
+                        auto& search = *reinterpret_cast<Search*>(data);
+                        wchar_t text[256] = {};
+                        ::GetWindowTextW(child, text, 256);
+                        if (class_of(child) != L"Static" || !::IsWindowVisible(child) ||
+                            !std::wstring_view(text).starts_with(search.prefix))
+                            return TRUE;
+                        search.found = child;
+                        return FALSE;
+                    },
+                    data);
+                return !reinterpret_cast<Search*>(data)->found;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    });
+    if (!found) return not_found("such text of TAVIN's");
+    print_window("text", *found);
+    return 0;
+}
+
 void print_tree(HWND parent, int depth) {
     for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         std::printf("%*s", depth * 2, "");
@@ -163,7 +193,8 @@ int wmain(int argc, wchar_t** argv) {
     if (what == L"viewer") return probe_viewer();
     if (what == L"taskbar") return probe_taskbar();
     if (what == L"menu") return probe_menu();
+    if (what == L"text" && argc == 3) return probe_text(argv[2]);
     if (what == L"windows") return print_tree(::GetDesktopWindow(), 0), 0;
-    std::fprintf(stderr, "usage: desktop_probe dialog|viewer|taskbar|menu|front CLASS|windows\n");
+    std::fprintf(stderr, "usage: desktop_probe dialog|viewer|taskbar|menu|text PREFIX|front CLASS|windows\n");
     return 2;
 }

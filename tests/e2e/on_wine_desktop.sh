@@ -8,7 +8,9 @@
 # the shared session on a bare display.
 #
 #   bash tests/e2e/on_wine_desktop.sh PROGRAM.exe [ARGUMENTS...]
-# Returns the program's status.
+#   bash tests/e2e/on_wine_desktop.sh SCRIPT.sh [ARGUMENTS...]
+# A script runs with bash, on that desktop (DISPLAY, WINEPREFIX and the
+# locale set). Returns the program's or the script's status.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 keeper=$root/build/windows/tests/wine_session_keeper.exe
@@ -39,6 +41,9 @@ wineserver -p </dev/null >>"$log" 2>&1
 start_wine_desktop 1920x1080 "$log" || exit 1
 start_session_keeper "$keeper" "$log" || exit 1
 
-wine "$@"
+case "$1" in
+*.sh) bash "$@" ;;
+*) wine "$@" ;;
+esac
 status=$?
 exit $status

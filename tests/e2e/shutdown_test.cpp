@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/tavin_process.hpp"
+#include "images/dib_fixture.hpp"
 #include "runtime/messages.hpp"
 #include "support/temp_dir.hpp"
 #include "utf/wide.hpp"
@@ -26,39 +28,54 @@ using namespace std::chrono_literals;
 using e2e::DataFolder;
 using e2e::TavinProcess;
 
-// Another program's copy whose text is rendered only when a reader asks for
-// it, and then slowly. TAVIN's capture asks while it holds the clipboard,
-// and with it the lock through which every clipboard use of TAVIN goes, so
-// TAVIN's own writes wait until the text comes.
+// Another program's copy whose data is rendered only when a reader asks for
+// it, and then slowly: after `delay`, or, when that is longer than the test,
+// never while the object lives (the program stays unresponsive to the
+// reader). TAVIN's capture asks while it holds the clipboard, and with it
+// the lock through which every clipboard use of TAVIN goes, so TAVIN's own
+// writes wait until the data comes.
 class SlowlyRenderedCopy {
 public:
     SlowlyRenderedCopy(std::wstring text, std::chrono::milliseconds delay)
-        : text_(std::move(text)), delay_(delay), asked_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        : SlowlyRenderedCopy(CF_UNICODETEXT,
+                             std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(text.c_str()),
+                                                  reinterpret_cast<const uint8_t*>(text.c_str() + text.size() + 1)),
+                             delay) {}
+    SlowlyRenderedCopy(UINT format, std::vector<uint8_t> data, std::chrono::milliseconds delay)
+        : format_(format),
+          data_(std::move(data)),
+          delay_(delay),
+          asked_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          released_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         thread_ = std::thread([this, ready] { run(ready); });
         ::WaitForSingleObject(ready, 30000);
         ::CloseHandle(ready);
     }
     ~SlowlyRenderedCopy() {
+        ::SetEvent(released_);
         if (HWND w = window_.load()) ::PostMessageW(w, WM_CLOSE, 0, 0);
         thread_.join();
         ::CloseHandle(asked_);
+        ::CloseHandle(released_);
     }
     SlowlyRenderedCopy(const SlowlyRenderedCopy&) = delete;
     SlowlyRenderedCopy& operator=(const SlowlyRenderedCopy&) = delete;
 
     bool copied() const { return copied_; }
-    // Whether a reader has asked for the text (and now waits for it).
+    // Whether a reader has asked for the data (and now waits for it).
     bool wait_until_asked() { return ::WaitForSingleObject(asked_, 60000) == WAIT_OBJECT_0; }
+    // The clipboard's owner while nobody has written over this copy.
+    HWND window() const { return window_.load(); }
 
 private:
     static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         auto* self = reinterpret_cast<SlowlyRenderedCopy*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         switch (message) {
         case WM_RENDERFORMAT:
-            if (self && wparam == CF_UNICODETEXT) {
+            if (self && wparam == self->format_) {
                 ::SetEvent(self->asked_);
-                ::Sleep(static_cast<DWORD>(self->delay_.count()));
+                ::WaitForSingleObject(self->released_, static_cast<DWORD>(self->delay_.count()));
                 self->render();
             }
             return 0;
@@ -77,12 +94,11 @@ private:
     }
 
     void render() {
-        const size_t bytes = (text_.size() + 1) * sizeof(wchar_t);
-        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, data_.size());
         if (!memory) return;
-        std::memcpy(::GlobalLock(memory), text_.c_str(), bytes);
+        std::memcpy(::GlobalLock(memory), data_.data(), data_.size());
         ::GlobalUnlock(memory);
-        if (!::SetClipboardData(CF_UNICODETEXT, memory)) ::GlobalFree(memory);
+        if (!::SetClipboardData(format_, memory)) ::GlobalFree(memory);
     }
 
     void run(HANDLE ready) {
@@ -99,9 +115,9 @@ private:
             if (::OpenClipboard(window)) {
                 // No data yet: it is rendered when asked for.
                 const bool emptied = ::EmptyClipboard() != FALSE;
-                ::SetClipboardData(CF_UNICODETEXT, nullptr);
+                ::SetClipboardData(format_, nullptr);
                 ::CloseClipboard();
-                copied_ = emptied && ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+                copied_ = emptied && ::IsClipboardFormatAvailable(format_);
             } else {
                 ::Sleep(50);
             }
@@ -111,13 +127,18 @@ private:
         while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
     }
 
-    std::wstring text_;
+    UINT format_;
+    std::vector<uint8_t> data_;
     std::chrono::milliseconds delay_;
     HANDLE asked_;
+    HANDLE released_;
     std::atomic<HWND> window_{nullptr};
     std::atomic<bool> copied_{false};
     std::thread thread_;
 };
+
+// Longer than any test: the data is not rendered while the copy lives.
+constexpr auto kNever = std::chrono::milliseconds(10 * 60 * 1000);
 
 bool first_rows_are(HWND viewer, const std::vector<std::string>& titles) {
     const auto rows = e2e::list_rows(viewer);
@@ -254,6 +275,134 @@ TEST_F(Ending, TheSessionEndCarriesOutWhatIsQueuedAndKeepsTheCopyBeforeItSaves) 
     EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
 }
 
+// What the end names as not done, in shutdown.log beside TAVIN.exe: the
+// lines without their time.
+std::vector<std::string> named_at_the_end(const DataFolder& folder) {
+    std::vector<std::string> lines;
+    std::ifstream log(folder / "shutdown.log", std::ios::binary);
+    for (std::string line; std::getline(log, line);) {
+        EXPECT_TRUE(line.starts_with("[")) << line;
+        lines.push_back(line.substr(line.find("] ") + 2));
+    }
+    return lines;
+}
+
+// Another program holds a copy it never renders, so TAVIN's capture waits for
+// it for good, holding the clipboard. Behind it, in the viewer: 二つ目 is
+// deleted (carried out at once), 三つ目 sent (it waits for the clipboard),
+// and 一つ目 deleted (queued behind the send).
+class EndingBehindACopyNeverRendered : public Ending {
+protected:
+    void SetUp() override {
+        Ending::SetUp();
+        if (HasFatalFailure()) return;
+        for (const wchar_t* text : {L"一つ目", L"二つ目", L"三つ目"}) {
+            ASSERT_TRUE(e2e::write_clipboard_text(text));
+            ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {utf::narrow(text)}); }))
+                << tavin->standard_error();
+        }
+        never.emplace(kNeverRendered, kNever);
+        ASSERT_TRUE(never->copied());
+        ASSERT_TRUE(never->wait_until_asked()) << "the capture waits for it";
+        HWND list = ::GetDlgItem(viewer, 101);
+        for (const UINT key : {VK_HOME, VK_DOWN, VK_DELETE}) e2e::press_key(list, key);
+        ASSERT_TRUE(e2e::wait_until([&] {
+            const auto rows = e2e::list_rows(viewer);
+            return rows.size() == 2 && first_rows_are(viewer, {"三つ目", "一つ目"});
+        })) << "deleted while the capture waits";
+        for (const UINT key : {VK_HOME, VK_RETURN, VK_DOWN, VK_DELETE}) e2e::press_key(list, key);
+        // Posted after the keys: the viewer takes them first.
+        ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+        quit_at = std::chrono::steady_clock::now();
+    }
+
+    // Exactly what was named is undone, and the rest is done.
+    void expect_named_undone_and_the_rest_done() {
+        EXPECT_EQ(named_at_the_end(folder), (std::vector<std::string>{
+                                                "クリップボードへ送れませんでした: 終了までに行えませんでした",
+                                                "削除できませんでした: 終了までに行えませんでした",
+                                                "クリップボードの内容を履歴に取り込めませんでした: 終了までに行えませんでした",
+                                            }));
+        const auto history = e2e::history_file(folder);
+        EXPECT_EQ(history.find("二つ目"), std::string::npos) << "deleted\n" << history;
+        EXPECT_FALSE(e2e::blobs_hold(folder, L"二つ目"));
+        EXPECT_NE(history.find("一つ目"), std::string::npos) << "named: not deleted\n" << history;
+        EXPECT_TRUE(e2e::blobs_hold(folder, L"一つ目"));
+        EXPECT_NE(history.find("三つ目"), std::string::npos) << history;
+        EXPECT_EQ(history.find(utf::narrow(kNeverRendered)), std::string::npos) << "named: not kept\n" << history;
+        EXPECT_EQ(::GetClipboardOwner(), never->window()) << "named: not sent, the clipboard is the other program's";
+        EXPECT_FALSE(std::filesystem::exists(folder / "panic.log")) << "panic.log holds faults only";
+    }
+
+    static constexpr const wchar_t* kNeverRendered = L"描かれないコピー";
+    std::optional<SlowlyRenderedCopy> never;
+    std::chrono::steady_clock::time_point quit_at;
+};
+
+TEST_F(EndingBehindACopyNeverRendered, AQuitEndsWithinItsLimitAndNamesExactlyWhatItDidNotDo) {
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+    // Ten seconds of waiting at the most, and the process's own end.
+    EXPECT_LT(std::chrono::steady_clock::now() - quit_at, 11s);
+    expect_named_undone_and_the_rest_done();
+    const auto err = tavin->standard_error();
+    for (const auto& line : named_at_the_end(folder)) EXPECT_NE(err.find(line), std::string::npos) << err;
+}
+
+// Windows ends the session while the quit waits: the session end takes the
+// quit's sequence over and keeps to its own 4 seconds.
+TEST_F(EndingBehindACopyNeverRendered, ASessionEndDuringTheQuitTakesItOverWithinItsLimit) {
+    ASSERT_TRUE(e2e::wait_until([&] { return !::IsWindowVisible(viewer); })) << "the quit has begun";
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 30000, &answer));
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &answer));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 4500ms);
+    // Here Windows would end the process: what counts is on disk now.
+    expect_named_undone_and_the_rest_done();
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+    EXPECT_EQ(named_at_the_end(folder).size(), 3u) << "named once";
+}
+
+// Windows ends the session while the capture of a large picture holds the
+// store's writers' lock: the session end keeps to its 4 seconds all the
+// same, and saves the history as it stands.
+TEST_F(Ending, ASessionEndWhileAWritingOperationRunsKeepsToItsLimitAndSaves) {
+    ASSERT_TRUE(e2e::write_clipboard_text(L"前からあるコピー"));
+    ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {"前からあるコピー"}); }));
+    ASSERT_FALSE(std::filesystem::exists(folder / "history.toml")) << "written only at the end (save_on_change off)";
+
+    // Large enough that storing it takes well over the session end's time.
+    uint32_t seed = 1;
+    auto dib = test::make_dib({7680, 4320, 24}, [&](uint32_t x, uint32_t y) {
+        seed = seed * 1103515245u + 12345u;
+        const auto n = static_cast<uint8_t>((seed >> 16) & 7);
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(x / 7 + n), static_cast<uint8_t>(y / 5 + (n ^ 3)),
+                                      static_cast<uint8_t>((x ^ y) + n), 0};
+    });
+    SlowlyRenderedCopy picture(CF_DIB, std::move(dib), 0ms);
+    ASSERT_TRUE(picture.copied());
+    ASSERT_TRUE(picture.wait_until_asked());
+    std::this_thread::sleep_for(2s);  // read; now it is being stored
+
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 30000, &answer));
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &answer));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 4500ms);
+    EXPECT_NE(e2e::history_file(folder).find("前からあるコピー"), std::string::npos) << "saved";
+    // Storing it takes some 10 s here; a machine fast enough to have it in
+    // the history within the limit names nothing.
+    const auto named = named_at_the_end(folder);
+    const std::vector<std::string> not_kept = {
+        "クリップボードの内容を履歴に取り込めませんでした: 終了までに行えませんでした"};
+    EXPECT_TRUE(named == not_kept || named.empty()) << named.size();
+
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+    EXPECT_EQ(e2e::history_file(folder).find("CF_DIB") == std::string::npos, named == not_kept)
+        << "named exactly when not kept";
+}
+
 TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {
     DataFolder folder;
     test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
@@ -287,3 +436,4 @@ TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {
 }
 
 }  // namespace
+

@@ -58,6 +58,9 @@ bool a_blob_holds(const fs::path& data, const std::wstring& text) {
     return false;
 }
 
+// A picture's name as the program writes it: "{entry}-{uuid}.bmp".
+constexpr const wchar_t* kLeftOver = L"0f1e2d3c-4b5a-4978-8796-a5b4c3d2e1f0-1f1e2d3c-4b5a-4978-8796-a5b4c3d2e1f0.bmp";
+
 size_t count_of(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -65,11 +68,11 @@ size_t count_of(const std::string& text, const std::string& part) {
 }
 
 TEST(TempFolder, ATempThatIsOrHoldsTheDataFolderNeverCostsItsFiles) {
-    const std::string refusal = "はデータフォルダか TAVIN.exe を含むため、中を消しません";
+    const std::string refusal = "はデータフォルダか TAVIN.exe を含むため、画像を書き出すのに使えません";
     const struct {
         const char* name;
         bool data_named_tavin;  // TEMP is the data folder's parent: TEMP\TAVIN is the data folder
-        size_t refusals;        // said once, though both the start and the end would empty it
+        size_t refusals;        // said once, at the start
     } cases[] = {
         {"TEMP is the folder that holds TAVIN\\TAVIN.exe", true, 1},
         {"TEMP is the data folder itself: its folder TAVIN is the program's own", false, 0},
@@ -85,7 +88,7 @@ TEST(TempFolder, ATempThatIsOrHoldsTheDataFolderNeverCostsItsFiles) {
         } else {
             // A picture a former run left for another program.
             fs::create_directory(data / L"TAVIN");
-            test::write_file(data / L"TAVIN" / L"left-over.bmp", "BM");
+            test::write_file(data / L"TAVIN" / kLeftOver, "BM");
         }
         test::write_file(data / L"config.toml", e2e::kNoTrayConfig);
 

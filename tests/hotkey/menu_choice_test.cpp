@@ -115,7 +115,7 @@ TEST_F(ChoiceFixture, AnEntryThatCannotBeLoadedWritesNothingAndSaysWhy) {
     EXPECT_FALSE(failure.empty());
     EXPECT_EQ(test::raw_text(owner.get()), L"before");
 
-    ASSERT_TRUE(store::close(*context.store, true));
+    ASSERT_TRUE(store::close(*context.store));
     failure.clear();
     choose({history_id, false, false, false});
     EXPECT_EQ(steps, (std::vector<std::string>{"failed", "focus"}));

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "ops/image_jobs.hpp"
 #include "ops/temp_folder.hpp"
 #include "ops_fixture.hpp"
+#include "store/store_test_helpers.hpp"
 #include "utf/wide.hpp"
 #include "runtime/thread.hpp"
 #include "support/temp_dir.hpp"
 #include "support/wait.hpp"
+#include "win/final_path.hpp"
 
 namespace {
 
@@ -21,32 +24,79 @@ void write_file(const std::filesystem::path& path, std::string_view text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A link to a folder: a symbolic link where the system makes one; Wine 8
-// only pretends to, so there the Unix link is made directly.
-bool make_folder_link(const std::filesystem::path& link, const std::filesystem::path& target) {
-    if (::CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                              SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
-        ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return true;
-    }
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    const auto unix_name = reinterpret_cast<UnixName>(
+// Whether the name exists and the system resolves it to the target.
+bool leads_to(const std::filesystem::path& link, const std::filesystem::path& target) {
+    const auto resolved = win::final_path(link.native());
+    const auto wanted = win::final_path(target.native());
+    return resolved && wanted && *resolved == *wanted;
+}
+
+using UnixName = char*(CDECL*)(const wchar_t*);
+
+// Wine's own entry point; none on Windows.
+UnixName wine_unix_name() {
+    return reinterpret_cast<UnixName>(
         reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+// Runs a Unix command under Wine, which gives no handle to wait on: the
+// caller waits for what the command does.
+bool run_unix(const std::wstring& program, const std::vector<std::filesystem::path>& paths) {
+    const auto unix_name = wine_unix_name();
     if (!unix_name) return false;
-    const auto unix_path = [&](const std::filesystem::path& p) {
+    std::wstring command = program;
+    for (const auto& p : paths) {
         char* name = unix_name(p.c_str());
-        std::string text = name ? name : "";
+        command += L" " + utf::widen(name ? name : "");
         ::HeapFree(::GetProcessHeap(), 0, name);
-        return text;
-    };
-    std::wstring command = L"/bin/ln -s " + utf::widen(unix_path(target)) + L" " + utf::widen(unix_path(link));
+    }
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
     if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    ::WaitForSingleObject(pi.hProcess, 10000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return (::GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (pi.hThread) ::CloseHandle(pi.hThread);
+    if (pi.hProcess) ::CloseHandle(pi.hProcess);
+    return true;
+}
+
+// A link to a file or folder for the object's life: a symbolic link where
+// the system makes one; Wine 8 only pretends to, so there a Unix link is
+// made (which Wine marks as a link for a folder, not for a file). made()
+// says whether the name leads to the target. The link alone is removed at
+// the end: deleting through a Unix link under Wine would delete its target.
+class TestLink {
+public:
+    TestLink(std::filesystem::path link, const std::filesystem::path& target) : link_(std::move(link)) {
+        const DWORD kind = std::filesystem::is_directory(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+        if (!wine_unix_name()) {
+            made_ = ::CreateSymbolicLinkW(link_.c_str(), target.c_str(),
+                                          kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+                    leads_to(link_, target);
+        } else if (run_unix(L"/bin/ln -s", {target, link_})) {
+            made_ = test::wait_until([&] { return leads_to(link_, target); });
+        }
+    }
+    ~TestLink() {
+        if (!made_) return;
+        if (wine_unix_name()) {
+            run_unix(L"/bin/rm -f", {link_});
+            EXPECT_TRUE(test::wait_until([&] { return ::GetFileAttributesW(link_.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+        } else if (!::DeleteFileW(link_.c_str())) {
+            ::RemoveDirectoryW(link_.c_str());
+        }
+    }
+    TestLink(const TestLink&) = delete;
+    TestLink& operator=(const TestLink&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    std::filesystem::path link_;
+    bool made_ = false;
+};
+
+// A name of the program's own form for a picture of the entry.
+std::wstring picture_name(uint8_t entry, uint8_t copy, std::string_view extension = ".bmp") {
+    return utf::widen(store_test::id(entry).text() + "-" + store_test::id(copy).text() + std::string(extension));
 }
 
 struct WorkerTest : ops_test::OpsFixture {};
@@ -90,32 +140,24 @@ TEST_F(WorkerTest, AFaultEndsTheWorkerAndLaterSendsAreRefused) {
     EXPECT_FALSE(sender.send(ClearAllHistory{})) << "nobody receives any more";
 }
 
-TEST_F(WorkerTest, TheTemporaryFolderIsEmptiedAgainWhenTheWorkerEnds) {
-    auto [sender, receiver] = app::make_channel<OpRequest>();
-    auto thread = app::start_thread("tavin-actions", [&, r = std::make_shared<app::Receiver<OpRequest>>(
-                                                             std::move(receiver))]() mutable {
-        run_actions_worker(context, std::move(*r));
-    });
-    ASSERT_TRUE(thread);
-    // Once a request has been carried out, the start's emptying is behind.
-    ASSERT_TRUE(sender.send(SendEntry{EntrySource::History, store::EntryId{}}));
-    ASSERT_TRUE(test::wait_until([&] { return !failures().empty(); }));
-    std::filesystem::create_directories(context.temp_folder);
-    write_file(context.temp_folder / L"opened.bmp", "x");
-
-    sender.reset();
-    EXPECT_TRUE(thread->join());
-    EXPECT_FALSE(std::filesystem::exists(context.temp_folder));
-}
-
-TEST_F(WorkerTest, StartingRemovesTheTemporaryFolderButNeverGoesThroughALink) {
+// Only the pictures the program writes are its own to remove; a link with
+// such a name, marked as one or not, is left with what it leads to.
+TEST_F(WorkerTest, StartingRemovesOnlyTheProgramsOwnPicturesAndNothingALinkLeadsTo) {
     const auto folder = context.temp_folder;
-    std::filesystem::create_directories(folder / L"nested" / L"deeper");
-    write_file(folder / L"old.bmp", "x");
-    write_file(folder / L"nested" / L"deeper" / L"old.webp", "x");
+    std::filesystem::create_directories(folder / L"nested");
+    const std::vector<std::wstring> own = {picture_name(1, 2), picture_name(1, 3, ".webp"), picture_name(4, 5)};
+    for (const auto& name : own) write_file(folder / name, "BM");
+    ::SetFileAttributesW((folder / own[2]).c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::vector<std::wstring> others = {L"notes.txt", L"old.bmp", picture_name(1, 2, ".txt"),
+                                              L"nested\\" + picture_name(6, 7)};
+    for (const auto& name : others) write_file(folder / name, "x");
     const test::TempDir outside;
-    write_file(outside.path() / L"keep.txt", "precious");
-    ASSERT_TRUE(make_folder_link(folder / L"link", outside.path()));
+    write_file(outside.path() / L"config.toml", "precious");
+    const auto file_link = folder / picture_name(8, 9);
+    const TestLink to_file(file_link, outside.path() / L"config.toml");
+    ASSERT_TRUE(to_file.made());
+    const TestLink to_folder(folder / L"link", outside.path());
+    ASSERT_TRUE(to_folder.made());
 
     auto [sender, receiver] = app::make_channel<OpRequest>();
     sender.reset();
@@ -123,18 +165,37 @@ TEST_F(WorkerTest, StartingRemovesTheTemporaryFolderButNeverGoesThroughALink) {
     run_actions_worker(context, std::move(receiver));
     const std::string err = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(test::read_file(outside.path() / L"keep.txt"), "precious");
-    EXPECT_FALSE(std::filesystem::exists(folder / L"old.bmp"));
-    EXPECT_FALSE(std::filesystem::exists(folder / L"nested"));
-    // Windows removes the link itself; Wine 8 cannot remove a Unix link, and
-    // says so.
-    if (::GetFileAttributesW((folder / L"link").c_str()) != INVALID_FILE_ATTRIBUTES) {
-        EXPECT_NE(err.find("一時フォルダ " + utf::narrow(folder.native()) + " を消しきれませんでした: "),
-                  std::string::npos)
-            << err;
-    } else {
-        EXPECT_FALSE(std::filesystem::exists(folder));
-    }
+    for (const auto& name : own) EXPECT_FALSE(std::filesystem::exists(folder / name)) << utf::narrow(name);
+    for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(folder / name)) << utf::narrow(name);
+    EXPECT_EQ(test::read_file(outside.path() / L"config.toml"), "precious");
+    EXPECT_TRUE(leads_to(file_link, outside.path() / L"config.toml"));
+    EXPECT_TRUE(leads_to(folder / L"link", outside.path()));
+    EXPECT_NE(err.find("一時ファイル " + utf::narrow(file_link.native()) + " はほかの場所を指すため、消しません"),
+              std::string::npos)
+        << err;
+}
+
+TEST_F(WorkerTest, AFolderLeftEmptyIsRemovedAndTheEndLeavesThePicturesStillOnTheirWay) {
+    const auto folder = context.temp_folder;
+    std::filesystem::create_directories(folder);
+    write_file(folder / picture_name(1, 2), "BM");
+    ::testing::internal::CaptureStderr();
+    empty_picture_folder(folder);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    empty_picture_folder(folder);  // missing: no error
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    // A picture handed to the shell a moment ago stays until the next start.
+    std::filesystem::create_directories(folder);
+    write_file(folder / picture_name(1, 2), "BM");
+    write_file(folder / picture_name(3, 4), "BM");
+    auto opening = admit_image_job(context.image_jobs, std::chrono::steady_clock::now(), store_test::id(3));
+    ASSERT_TRUE(opening);
+    const auto started = std::chrono::steady_clock::now();
+    finish_picture_folder(PictureFolder{folder, context.image_jobs}, started + std::chrono::milliseconds(200));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(folder / picture_name(1, 2)));
+    EXPECT_TRUE(std::filesystem::exists(folder / picture_name(3, 4)));
 }
 
 TEST_F(WorkerTest, AMissingTemporaryFolderIsNoErrorAndTheFolderIsNotMadeAgain) {
@@ -148,7 +209,7 @@ TEST_F(WorkerTest, AMissingTemporaryFolderIsNoErrorAndTheFolderIsNotMadeAgain) {
 
 // A TEMP set to the wrong place must not make emptying the picture folder
 // delete the data folder or the program.
-TEST(TempFolder, AFolderThatIsOrHoldsTheDataFolderOrTheProgramIsNotEmptied) {
+TEST(TempFolder, AFolderThatIsOrHoldsTheDataFolderOrTheProgramIsRefused) {
     const test::TempDir base;
     const auto data = base.path() / L"Data";
     std::filesystem::create_directories(data / L"TAVIN");
@@ -175,16 +236,23 @@ TEST(TempFolder, AFolderThatIsOrHoldsTheDataFolderOrTheProgramIsNotEmptied) {
         EXPECT_EQ(folder_holds_what_is_not_ours(c.folder, c.data_folder, exe), c.refused);
     }
 
+    EXPECT_EQ(picture_folder_refusal(base.path() / L"Missing", data), std::nullopt);
+    EXPECT_EQ(picture_folder_refusal(data, data),
+              "一時フォルダ " + utf::narrow(data.native()) +
+                  " はデータフォルダか TAVIN.exe を含むため、画像を書き出すのに使えません（環境変数 TEMP を確かめてください）");
+}
+
+// The worker never empties a refused folder, and says why once.
+TEST_F(WorkerTest, ARefusedFolderIsLeftAsItIsAndTheReasonSaid) {
+    std::filesystem::create_directories(context.temp_folder);
+    write_file(context.temp_folder / picture_name(1, 2), "BM");
+    context.temp_folder_refusal = "使えない理由";
+    auto [sender, receiver] = app::make_channel<OpRequest>();
+    sender.reset();
     ::testing::internal::CaptureStderr();
-    clear_temp_folder(base.path(), data);
-    clear_temp_folder(data, data);
-    const auto err = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(std::filesystem::exists(exe));
-    EXPECT_TRUE(std::filesystem::exists(data / L"TAVIN"));
-    const std::string told = "一時フォルダ " + utf::narrow(base.path().native()) +
-                             " はデータフォルダか TAVIN.exe を含むため、中を消しません（環境変数 TEMP を確かめてください）";
-    EXPECT_NE(err.find(told), std::string::npos) << err;
-    EXPECT_EQ(err.find(told, err.find(told) + 1), std::string::npos) << "said once\n" << err;
+    run_actions_worker(context, std::move(receiver));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "使えない理由\n");
+    EXPECT_TRUE(std::filesystem::exists(context.temp_folder / picture_name(1, 2)));
 }
 
 TEST(TempFolder, IsTavinInTheUsersTemporaryFolder) {

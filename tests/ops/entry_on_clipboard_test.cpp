@@ -126,7 +126,7 @@ TEST_F(SendTest, FailuresAreReportedUnderTheSendTitle) {
 
 TEST_F(SendTest, AClosingStoreEndsRequestsSilently) {
     const auto entry = add_history({unicode_text(L"late")});
-    ASSERT_TRUE(store::close(*store, true));
+    ASSERT_TRUE(store::close(*store));
     run(SendEntry{EntrySource::History, entry.id});
     run(ApplyTextTool{EntrySource::History, text::TextTool::Uppercase, entry.id});
     EXPECT_TRUE(take_all_notices().empty());

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "images/byte_order.hpp"
 #include "images/dib_fixture.hpp"
+#include "ops/temp_folder.hpp"
 #include "ops_fixture.hpp"
 #include "store/allocation_limit.hpp"
 #include "store/live_store_helpers.hpp"
@@ -60,6 +62,12 @@ store::StoredFormat palette_dib(uint32_t colours_used = 0, int32_t width = 4) {
                               [](uint32_t x, uint32_t) { return std::array<uint8_t, 4>{static_cast<uint8_t>(x)}; });
     test::put_u32(dib, 32, colours_used);
     return {"CF_DIB", std::move(dib), CF_DIB};
+}
+
+std::set<std::wstring> names_in(const std::filesystem::path& folder) {
+    std::set<std::wstring> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().wstring());
+    return names;
 }
 
 struct ImageTest : ops_test::OpsFixture {
@@ -234,8 +242,35 @@ TEST_F(ImageTest, ClearingTheHistoryRemovesItsPicturesOnceTheirJobsEndAndKeepsPi
     EXPECT_TRUE(std::filesystem::exists(pinned_file));
 }
 
-// Wine has no program for either picture type: what Windows says about a
-// missing association reaches the user.
+// Clearing waits only for the pictures of the entries it clears: with none,
+// a pinned item's picture still on its way holds nothing up.
+TEST_F(ImageTest, ClearingAnEmptyHistoryWaitsForNoPicture) {
+    const auto pinned_picture = add_pinned({dib_format(2, 2)});
+    shell->hold = true;
+    run(OpenImageFile{EntrySource::Pinned, pinned_picture.id});
+    ASSERT_TRUE(shell->wait_for_calls(1));
+    const auto started = std::chrono::steady_clock::now();
+    run(ClearAllHistory{});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kImageJobsWait / 2);
+    EXPECT_TRUE(std::filesystem::exists(last_file()));
+}
+
+// A picture folder that holds the data folder is never emptied, so nothing
+// is written into it: the open is refused with the reason.
+TEST_F(ImageTest, OpeningIntoARefusedPictureFolderIsRefusedWithTheReason) {
+    const auto picture = add_history({dib_format(2, 2)});
+    context.temp_folder = dir.path();
+    context.temp_folder_refusal = picture_folder_refusal(dir.path(), dir.path()).value_or("");
+    ASSERT_FALSE(context.temp_folder_refusal.empty());
+    const auto before = names_in(dir.path());
+    run(OpenImageFile{EntrySource::History, picture.id});
+    EXPECT_EQ(failures(), std::vector<std::string>{"画像を開けませんでした: " + context.temp_folder_refusal});
+    EXPECT_EQ(names_in(dir.path()), before) << "no picture written into the data folder";
+    EXPECT_TRUE(shell->calls.empty());
+}
+
+// Wine has no program for either picture type: the user is told so, with
+// what Windows says about it.
 TEST_F(ImageTest, TheSystemShellWithoutAProgramForTheFileGivesItsMessage) {
     context.shell = ImageShell{};
     if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) GTEST_SKIP() << "Windows opens it";
@@ -243,8 +278,12 @@ TEST_F(ImageTest, TheSystemShellWithoutAProgramForTheFileGivesItsMessage) {
     run(OpenImageFile{EntrySource::History, picture.id});
     const auto reported = failures_within(30s, 1);
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_TRUE(reported[0].starts_with("画像を開けませんでした: ")) << reported[0];
-    EXPECT_GT(reported[0].size(), std::string("画像を開けませんでした: ").size());
+    // The program's own words, then the system's reason in brackets.
+    const std::string words =
+        "画像を開けませんでした: 関連付けで開くアプリを起動できませんでした。.webp のファイルを開くアプリが決まっているか確かめてください（";
+    EXPECT_TRUE(reported[0].starts_with(words)) << reported[0];
+    EXPECT_TRUE(reported[0].ends_with("）")) << reported[0];
+    EXPECT_GT(reported[0].size(), words.size() + std::string("）").size()) << "with the system's reason";
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ TEST_F(RemovalTest, TheDataCheckAndItsRepairReportThroughTheirOwnNotices) {
     EXPECT_TRUE(has_blob(entry));
     (void)take_wakes();
 
-    ASSERT_TRUE(store::close(*store, true));
+    ASSERT_TRUE(store::close(*store));
     run(ScanData{});
     run(RepairData{report});
     run(ClearAllHistory{});

@@ -60,6 +60,14 @@ TEST(Panic, UnixSecondsFromFileTime) {
     for (const auto& c : cases) EXPECT_EQ(app::unix_seconds_from_file_time(c.file_time), c.seconds) << c.file_time;
 }
 
+// panic.log names the place in the source tree, not on the machine that
+// built the program.
+TEST(Panic, ThePlaceIsThePathInTheSourceTree) {
+    const auto info = app::describe_panic(std::make_exception_ptr(std::runtime_error("x")),
+                                          std::source_location::current());
+    EXPECT_EQ(info.file, "tests/runtime/panic_test.cpp");
+}
+
 TEST(Panic, LogLineForm) {
     const app::PanicInfo info{"src/x.cpp", 12, 5, "boom"};
     EXPECT_EQ(app::panic_log_line(1704067200, info), "[1704067200] panic at src/x.cpp:12:5: boom\n");

@@ -100,13 +100,13 @@ TEST(WaitForThreadWithin, GivesUpAtTheLimitAndServesSentMessagesMeanwhile) {
     ASSERT_TRUE(started);
 
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_FALSE(app::wait_for_thread_within(*started, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(app::wait_for_thread_until(*started, before + std::chrono::milliseconds(300)));
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
     EXPECT_EQ(test::pings(), 1) << "the busy thread's message was served while waiting";
     EXPECT_TRUE(started->joinable()) << "left running";
 
     *release = true;
-    EXPECT_TRUE(app::wait_for_thread_within(*started, std::chrono::seconds(30)));
+    EXPECT_TRUE(app::wait_for_thread_until(*started, std::chrono::steady_clock::now() + std::chrono::seconds(30)));
     EXPECT_FALSE(started->joinable()) << "collected once ended";
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "config/config_file.hpp"
 #include "config/write_config.hpp"
 #include "dialog_driver.hpp"
@@ -535,11 +539,27 @@ DialogUnits units_of_font(HDC dc, HFONT font) {
     return {(size.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
+// The lines of a text (broken at its line feeds) that do not fit the width
+// as one line each.
+std::vector<std::wstring> lines_wider_than(HDC dc, const std::wstring& text, LONG width) {
+    std::vector<std::wstring> wider;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(L'\n', start), text.size());
+        const std::wstring line = text.substr(start, end - start);
+        RECT one{};
+        ::DrawTextW(dc, line.c_str(), -1, &one, DT_CALCRECT | DT_SINGLELINE);
+        if (one.right > width) wider.push_back(line);
+        start = end + 1;
+    }
+    return wider;
+}
+
 // Every label and check box shows its whole text: a static wraps within its
-// rectangle, a check box keeps to one line beside its box. Checked in the
-// dialog's font as this machine has it, and in the project's Japanese font
-// at 96 and 144 DPI, as if the dialog were laid out in it (the same dialog
-// units, that font's pixels).
+// rectangle, and only where its text breaks the line (so no word is left
+// alone on a line of its own), a check box keeps to one line beside its
+// box. Checked in the dialog's font as this machine has it, and in the
+// project's Japanese font at 96 and 144 DPI, as if the dialog were laid out
+// in it (the same dialog units, that font's pixels).
 TEST_F(SettingsDialog, EveryLabelIsWhole) {
     open();
     struct Font {
@@ -593,11 +613,13 @@ TEST_F(SettingsDialog, EveryLabelIsWhole) {
                 HGDIOBJ old = ::SelectObject(dc, measured);
                 RECT need = have;
                 ::DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | (is_check ? DT_SINGLELINE : DT_WORDBREAK));
+                const auto overlong = is_static ? lines_wider_than(dc, text, have.right) : std::vector<std::wstring>{};
                 ::SelectObject(dc, old);
                 ::ReleaseDC(child, dc);
                 EXPECT_TRUE(need.right <= have.right && need.bottom <= have.bottom)
                     << "page " << index << ": " << text_of(child) << " needs " << need.right << " x " << need.bottom
                     << ", has " << have.right << " x " << have.bottom;
+                EXPECT_TRUE(overlong.empty()) << "page " << index << ": " << text_of(child) << " wraps where its text does not break the line";
             }
         }
     }

@@ -287,7 +287,7 @@ TEST_F(DataCheck, ClosingStopsTheRepairBeforeItDeletesAnything) {
         const auto fresh = store::scan_data(*store_, *op->pending);
         ASSERT_TRUE(fresh);
         // Closing waits for this operation; the repair sees the closed gate.
-        closer = std::thread([s = store_] { (void)store::close(*s, true); });
+        closer = std::thread([s = store_] { (void)store::close(*s); });
         while (store::check_open(*store_)) std::this_thread::yield();
 
         EXPECT_EQ(error_kind(store::scan_data(*store_, *op->pending)), StoreOpError::Kind::Closed);
@@ -319,7 +319,7 @@ TEST_F(DataCheck, AStoreBeginningToCloseEndsTheBlobScanAtTheNextEntry) {
         int asked = 0;
         const auto still_open = [&]() -> std::expected<void, StoreOpError> {
             if (++asked == 3) {
-                closer = std::thread([s = store_] { (void)store::close(*s, true); });
+                closer = std::thread([s = store_] { (void)store::close(*s); });
                 while (store::check_open(*store_)) std::this_thread::yield();
             }
             return store::check_open(*store_);

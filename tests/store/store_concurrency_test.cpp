@@ -157,7 +157,7 @@ TEST(StoreConcurrency, HammeredFromSeveralThreadsThenClosedEverythingAgrees) {
         std::this_thread::sleep_for(10ms);
     std::expected<void, store::StoreOpError> result;
     within(test::kDeadline, [&] {
-        result = store::close(*s, true);
+        result = store::close(*s);
         for (auto& t : threads) t.join();
     });
 

@@ -1,5 +1,6 @@
 #include "live_store_helpers.hpp"
 
+#include <atomic>
 #include <thread>
 
 #include "store/index_files.hpp"
@@ -57,6 +58,44 @@ TEST(StoreOpen, CutsALongHistoryAndFinishesTheRemovalInTheSameStart) {
     EXPECT_FALSE(blob_exists(dir.path(), entries[3].formats[0].blob));
     EXPECT_TRUE(blob_exists(dir.path(), entries[4].formats[0].blob)) << "pinned.toml uses it";
     EXPECT_EQ((*(*opened)->lock_data())->revision, 0u) << "the start-up pass is no change";
+}
+
+// The start makes history.toml's pieces for the capture from the text it
+// read, for the history it keeps; a history kept in memory only, or a file
+// in another form, gets none.
+TEST(StoreOpen, MakesTheIndexPiecesFromTheFileItRead) {
+    const auto pieces_text = [](store::Store& store) -> std::optional<std::string> {
+        auto pending = store.lock_pending_deletes();
+        auto& pieces = store.history_index_pieces(*pending);
+        if (!pieces.current((*store.lock_data())->revision)) return std::nullopt;
+        std::string text;
+        pieces.text(text);
+        return text;
+    };
+    test::TempDir dir;
+    earlier_run(dir.path(), 4);
+    const auto written = test::read_file(dir / "history.toml");
+    {
+        const auto opened = store::open_store(dir.path(), settings(30));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(pieces_text(**opened), written);
+    }
+    {
+        const auto opened = store::open_store(dir.path(), settings(2));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(pieces_text(**opened), test::read_file(dir / "history.toml")) << "the history the trim kept";
+        EXPECT_NE(test::read_file(dir / "history.toml"), written);
+    }
+    {
+        const auto opened = store::open_store(dir.path(), settings(30, false));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(pieces_text(**opened), std::nullopt) << "kept in memory only";
+    }
+    test::write_file(dir / "history.toml", "# edited by hand\n" + test::read_file(dir / "history.toml"));
+    const auto opened = store::open_store(dir.path(), settings(30));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(memory_history(**opened).size(), 2u);
+    EXPECT_EQ(pieces_text(**opened), std::nullopt) << "formed by the first capture that writes the file";
 }
 
 TEST(StoreOpen, MemoryOnlyHistoryStillTakesCutEntriesOutOfTheFile) {
@@ -151,7 +190,7 @@ TEST_F(LiveStore, CloseWaitsForEveryGuardWithoutLimitThenSaves) {
     std::atomic<bool> done{false};
     std::expected<void, store::StoreOpError> result;
     std::thread closer([&] {
-        result = store::close(*store_, true);
+        result = store::close(*store_);
         done = true;
     });
     while (store::check_open(*store_)) std::this_thread::yield();
@@ -165,28 +204,46 @@ TEST_F(LiveStore, CloseWaitsForEveryGuardWithoutLimitThenSaves) {
     EXPECT_EQ(ids(*store::load_history_index(data())), std::vector{entry->id});
 }
 
-TEST_F(LiveStore, CloseWithALimitGivesUpAndTouchesNothing) {
+// The end of the program never waits past its deadline, and saves all the
+// same: an operation that only reads is let be.
+TEST_F(LiveStore, CloseByADeadlineSavesPastAnOperationStillInFlight) {
     const auto entry = capture(store_, {text_format(u"x")});
     ASSERT_TRUE(entry);
     auto guard = store::begin_op(store_);
     const auto started = std::chrono::steady_clock::now();
-    const auto result = store::close_within(*store_, 150ms);
+    ASSERT_TRUE(store::close(*store_, started + 150ms));
     EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
-    EXPECT_EQ(result.error().kind, Kind::SaveTimedOut);
-    EXPECT_FALSE(std::filesystem::exists(data() / "history.toml"));
-    EXPECT_EQ(store::begin_op(store_).error().kind, Kind::Closed);
-}
-
-// The end of a session saves even past its limit: an operation that writes
-// holds the writers' lock, so one still in flight then only reads.
-TEST_F(LiveStore, CloseThatSavesAtTheLimitSavesPastAReadingOperation) {
-    const auto entry = capture(store_, {text_format(u"x")});
-    ASSERT_TRUE(entry);
-    auto guard = store::begin_op(store_);
-    ASSERT_TRUE(store::close_within(*store_, 150ms, true));
     EXPECT_EQ(ids(*store::load_history_index(data())), std::vector{entry->id});
     EXPECT_EQ(store::begin_op(store_).error().kind, Kind::Closed);
     store::end_op(std::move(*guard));
+}
+
+// A writer that changed the history and then never lets the writers' lock
+// go (stuck outside the store) does not keep the history from being saved
+// as it stands in memory, nor the close from ending.
+TEST_F(LiveStore, CloseByADeadlineSavesBesideAWriterThatKeepsTheWritersLock) {
+    const auto a = capture(store_, {text_format(u"a")}), b = capture(store_, {text_format(u"b")});
+    ASSERT_TRUE(a && b);
+    std::atomic<bool> changed{false}, release{false};
+    std::thread writer([&] {
+        auto op = store::begin_op_with_deletes(store_);
+        ASSERT_TRUE(op);
+        {
+            auto d = store_->lock_data();
+            ASSERT_TRUE(d);
+            ASSERT_TRUE(store::remove_history_entry(**d, a->id));
+        }
+        changed = true;
+        while (!release) std::this_thread::sleep_for(5ms);
+    });
+    while (!changed) std::this_thread::yield();
+    const auto started = std::chrono::steady_clock::now();
+    const auto closed = store::close(*store_, started + 150ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    release = true;
+    writer.join();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(ids(*store::load_history_index(data())), std::vector{b->id});
 }
 
 TEST_F(LiveStore, CloseWithPendingDeletes) {
@@ -199,7 +256,7 @@ TEST_F(LiveStore, CloseWithPendingDeletes) {
     }
     // The retry reads the file first and fails; the save from memory does not.
     test::write_file(data() / "history.toml", "zzz = = =\n");
-    ASSERT_TRUE(store::close(*store_, true));
+    ASSERT_TRUE(store::close(*store_));
     EXPECT_EQ(pending_count(*store_), 0u);
     EXPECT_FALSE(blob_exists(data(), a->formats[0].blob));
     EXPECT_EQ(ids(*store::load_history_index(data())), std::vector{b->id});
@@ -221,7 +278,7 @@ TEST_F(LiveStore, AnOperationAbandonedByAFailureEndsAndHaltsTheWriters) {
     EXPECT_EQ(store::get_entry(*store_, *guard, memory_history(*store_).at(0).id, false).error().kind, Kind::Halted);
     store::end_op(std::move(*guard));
     // Nothing is left in flight, so closing does not wait; it saves nothing.
-    within(test::kDeadline, [&] { EXPECT_EQ(store::close(*store_, true).error().kind, Kind::Halted); });
+    within(test::kDeadline, [&] { EXPECT_EQ(store::close(*store_).error().kind, Kind::Halted); });
     EXPECT_FALSE(std::filesystem::exists(data() / "history.toml"));
 }
 
@@ -238,7 +295,7 @@ TEST(StoreClose, MemoryOnlyHistoryIsNotSavedAndReportsWhatStaysPending) {
     ASSERT_FALSE(delete_entry(s, entries[0].id));
     ASSERT_FALSE(delete_entry(s, entries[1].id));
 
-    const auto result = store::close(*s, true);
+    const auto result = store::close(*s);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), store::StoreOpError::index_deletes_pending(2));
     EXPECT_EQ(test::read_file(dir / "history.toml"), before);
@@ -251,7 +308,7 @@ TEST(StoreClose, HaltedStoreSavesNothing) {
     ASSERT_TRUE(opened);
     ASSERT_TRUE(capture(*opened, {text_format(u"x")}));
     fail_while_holding(**opened, store::StoreLock::Data);
-    EXPECT_EQ(store::close(**opened, true).error().kind, Kind::Halted);
+    EXPECT_EQ(store::close(**opened).error().kind, Kind::Halted);
     EXPECT_FALSE(std::filesystem::exists(dir / "history.toml"));
 }
 

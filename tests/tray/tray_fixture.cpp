@@ -29,6 +29,7 @@ tray::NotifyShell FakeNotificationArea::shell() {
         default:
             break;
         }
+        if (ok && command != NIM_DELETE && (data.uFlags & NIF_TIP)) state->tip = data.szTip;
         state->calls.push_back({command, data.hIcon, ok});
         return ok;
     };
@@ -58,6 +59,11 @@ size_t FakeNotificationArea::count(DWORD command) const {
 std::optional<HICON> FakeNotificationArea::held_icon() const {
     std::lock_guard lock(state_->mutex);
     return state_->held;
+}
+
+std::wstring FakeNotificationArea::held_tip() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->tip;
 }
 
 TrayThread::TrayThread(FakeNotificationArea& area, bool watching_on)

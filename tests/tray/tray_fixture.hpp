@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -35,12 +36,15 @@ public:
     std::vector<Call> calls() const;
     size_t count(DWORD command) const;
     std::optional<HICON> held_icon() const;
+    // The tip of the icon held, as the shell would show it on hovering.
+    std::wstring held_tip() const;
 
 private:
     struct State {
         mutable std::mutex mutex;
         bool accepting = true;
         std::optional<HICON> held;
+        std::wstring tip;
         std::vector<Call> calls;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -107,6 +107,26 @@ TEST(TrayWindow, ARightClickDropsAClickStillWaitingForItsTimer) {
     EXPECT_EQ(tray.next_command(), TrayCommand::ShowViewer) << "nothing came before it";
 }
 
+// The shell's tip, due a moment after the pointer came to the icon, would
+// come up over the menu's corner: the icon has none while its menu shows,
+// also when watching is switched meanwhile, and has it back afterwards.
+TEST(TrayWindow, TheIconHasNoTipWhileItsMenuShows) {
+    FakeNotificationArea area;
+    TrayThread tray(area);
+    ASSERT_TRUE(tray.window());
+    EXPECT_EQ(area.held_tip(), L"TAVIN");
+    post_notify(tray.window(), WM_RBUTTONUP);
+    HWND menu = tray.wait_for_menu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(area.held_tip(), L"");
+    const size_t modified = area.count(NIM_MODIFY);
+    ASSERT_TRUE(::PostMessageW(tray.window(), app::WM_TRAY_SET_WATCHING, 1, 0));
+    ASSERT_TRUE(test::wait_until([&] { return area.count(NIM_MODIFY) > modified; }));
+    EXPECT_EQ(area.held_tip(), L"");
+    test::post_key(menu, VK_ESCAPE);
+    EXPECT_TRUE(test::wait_until([&] { return !tray.menu_shows() && area.held_tip() == L"TAVIN"; }));
+}
+
 TEST(TrayWindow, ACloseWhileTheMenuIsOpenEndsTheMenuSendsNothingAndThenEndsTheThread) {
     FakeNotificationArea area;
     TrayThread tray(area);

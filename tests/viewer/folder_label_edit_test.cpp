@@ -7,6 +7,7 @@
 #include "edit_fixture.hpp"
 #include "store/store_test_helpers.hpp"
 #include "store_host.hpp"
+#include "support/client_picture.hpp"
 #include "support/wait.hpp"
 #include "utf/wide.hpp"
 #include "viewer/tree_control.hpp"
@@ -44,6 +45,19 @@ void type_label(HWND tree, std::string_view text) {
     HWND edit = reinterpret_cast<HWND>(::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
     ASSERT_TRUE(edit) << "the edit box is open";
     ::SetWindowTextW(edit, utf::widen(text).c_str());
+}
+
+// The labels, other than the edited item's, that the tree draws without
+// their text: in the tree's own picture their rectangle is of one colour.
+std::vector<std::string> unwritten_labels(HWND tree, HTREEITEM edited) {
+    const test::ClientPicture picture(tree);
+    std::vector<std::string> unwritten;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextVisible(tree, item)) {
+        RECT r{};
+        if (item == edited || !TreeView_GetItemRect(tree, item, &r, TRUE)) continue;
+        if (!picture.has_ink(r)) unwritten.push_back(viewer::tree_item_text(tree, item));
+    }
+    return unwritten;
 }
 
 class FolderLabelEditTest : public viewer_test::EditFixture<RecordingHost> {
@@ -90,6 +104,10 @@ TEST_F(FolderLabelEditTest, EndingTheEditHandsOnTheTrimmedNameAndRestoresTheTree
         viewer::begin_folder_label_edit(window, *state, c.request);
         EXPECT_EQ(state->label_edit_state, viewer::kLabelEditEditing);
         EXPECT_EQ(tree_labels(tree), c.while_editing);
+        const HTREEITEM edited = state->new_folder_item
+                                     ? state->new_folder_item
+                                     : *viewer::find_tree_item_from_root(*state, tree, NodeKey::pinned_folder(c.request.id));
+        EXPECT_EQ(unwritten_labels(tree, edited), std::vector<std::string>{}) << "only the edited label changes";
         if (c.typed) type_label(tree, *c.typed);
 
         press(window, c.key);

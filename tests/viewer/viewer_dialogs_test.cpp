@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "support/dialog_reading.hpp"
 #include "viewer/confirm.hpp"
 #include "viewer/dialog_texts.hpp"
+#include "viewer/rename_dialog.hpp"
 #include "viewer/result_dialogs.hpp"
 #include "viewer/viewer_create.hpp"
 #include "viewer/viewer_state.hpp"
@@ -48,6 +50,17 @@ void CALLBACK answer_when_open(HWND, UINT, UINT_PTR timer, DWORD) {
     });
     g_seen.push_back({test::window_text(dialog), std::move(texts)});
     g_answer(dialog);
+}
+
+// A key pressed where the open dialog has its focus, for the dialog's own
+// loop to read as it reads the keyboard.
+std::function<void(HWND)> press(WPARAM key) {
+    return [key](HWND dialog) {
+        HWND focus = ::GetFocus();
+        HWND target = focus && (focus == dialog || ::IsChild(dialog, focus)) ? focus : dialog;
+        ::PostMessageW(target, WM_KEYDOWN, key, 1);
+        ::PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    };
 }
 
 std::function<void(HWND)> click(int button) {
@@ -162,6 +175,108 @@ TEST_F(ViewerDialogsTest, TheDataCheckAsksOnlyWhenThereIsSomethingToDelete) {
     EXPECT_EQ(g_seen[0].texts, (std::vector<std::string>{informed.content, informed.expanded}));
     EXPECT_TRUE(informed.content.ends_with("\n対象外のファイル: 3 件（TAVIN のファイルの形でないため、消しません）"));
     expect_closed_and_woken();
+}
+
+// A dialog left open by its answer is closed after a while, so that the
+// test goes on and says so.
+bool g_forced_closed = false;
+void CALLBACK force_close(HWND, UINT, UINT_PTR timer, DWORD) {
+    ::KillTimer(nullptr, timer);
+    const auto* state = viewer::find_viewer_state(g_viewer);
+    if (!state || !state->open_dialog) return;
+    g_forced_closed = true;
+    ::SendMessageW(state->open_dialog, TDM_CLICK_BUTTON, IDCLOSE, 0);
+}
+
+// Esc closes a dialog whose only button closes it, as Enter does; so does
+// shut-down's dismissal.
+TEST_F(ViewerDialogsTest, EscClosesEveryDialogWithOnlyAClosingButton) {
+    const struct {
+        const char* name;
+        std::function<void()> show;
+    } dialogs[] = {
+        {"バージョン情報", [&] { viewer::show_about(window, *state); }},
+        {"no problems found", [&] { EXPECT_FALSE(viewer::show_data_check_result(window, {})); }},
+        {"the repair's result", [&] { viewer::show_data_delete_result(window, {.files_deleted = 1}); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(HWND)> answer;
+    } answers[] = {
+        {"Enter", press(VK_RETURN)},
+        {"Esc", press(VK_ESCAPE)},
+        {"shut-down's dismissal", [](HWND) { viewer::dismiss_modal_ui(g_viewer); }},
+    };
+    for (const auto& dialog : dialogs) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(dialog.name) + ", " + answer.name);
+            g_seen.clear();
+            g_forced_closed = false;
+            answer_next([&](HWND d) {
+                answer.answer(d);
+                ::SetTimer(nullptr, 0, 10000, &force_close);
+            });
+            dialog.show();
+            EXPECT_EQ(g_seen.size(), 1u);
+            EXPECT_FALSE(g_forced_closed) << "the dialog stayed open";
+            expect_closed_and_woken();
+        }
+    }
+}
+
+// Where each of several dialogs of a run first shows: its middle, within a
+// pixel of the viewer's middle.
+std::vector<POINT> g_middles;
+void record_middle(HWND dialog) {
+    RECT r{};
+    ::GetWindowRect(dialog, &r);
+    g_middles.push_back({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+TEST_F(ViewerDialogsTest, EveryDialogOpensOverTheViewerOrTheScreensMiddleWhileItIsHidden) {
+    RECT work{};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    // Off the screen's middle, so that a dialog placed there is told apart.
+    ::SetWindowPos(window, nullptr, work.left + 20, work.top + 30, 700, 560, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(window, SW_SHOWNOACTIVATE);
+    RECT viewer_rect{};
+    ::GetWindowRect(window, &viewer_rect);
+    const POINT over_viewer{(viewer_rect.left + viewer_rect.right) / 2, (viewer_rect.top + viewer_rect.bottom) / 2};
+    const POINT over_work{(work.left + work.right) / 2, (work.top + work.bottom) / 2};
+    auto close_to = [](POINT a, POINT b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; };
+
+    g_middles.clear();
+    for (int i = 0; i < 3; ++i) {
+        answer_next([](HWND d) {
+            record_middle(d);
+            ::SendMessageW(d, TDM_CLICK_BUTTON, IDCLOSE, 0);
+        });
+        viewer::show_about(window, *state);
+        answer_next([](HWND d) {
+            record_middle(d);
+            ::SendMessageW(d, TDM_CLICK_BUTTON, IDCANCEL, 0);
+        });
+        viewer::confirm(window, *state, "履歴のクリア", "?");
+    }
+    answer_next([](HWND d) {
+        record_middle(d);
+        ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    viewer::run_rename_dialog(window, "名前");
+    ASSERT_EQ(g_middles.size(), 7u);
+    for (size_t i = 0; i < g_middles.size(); ++i)
+        EXPECT_TRUE(close_to(g_middles[i], over_viewer)) << "dialog " << i + 1 << " at " << g_middles[i].x << ", "
+                                                     << g_middles[i].y;
+
+    ::ShowWindow(window, SW_HIDE);
+    g_middles.clear();
+    answer_next([](HWND d) {
+        record_middle(d);
+        ::SendMessageW(d, TDM_CLICK_BUTTON, IDCLOSE, 0);
+    });
+    viewer::show_about(window, *state);
+    ASSERT_EQ(g_middles.size(), 1u);
+    EXPECT_TRUE(close_to(g_middles[0], over_work)) << g_middles[0].x << ", " << g_middles[0].y;
 }
 
 TEST_F(ViewerDialogsTest, TheRepairsResultIsShown) {

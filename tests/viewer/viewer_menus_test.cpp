@@ -14,6 +14,7 @@
 #include "fake_host.hpp"
 #include "runtime/messages.hpp"
 #include "support/gdi_objects.hpp"
+#include "support/wait.hpp"
 #include "utf/wide.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/tree_control.hpp"
@@ -429,6 +430,90 @@ TEST_F(ViewerMenusTest, TheTreeMenuHighlightsItsNodeAndClearsHistoryAfterTheQues
     EXPECT_FALSE(g_script.timed_out);
     const std::string history = "describe_node_for_menu " + describe(NodeKey::history_root());
     EXPECT_EQ(asked(), (std::vector<std::string>{history, history, "run_menu_command 0"}));
+}
+
+// Keys typed into the viewer in front, as the keyboard sends them: each
+// key pressed in order and let go in reverse order.
+void type_keys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (const bool up : {false, true}) {
+        std::vector<WORD> order(keys);
+        if (up) std::reverse(order.begin(), order.end());
+        for (WORD key : order) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            inputs.push_back(input);
+        }
+    }
+    EXPECT_EQ(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+}
+
+// Shift+F10 and the Apps key open the menu of the focused tree node or list
+// row, below it, once a key.
+TEST_F(ViewerMenusTest, ShiftF10AndTheAppsKeyOpenTheFocusedNodesOrRowsMenuBelowIt) {
+    ::ShowWindow(window, SW_SHOW);
+    ASSERT_TRUE(test::pump_until([&] { ::SetForegroundWindow(window); return ::GetForegroundWindow() == window; }));
+    fill_tree();  // the history root is the caret item
+    show_rows({row(1), row(2), row(3)});
+    viewer::set_row_state(list, -1, 0);
+    viewer::set_row_state(list, 1, LVIS_SELECTED | LVIS_FOCUSED);
+    host->node_info = viewer::node_menu_info::HistoryRoot{};
+    host->row_info = history_text_row();
+
+    RECT node{};
+    TreeView_GetItemRect(tree, TreeView_GetSelection(tree), &node, TRUE);
+    POINT below_node{node.left, node.bottom};
+    ::ClientToScreen(tree, &below_node);
+    RECT row_rect{};
+    row_rect.left = LVIR_BOUNDS;
+    ::SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row_rect));
+    POINT below_row{row_rect.left + static_cast<LONG>(state->dpi.metrics.margin), row_rect.bottom};
+    ::ClientToScreen(list, &below_row);
+
+    const struct {
+        const char* name;
+        HWND control;
+        std::initializer_list<WORD> keys;
+        POINT at;
+        std::string asked;
+    } cases[] = {
+        {"Shift+F10 in the tree", tree, {VK_SHIFT, VK_F10}, below_node, "describe_node_for_menu " + describe(NodeKey::history_root())},
+        {"Apps in the tree", tree, {VK_APPS}, below_node, "describe_node_for_menu " + describe(NodeKey::history_root())},
+        {"Shift+F10 in the list", list, {VK_SHIFT, VK_F10}, below_row, "describe_row_for_menu " + describe(row(2).key())},
+        {"Apps in the list", list, {VK_APPS}, below_row, "describe_row_for_menu " + describe(row(2).key())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetFocus(c.control);
+        host->calls.clear();
+        std::vector<POINT> opened;
+        bool ending = false;
+        with_script(window, [&] {
+            HWND menu = open_menu_window();
+            if (menu && !ending) {
+                RECT r{};
+                ::GetWindowRect(menu, &r);
+                opened.push_back({r.left, r.top});
+                ::EndMenu();
+            }
+            ending = menu != nullptr;
+            return false;
+        }, [&] {
+            type_keys(c.keys);
+            // Long enough for a second menu, or the menu bar, to come of
+            // the same key.
+            test::pump_until([&] { return !opened.empty() && !ending && !state->menu_open; });
+            test::pump_for(std::chrono::milliseconds(300));
+        });
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].x, c.at.x);
+        EXPECT_EQ(opened[0].y, c.at.y);
+        EXPECT_EQ(asked(), std::vector<std::string>{c.asked});
+        EXPECT_FALSE(state->menu_open) << "no menu of the menu bar after the key";
+        EXPECT_EQ(::GetFocus(), c.control);
+    }
 }
 
 TEST_F(ViewerMenusTest, AHundredMenusLeaveNoGdiObjectBehind) {

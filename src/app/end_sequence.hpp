@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include <windows.h>
+
+#include "app/app.hpp"
+#include "app/end_state.hpp"
+#include "runtime/window_fault.hpp"
+
+namespace app {
+
+enum class EndKind { Quit, SessionEnd, Fault };
+
+// The one ordered sequence of every end of the program, under the limits
+// (the kind's own, kQuitLimits and the others, in the program; the kind
+// decides how a failed save is told): no new requests or copies are taken; the capture of a
+// copy that waits and the requests already queued are carried out; at the
+// work deadline the workers are stopped, and whatever they will now never
+// carry out is named, on standard error and in shutdown.log (a piece they
+// had begun is carried out in full or not at all); the history is saved as
+// it stands, without waiting past the deadline for an operation stuck
+// outside the store; the picture folder is emptied. Every wait serves the
+// messages sent to this thread, and none lasts past the deadline, whatever
+// another program does. Called again (a session end during a quit), it takes
+// over where the sequence stands, under the earlier of the two deadlines.
+// `closing` must be set (begin_shutdown) first.
+void run_end(App& app, EndKind kind, const EndLimits& limits);
+
+// How the program ends after a fault in a window of the user-interface
+// thread: shut-down begun (nothing more is shown) and the sequence run under
+// the limits, then the process ended with kFaultExitCode.
+WindowFaultEnd end_after_fault(std::weak_ptr<App> app, HWND viewer, EndLimits limits = kFaultLimits);
+
+// How long the window threads may take once the sequence is over.
+EndClock::time_point tail_deadline(const App& app);
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+namespace app {
+
+using EndClock = std::chrono::steady_clock;
+
+// How long one way of ending may take, counted from its start: the waits
+// for the capture and the queued requests end at `work`, the rest of the
+// sequence (what is still finishing, the save, the picture folder) at
+// `whole`.
+struct EndLimits {
+    std::chrono::milliseconds work;
+    std::chrono::milliseconds whole;
+};
+
+// A quit (the tray's 終了, closing the viewer without a tray icon) and the
+// end after a fault in a window: then the window threads get kTailWait more.
+inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(8000), std::chrono::milliseconds(9000)};
+inline constexpr EndLimits kFaultLimits = kQuitLimits;
+// Windows ending the session, after which it ends the process itself.
+inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(3500), std::chrono::milliseconds(4000)};
+inline constexpr std::chrono::milliseconds kTailWait{1000};
+
+// Where the one end of the program stands. Each step is done once, by
+// whichever end reaches it first: a session end that comes while a quit
+// waits (Windows sends it, and waiting serves sent messages) takes over the
+// quit's sequence under its own, shorter deadline.
+struct EndState {
+    std::optional<EndClock::time_point> work_until;  // only ever moved earlier
+    std::optional<EndClock::time_point> until;       // likewise
+    bool stopped = false;        // the workers stopped, what they will never do named
+    bool ops_stuck = false;      // the actions worker was then in a request it will never carry out
+    bool capture_stuck = false;  // the capture worker likewise
+    bool named_dropped = false;  // what they took and dropped since, named
+    bool saved = false;          // the history saved, or tried
+    bool pictures_done = false;  // the picture folder emptied
+};
+
+}  // namespace app

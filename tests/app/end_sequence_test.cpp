@@ -1,0 +1,245 @@
+// The end of the program keeps its word: every wait ends by its deadline,
+// and every request is either carried out or named as not done, never both.
+#include "app/end_sequence.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/send_op.hpp"
+#include "app_fixture.hpp"
+#include "clipboard/clipboard_window.hpp"
+#include "ops/actions_worker.hpp"
+#include "runtime/data_folder.hpp"
+#include "runtime/thread.hpp"
+#include "runtime/window_fault.hpp"
+#include "store/live_store_helpers.hpp"
+#include "support/temp_dir.hpp"
+#include "support/wait.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+class EndTest : public app_test::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        std::filesystem::remove(shutdown_log());
+        std::filesystem::remove(panic_log());
+    }
+    void TearDown() override {
+        *release = true;
+        if (watched) {
+            EXPECT_EQ(::WaitForSingleObject(watched, 30000), WAIT_OBJECT_0) << "the worker ends by itself";
+            ::CloseHandle(watched);
+        }
+        std::filesystem::remove(shutdown_log());
+        std::filesystem::remove(panic_log());
+        AppFixture::TearDown();
+    }
+
+    static std::filesystem::path shutdown_log() { return app::exe_folder() / "shutdown.log"; }
+    static std::filesystem::path panic_log() { return app::exe_folder() / "panic.log"; }
+
+    // The lines of shutdown.log without their time.
+    static std::vector<std::string> logged() {
+        std::vector<std::string> lines;
+        if (!std::filesystem::exists(shutdown_log())) return lines;
+        const std::string text = test::read_file(shutdown_log());
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            EXPECT_TRUE(line.starts_with("[")) << line;
+            lines.push_back(line.substr(line.find("] ") + 2));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
+    }
+
+    // An actions worker whose requests are `step`, with its ledger, as
+    // start-up gives it to the App.
+    void start_worker(ops::OpStep step) {
+        auto receiver = std::make_shared<app::Receiver<ops::OpRequest>>(connect_actions());
+        ops::OpsContext context;
+        app->ops_ledger = context.ledger;
+        auto worker = app::start_thread("tavin-actions", [receiver, step, context]() mutable {
+            ops::run_actions_loop(context, *receiver, step);
+        });
+        ASSERT_TRUE(worker);
+        ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), worker->handle(), ::GetCurrentProcess(), &watched,
+                                      SYNCHRONIZE, FALSE, 0));
+        app->ops_thread.emplace(std::move(*worker));
+    }
+
+    // A step that, for ScanData, first waits as if for another program, and
+    // counts every request that makes its lasting change.
+    ops::OpStep waiting_step() {
+        return [release = release, lasting = lasting, waiting = waiting](ops::OpsContext& context,
+                                                                          ops::OpRequest request) {
+            if (ops::op_kind(request) == ops::OpKind::ScanData) {
+                *waiting = true;
+                while (!*release) ::Sleep(5);
+            }
+            if (ops::go_ahead(context)) ++*lasting;
+        };
+    }
+
+    std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> waiting = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> lasting = std::make_shared<std::atomic<int>>(0);
+    HANDLE watched = nullptr;
+};
+
+const std::vector<std::string> kScanDeletePinNamed = {
+    "データをチェックできませんでした: 終了までに行えませんでした",
+    "削除できませんでした: 終了までに行えませんでした",
+    "ピン留めに追加できませんでした: 終了までに行えませんでした",
+};
+
+TEST_F(EndTest, AtTheDeadlineWhatWillNeverBeDoneIsNamedAndNothingNamedIsDoneLater) {
+    start_worker(waiting_step());
+    ASSERT_TRUE(app::send_op(*app, ops::ScanData{}));
+    ASSERT_TRUE(test::wait_until([&] { return waiting->load(); }));
+    ASSERT_TRUE(app::send_op(*app, ops::DeleteItem{}));
+    ASSERT_TRUE(app::send_op(*app, ops::PinEntry{}));
+
+    ::testing::internal::CaptureStderr();
+    const auto started = Clock::now();
+    app::begin_shutdown(*app, nullptr, false);
+    app::run_end(*app, app::EndKind::Quit, {200ms, 300ms});
+    const auto took = Clock::now() - started;
+    const auto err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_LT(took, 3s);
+    EXPECT_EQ(logged(), kScanDeletePinNamed);
+    for (const auto& line : kScanDeletePinNamed) EXPECT_NE(err.find(line + "\n"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(panic_log())) << "panic.log holds faults only";
+    EXPECT_TRUE(app->ending.saved);
+
+    // What waited goes on, finds itself stopped, and the worker ends having
+    // made no change: nothing named is done.
+    *release = true;
+    ASSERT_EQ(::WaitForSingleObject(watched, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(lasting->load(), 0);
+}
+
+TEST_F(EndTest, ARequestPastItsFirstChangeIsWaitedForAndNotNamed) {
+    start_worker([lasting = lasting](ops::OpsContext& context, ops::OpRequest) {
+        if (!ops::go_ahead(context)) return;
+        ::Sleep(300);  // writing its files
+        ++*lasting;
+    });
+    ASSERT_TRUE(app::send_op(*app, ops::PinEntry{}));
+    ASSERT_TRUE(app::send_op(*app, ops::DeleteItem{}));
+
+    ::testing::internal::CaptureStderr();
+    app::begin_shutdown(*app, nullptr, false);
+    app::run_end(*app, app::EndKind::Quit, {50ms, 5s});
+    (void)::testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(app->ops_thread) << "waited for";
+    EXPECT_EQ(lasting->load(), 1);
+    EXPECT_EQ(logged(), std::vector<std::string>{"削除できませんでした: 終了までに行えませんでした"});
+}
+
+// Windows may end the session while a quit waits for a request held up by
+// another program: the session end takes the quit's sequence over and
+// finishes it, saved and named, within its own limit.
+TEST_F(EndTest, ASessionEndDuringAQuitTakesItsSequenceOverWithinItsLimit) {
+    const auto kept = live_test::capture(app->store, {live_test::text_format(u"kept")});
+    ASSERT_TRUE(kept);
+    start_worker(waiting_step());
+    ASSERT_TRUE(app::send_op(*app, ops::ScanData{}));
+    ASSERT_TRUE(test::wait_until([&] { return waiting->load(); }));
+    ASSERT_TRUE(app::send_op(*app, ops::DeleteItem{}));
+    ASSERT_TRUE(app::send_op(*app, ops::PinEntry{}));
+
+    // Windows sends the session's end to the user-interface thread's window.
+    constexpr UINT kEndSession = WM_APP + 100;
+    static app::App* ending_app = nullptr;
+    ending_app = app.get();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == kEndSession) {
+            ending_app->session_ending(nullptr);
+            return 1;
+        }
+        return ::DefWindowProcW(w, m, wp, lp);
+    };
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TAVIN_TestSessionEnd";
+    ::RegisterClassW(&wc);
+    HWND window = ::CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(window);
+
+    Clock::duration session_took{};
+    std::vector<std::string> named_by_then;
+    std::string history_by_then;
+    std::thread windows([&] {
+        std::this_thread::sleep_for(300ms);
+        const auto sent = Clock::now();
+        ::SendMessageW(window, kEndSession, 0, 0);
+        session_took = Clock::now() - sent;
+        // Here Windows would end the process: what counts is on disk now.
+        named_by_then = logged();
+        history_by_then = test::read_file(dir / "history.toml");
+    });
+    ::testing::internal::CaptureStderr();
+    const auto started = Clock::now();
+    app::begin_shutdown(*app, nullptr, false);
+    app::run_end(*app, app::EndKind::Quit, {20s, 21s});
+    const auto quit_took = Clock::now() - started;
+    windows.join();
+    (void)::testing::internal::GetCapturedStderr();
+    ::DestroyWindow(window);
+
+    EXPECT_LT(session_took, 4500ms);
+    EXPECT_LT(quit_took, 6s) << "the quit does not wait on past the session's end";
+    EXPECT_EQ(named_by_then, kScanDeletePinNamed);
+    EXPECT_NE(history_by_then.find(kept->id.text()), std::string::npos) << history_by_then;
+    EXPECT_EQ(logged(), kScanDeletePinNamed) << "named once";
+}
+
+// A fault in a window ends the program through the same sequence: what is
+// queued is carried out and the history is saved, also while an operation
+// is still running.
+TEST_F(EndTest, TheFaultExitCarriesOutWhatIsQueuedAndSavesWhileAnOperationRuns) {
+    const auto a = live_test::capture(app->store, {live_test::text_format(u"deleted")});
+    const auto b = live_test::capture(app->store, {live_test::text_format(u"kept")});
+    ASSERT_TRUE(a && b);
+    app::start_actions_worker(*app, std::make_shared<clipboard::ClipboardWindow>(), *app->notice_sink);
+    ASSERT_TRUE(app->ops_sender);
+    auto running = store::begin_op(app->store);  // a send waiting for the clipboard, say
+    ASSERT_TRUE(running);
+    ASSERT_TRUE(app::send_op(*app, ops::DeleteItem{ops::EntrySource::History, a->id}));
+
+    UINT exit_code = 0;
+    auto end = app::end_after_fault(app, nullptr, {2s, 2500ms});
+    end.end_process = [&](UINT code) { exit_code = code; };
+    app::set_user_interface_thread(std::move(end));
+    ::testing::internal::CaptureStderr();
+    const auto started = Clock::now();
+    app::run_window_guarded([] { throw std::runtime_error("a fault in a window"); });
+    const auto took = Clock::now() - started;
+    (void)::testing::internal::GetCapturedStderr();
+    app::clear_user_interface_thread();
+    store::end_op(std::move(*running));
+
+    EXPECT_EQ(exit_code, app::kFaultExitCode);
+    EXPECT_LT(took, 5s);
+    const auto history = test::read_file(dir / "history.toml");
+    EXPECT_EQ(history.find(a->id.text()), std::string::npos) << "deleted before the save\n" << history;
+    EXPECT_NE(history.find(b->id.text()), std::string::npos) << history;
+    EXPECT_TRUE(logged().empty());
+}
+
+}  // namespace
