@@ -33,7 +33,6 @@
 #include "runtime/machine_load.hpp"
 #include "runtime/clipboard_writes.hpp"
 #include "runtime/running_tavin.hpp"
-#include "store/index_files.hpp"
 #include "store/realistic_folder.hpp"
 #include "tools/case_mapping.hpp"
 #include "utf/wide.hpp"
