@@ -86,10 +86,17 @@ void TextReaders::read_on_thread(std::size_t slot) {
         bool wanted_background = false;
         {
             std::unique_lock lock(shared.mutex);
-            shared.room.wait(lock, [&] { return shared.stop || shared.done_bytes < kHeldBytes; });
+            // Reading ahead of any search takes one thread: more would keep
+            // Wine's server from the rest of the program (start-up above all).
+            shared.room.wait(lock, [&] {
+                return shared.stop || shared.jobs.empty() ||
+                       (shared.done_bytes < kHeldBytes && (slot == 0 || !shared.background));
+            });
             if (shared.stop || shared.jobs.empty()) return;
             job = std::move(shared.jobs.front());
             shared.jobs.pop_front();
+            // The threads that wait while reading ahead end with the jobs.
+            if (shared.jobs.empty()) shared.room.notify_all();
             ++shared.reading;
             in_job = true;
             wanted_background = shared.background;
@@ -131,6 +138,7 @@ void TextReaders::read(std::vector<TextJob> jobs) {
         std::lock_guard lock(shared_->mutex);
         shared_->jobs.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
     }
+    shared_->room.notify_all();
     reap_and_start();
 }
 
@@ -152,6 +160,7 @@ void TextReaders::set_background(bool background) {
         std::lock_guard lock(shared_->mutex);
         shared_->background = background;
     }
+    if (!background) shared_->room.notify_all();
     if (!background && reading_here_in_background_) {
         reading_here_in_background_ = false;
         if (setup_.set_background) setup_.set_background(false);

@@ -449,6 +449,7 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
         // The first reading begins at once, so that the first keystroke
         // after start finds as many texts as can be read by then.
         ahead.started = true;
+        reading.set_background(true);
         plan_read_ahead(cx, false);
     }
     for (;;) {

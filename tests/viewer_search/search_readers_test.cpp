@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,39 @@ TEST(TextReaders, ThreadsReadEveryJobOnceAndEndWhenNothingIsLeft) {
     readers.read({{id(1), "b1"}});
     EXPECT_EQ(take_all(readers, {{id(1), "b1"}}).size(), 1u);
     EXPECT_EQ(blobs.opened("b1"), 2);
+}
+
+// Reading ahead of any search leaves the program's other threads the file
+// system (Wine's server, at start-up above all): one thread reads. A search
+// that waits for texts has them read on every thread.
+TEST(TextReaders, ReadingAheadTakesOneThreadAndASearchTakesThemAll) {
+    FakeBlobs blobs;
+    std::atomic<int> open_now = 0, most_open = 0;
+    blobs.on_open = [&](std::string_view) {
+        const int now = ++open_now;
+        for (int most = most_open; now > most && !most_open.compare_exchange_weak(most, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    blobs.on_read = [&](std::string_view, int) { --open_now; };
+    std::vector<search::TextJob> jobs;
+    for (uint8_t n = 0; n < 60; ++n) {
+        const std::string name = "b" + std::to_string(n);
+        blobs.files[name] = unicode_text(u"Text");
+        jobs.push_back({id(n), name});
+    }
+    ReaderThreads threads;
+    search::TextReaders readers({blobs.opener(), 64, 3, threads.starter(), {}});
+    readers.set_background(true);
+    readers.read({jobs.begin(), jobs.begin() + 30});
+    EXPECT_EQ(take_all(readers, jobs).size(), 30u);
+    EXPECT_EQ(most_open, 1);
+
+    readers.set_background(false);
+    readers.read_first({jobs.begin() + 30, jobs.end()});
+    EXPECT_EQ(take_all(readers, jobs).size(), 30u);
+    EXPECT_GT(most_open, 1);
+    EXPECT_TRUE(threads.all_ended());
 }
 
 // The threads wait once they hold much that the worker has not taken (it
