@@ -5,6 +5,7 @@
 // programs.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +92,37 @@ inline std::vector<store::EntryMeta> write_realistic_folder(const std::filesyste
     const std::string config = config_text + "[history]\nmax = " + std::to_string(count) + "\n";
     (void)win::write_file_atomic(folder / "config.toml", config);
     return entries;
+}
+
+// A data folder with a realistic history and a copy of TAVIN.exe, for the
+// benchmarks that start the program on it again and again: written once,
+// and `reset` before each start puts its index and settings back (the
+// program's captures and its save at the end change them).
+struct HistoryFolder {
+    std::filesystem::path exe;
+    std::vector<store::EntryMeta> entries;
+    std::string config;
+
+    void reset() const {
+        if (!store::save_history_index(exe.parent_path(), entries) ||
+            !win::write_file_atomic(exe.parent_path() / "config.toml", config)) {
+            std::fprintf(stderr, "cannot put back history.toml and config.toml in %s\n", exe.parent_path().string().c_str());
+            std::exit(1);
+        }
+    }
+};
+
+// `count` entries in `folder`, with a copy of `tavin` and the settings given.
+inline HistoryFolder make_history_folder(const std::filesystem::path& folder, const std::filesystem::path& tavin,
+                                         size_t count, std::string config) {
+    HistoryFolder made;
+    std::filesystem::create_directories(folder);
+    made.exe = folder / "TAVIN.exe";
+    std::filesystem::copy_file(tavin, made.exe, std::filesystem::copy_options::overwrite_existing);
+    made.entries = write_realistic_folder(folder, count, "");
+    made.config = std::move(config);
+    made.reset();
+    return made;
 }
 
 }  // namespace bench

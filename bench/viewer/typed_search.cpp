@@ -29,17 +29,16 @@
 #include <vector>
 
 #include "runtime/data_folder.hpp"
-#include "runtime/empty_clipboard.hpp"
-#include "runtime/find_window.hpp"
 #include "runtime/locale_line.hpp"
-#include "store/index_files.hpp"
+#include "runtime/machine_load.hpp"
+#include "runtime/clipboard_writes.hpp"
+#include "runtime/running_tavin.hpp"
 #include "store/realistic_folder.hpp"
 #include "tools/case_mapping.hpp"
 #include "utf/wide.hpp"
 #include "viewer_search/search_fold.hpp"
 #include "viewer_search/search_match.hpp"
 #include "viewer_search/search_request.hpp"
-#include "win/atomic_write.hpp"
 
 namespace bench {
 namespace {
@@ -47,7 +46,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int kListId = 101;
 constexpr int kSearchId = 103;
 constexpr double kSearchDelayMs = 150;
 constexpr size_t kCaptures = 20;
@@ -63,13 +61,6 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
 }
 
 std::string utf8_of(const std::u16string& text) { return utf::narrow(std::wstring(text.begin(), text.end())); }
-
-std::string machine_load() {
-    std::ifstream file("Z:\\proc\\loadavg");
-    std::string a, b, c;
-    if (!(file >> a >> b >> c)) return "unknown";
-    return a + " " + b + " " + c;
-}
 
 // What every entry can be found by, folded as the search folds it.
 class Expected {
@@ -98,72 +89,17 @@ std::vector<uint8_t> read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void put_on_clipboard(const std::u16string& text) {
-    for (int tries = 0; tries < 100; ++tries) {
-        if (::OpenClipboard(nullptr)) {
-            ::EmptyClipboard();
-            HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-            if (!memory) fail("out of memory");
-            auto* units = static_cast<char16_t*>(::GlobalLock(memory));
-            std::copy(text.begin(), text.end(), units);
-            units[text.size()] = 0;
-            ::GlobalUnlock(memory);
-            if (!::SetClipboardData(CF_UNICODETEXT, memory)) ::GlobalFree(memory);
-            ::CloseClipboard();
-            return;
-        }
-        ::Sleep(10);
-    }
-    fail("cannot open the clipboard");
-}
-
 // A running TAVIN.exe with its viewer painted.
 class Tavin {
 public:
-    Tavin(const fs::path& exe, size_t rows) {
-        empty_clipboard();
-        STARTUPINFOW startup{sizeof startup};
-        std::wstring command = L"\"" + exe.wstring() + L"\"";
-        if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              exe.parent_path().c_str(), &startup, &info_))
-            fail("cannot start TAVIN.exe");
-        const auto until = Clock::now() + kLongWait;
-        while (!list_ || !find_window(info_.dwProcessId, L"TAVIN_Hotkey")) {
-            if (Clock::now() > until) fail("TAVIN.exe did not start");
-            viewer_ = find_viewer(info_.dwProcessId);
-            if (viewer_) {
-                list_ = ::GetDlgItem(viewer_, kListId);
-                search_ = ::GetDlgItem(viewer_, kSearchId);
-            }
-            ::Sleep(1);
-        }
-        if (!wait_rows(rows, Clock::now() + kLongWait)) fail("the history was not listed whole: trimmed at start?");
-    }
-    ~Tavin() {
-        ::PostMessageW(viewer_, WM_CLOSE, 0, 0);
-        ::WaitForSingleObject(info_.hProcess, 60000);
-        ::CloseHandle(info_.hThread);
-        ::CloseHandle(info_.hProcess);
-    }
-    Tavin(const Tavin&) = delete;
-    Tavin& operator=(const Tavin&) = delete;
-
-    // The number of rows the list shows, once nothing of it waits to be
-    // painted.
-    std::optional<size_t> painted_rows() const {
-        DWORD_PTR count = 0;
-        if (!::SendMessageTimeoutW(list_, LVM_GETITEMCOUNT, 0, 0, SMTO_BLOCK, 5000, &count)) return std::nullopt;
-        if (::GetUpdateRect(list_, nullptr, FALSE)) return std::nullopt;
-        return static_cast<size_t>(count);
+    Tavin(const fs::path& exe, size_t rows) : tavin_(exe) {
+        if (!tavin_.wait_ready(rows, tavin_.started() + kLongWait))
+            fail("TAVIN.exe did not get ready with its history listed whole: trimmed at start?");
+        search_ = ::GetDlgItem(tavin_.viewer(), kSearchId);
     }
 
-    bool wait_rows(size_t rows, Clock::time_point until) const {
-        while (Clock::now() < until) {
-            if (painted_rows() == rows) return true;
-            ::Sleep(1);
-        }
-        return false;
-    }
+    std::optional<size_t> painted_rows() const { return tavin_.painted_rows(); }
+    bool wait_rows(size_t rows, Clock::time_point until) const { return tavin_.wait_rows(rows, until); }
 
     void type(char16_t unit) const { ::PostMessageW(search_, WM_CHAR, unit, 1); }
 
@@ -201,13 +137,13 @@ public:
     double private_mb() const {
         PROCESS_MEMORY_COUNTERS counters{};
         counters.cb = sizeof counters;
-        if (!::GetProcessMemoryInfo(info_.hProcess, &counters, sizeof counters)) return 0;
+        if (!::GetProcessMemoryInfo(tavin_.process(), &counters, sizeof counters)) return 0;
         return static_cast<double>(counters.PagefileUsage) / 1e6;
     }
 
 private:
-    PROCESS_INFORMATION info_{};
-    HWND viewer_ = nullptr, list_ = nullptr, search_ = nullptr;
+    RunningTavin tavin_;
+    HWND search_ = nullptr;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -242,33 +178,26 @@ void type_words(const Tavin& tavin, const Expected& expected, const std::vector<
     }
 }
 
-// The history folder, written once per size; `reset` puts its index and
-// settings back before each start (captures and the index saved on exit
-// change them).
+// The history folder of one size, with what each query must find in it.
 struct Folder {
-    fs::path exe;
-    std::vector<store::EntryMeta> entries;
-    std::string config;
+    HistoryFolder files;
     Expected expected;
 
-    void reset() const {
-        if (!store::save_history_index(exe.parent_path(), entries)) fail("cannot write history.toml");
-        if (!win::write_file_atomic(exe.parent_path() / "config.toml", config)) fail("cannot write config.toml");
-    }
+    const fs::path& exe() const { return files.exe; }
+    void reset() const { files.reset(); }
 };
 
 Folder make_folder(const fs::path& root, size_t entries) {
     Folder folder;
-    const fs::path dir = root / std::to_string(entries);
-    fs::create_directories(dir);
-    folder.exe = dir / "TAVIN.exe";
-    fs::copy_file(app::exe_folder() / ".." / ".." / "bin" / "TAVIN.exe", folder.exe);
-    folder.entries = write_realistic_folder(dir, entries, "");
     // Room for the captures: the history is kept whole, never trimmed.
-    folder.config = "[general]\nshow_trayicon = false\n[history]\nmax = " + std::to_string(entries + 10 * kCaptures) + "\n";
-    for (const auto& meta : folder.entries) {
+    folder.files = make_history_folder(root / std::to_string(entries), app::exe_folder() / ".." / ".." / "bin" / "TAVIN.exe",
+                                       entries,
+                                       "[general]\nshow_trayicon = false\n[history]\nmax = " +
+                                           std::to_string(entries + 10 * kCaptures) + "\n");
+    for (const auto& meta : folder.files.entries) {
         std::string text;
-        if (const auto* blob = search::text_blob_of(meta)) text = search::fold_utf16(read_file(dir / "blobs" / *blob));
+        if (const auto* blob = search::text_blob_of(meta))
+            text = search::fold_utf16(read_file(folder.exe().parent_path() / "blobs" / *blob));
         folder.expected.add(meta.title, std::move(text));
     }
     return folder;
@@ -277,14 +206,14 @@ Folder make_folder(const fs::path& root, size_t entries) {
 void run_once(const Folder& folder, size_t history, const std::vector<std::u16string>& words, Samples& s) {
     {
         folder.reset();
-        Tavin tavin(folder.exe, history);
+        Tavin tavin(folder.exe(), history);
         const std::u16string first = words[1].substr(0, 1);
         const auto key = tavin.time_key(first[0], history, folder.expected.rows(first));
         s.start_rows.push_back(key.rows_ms);
         s.start_complete.push_back(key.complete_ms);
     }
     folder.reset();
-    Tavin tavin(folder.exe, history);
+    Tavin tavin(folder.exe(), history);
     std::this_thread::sleep_for(std::chrono::seconds(60));
     const std::u16string first = words[2].substr(0, 1);
     s.minute.push_back(tavin.time_key(first[0], history, folder.expected.rows(first)).complete_ms);
@@ -300,7 +229,7 @@ void run_once(const Folder& folder, size_t history, const std::vector<std::u16st
         std::u16string text = vocabulary.text(rng, 40 + rng() % 400) + u" " + words[c % words.size()];
         text += u" " + std::u16string(u"run ") + static_cast<char16_t>(u'0' + s.minute.size()) +
                 static_cast<char16_t>(u'a' + c);  // never the same text twice
-        put_on_clipboard(text);
+        put_text_on_clipboard(text);
         if (!tavin.wait_rows(history + c + 1, Clock::now() + kLongWait)) fail("a capture did not arrive");
         after.add(std::nullopt, search::fold_text(utf8_of(text)));
     }
@@ -312,10 +241,26 @@ void print_row(const char* what, const std::vector<double>& v) {
                 percentile(v, 1.0), v.size());
 }
 
+// The folder of this run's histories. A run that was interrupted leaves
+// its folder, whose name (from the process id, which Wine hands out again)
+// may come back: it is emptied first, and when something of it cannot go
+// (a TAVIN.exe of that run still running there) another name is taken.
+fs::path fresh_root() {
+    const fs::path base = fs::temp_directory_path() / ("tavin-typed-search-" + std::to_string(::GetCurrentProcessId()));
+    fs::path root = base;
+    for (int n = 2;; ++n) {
+        std::error_code error;
+        fs::remove_all(root, error);
+        if (!fs::exists(root, error)) return root;
+        std::printf("(%s is still in use; this run takes another folder)\n", root.string().c_str());
+        root = base.string() + "-" + std::to_string(n);
+    }
+}
+
 }  // namespace
 
 bool typed_search(const size_t* sizes, size_t size_count, int runs) {
-    const fs::path root = fs::temp_directory_path() / ("tavin-typed-search-" + std::to_string(::GetCurrentProcessId()));
+    const fs::path root = fresh_root();
     static const Vocabulary vocabulary;
     // Words of several frequencies, Latin and Japanese, and one found nowhere.
     const std::vector<std::u16string> words{vocabulary.word(3),    vocabulary.word(4),    vocabulary.word(150),

@@ -1,14 +1,15 @@
 // The kept pieces of history.toml against a full rewrite. The input drives a
 // history through captures (an equal entry taken out as the overlap check
 // says, or any entries taken out, then the trim), removals of one entry,
-// clears, settings changes with their trim, and restarts from a hand-edited
-// file whose ids repeat. The pieces are used as the capture uses them, and
+// clears, settings changes with their trim, and restarts from the file
+// written, also after a hand edit gave some entries the ids of others. The pieces are used as the capture uses them, and
 // whenever they followed a capture their text is the full rewrite of the
 // history, byte for byte.
 
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ public:
             case 0: remove_one(); break;
             case 1: clear(); break;
             case 2: change_settings(); break;
-            case 3: restart_with_repeated_ids(); break;
+            case 3: restart(); break;
             default: capture(); break;
         }
     }
@@ -136,19 +137,24 @@ private:
         if (!store::trim_history(history_, settings_).empty()) ++revision_;
     }
 
-    // A new start on a file in which some entries were given the ids of
-    // others: a new store, whose pieces are not formed yet.
-    void restart_with_repeated_ids() {
-        if (history_.empty()) return;
-        const int repeats = in_.ConsumeIntegralInRange(1, 3);
+    // A new start on the file written from the history, in which some
+    // entries may have been given the ids of others: start-up trims what it
+    // read and makes the pieces from the file's text.
+    void restart() {
+        const int repeats = history_.empty() ? 0 : in_.ConsumeIntegralInRange(0, 3);
         for (int k = 0; k < repeats; ++k) {
             const auto from = in_.ConsumeIntegralInRange<std::size_t>(0, history_.size() - 1);
             const auto to = in_.ConsumeIntegralInRange<std::size_t>(0, history_.size() - 1);
             history_[to].meta.id = history_[from].meta.id;
         }
+        auto text = std::make_shared<std::string>();
+        store::append_history_index_head(*text, history_.empty());
+        for (const auto& entry : history_) store::append_history_entry_text(*text, entry.meta);
+        std::vector<std::size_t> starts;
+        if (!store::history_entries_from_text(*text, &starts) || starts.size() != history_.size()) std::abort();
         store::trim_history(history_, settings_);
-        pieces_ = store::HistoryIndexPieces{};
         revision_ = 0;
+        pieces_ = store::HistoryIndexPieces::from_file_text(std::move(text), starts, history_, revision_);
     }
 
     std::vector<store::EntryMeta> snapshot() const {

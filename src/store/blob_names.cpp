@@ -25,8 +25,12 @@ bool is_uuid_text_lower(std::string_view s) {
 // The part of the name that Windows compares with its device names: up to
 // the first dot, without trailing blanks.
 bool is_reserved_device_name(std::string_view name) {
-    std::string base = ascii_lowercase_name(name.substr(0, name.find('.')));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+    // No device name is longer than "conout$": the names the program makes,
+    // tens of thousands of them read at every start, need no copy.
+    if (stem.size() > 7) return false;
+    const std::string base = ascii_lowercase_name(stem);
     static constexpr std::array<std::string_view, 6> plain = {"con", "prn", "aux", "nul", "conin$", "conout$"};
     if (std::find(plain.begin(), plain.end(), base) != plain.end()) return true;
     if (!base.starts_with("com") && !base.starts_with("lpt")) return false;

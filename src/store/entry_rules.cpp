@@ -60,6 +60,20 @@ std::optional<std::string> entry_preview(const std::vector<StoredFormat>& format
     return std::string(utf::first_chars(decoded, kPreviewChars));
 }
 
+bool preview_is_whole_text(const std::optional<std::string>& preview, const FormatMeta& text) {
+    if (!preview) return false;
+    // A preview of fewer characters than its limit met neither limit (the
+    // units' limit holds as many characters at least), so the text ended
+    // there: at a unit 0, which the size shows to be the last unit, or at
+    // the end of the data, which the size rules out.
+    std::size_t chars = 0, units = 0;
+    for (std::size_t pos = 0; pos < preview->size();) {
+        ++chars;
+        units += utf::decode_utf8(*preview, pos) < 0x10000 ? 1 : 2;
+    }
+    return chars < kPreviewChars && text.size == 2 * (units + 1);
+}
+
 bool keep_text_formats_only(std::vector<StoredFormat>& formats) {
     const auto is_text = [](const StoredFormat& f) { return f.format_name == text::kUnicodeTextFormat; };
     if (std::none_of(formats.begin(), formats.end(), is_text)) return false;

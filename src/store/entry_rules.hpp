@@ -24,6 +24,11 @@ double modified_from_file_time(uint64_t file_time);
 // absent when there is no such format.
 std::optional<std::string> entry_preview(const std::vector<StoredFormat>& formats);
 
+// Whether `preview`, made by entry_preview from the CF_UNICODETEXT saved as
+// `text`, is that whole text: it stopped before the preview's limits, and the
+// saved data is just its units and the closing unit 0.
+bool preview_is_whole_text(const std::optional<std::string>& preview, const FormatMeta& text);
+
 // Keeps only the CF_UNICODETEXT formats when there is one and says whether
 // there was; otherwise leaves the list as it is.
 bool keep_text_formats_only(std::vector<StoredFormat>& formats);

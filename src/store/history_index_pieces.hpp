@@ -3,8 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/records.hpp"
@@ -19,11 +23,12 @@ namespace store {
 // The pieces follow the history only while the capture is the only thing that
 // changes it: they belong to one revision of the store, and after any other
 // change the next capture that writes the index forms them again from the
-// whole history. Pieces are told apart by their entry's id; ids repeat only
-// in damaged or hand-edited files, and pieces with a repeated id never
-// follow (which of two pieces with one id went is not known), so such a
-// history has its pieces formed again on every capture until the repeat is
-// gone. Used under the writers' lock.
+// whole history. Start-up makes them from the text it read (from_file_text),
+// so that the first capture does not form them. Pieces are told apart by
+// their entry's id; ids repeat only in damaged or hand-edited files, and
+// pieces with a repeated id never follow (which of two pieces with one id
+// went is not known), so such a history has its pieces formed again on every
+// capture until the repeat is gone. Used under the writers' lock.
 class HistoryIndexPieces {
 public:
     // Whether the pieces are those of the history at this revision.
@@ -31,6 +36,18 @@ public:
 
     // Forms every piece from the whole history (newest first).
     void rebuild(const std::vector<EntryMeta>& entries, uint64_t revision);
+
+    // The pieces of `history` as start-up read it from `text`, a history.toml
+    // text in the program's own form whose entries begin at `entry_starts`
+    // (history_entries_from_text): the history is the text's entries, or
+    // the first of them when the start-up trim cut the others. Each piece is
+    // its entry's own stretch of the text, which the pieces keep, so nothing
+    // is formed or copied; an entry keeps the form it had in the file, which
+    // is the writer's own unless the file was edited by hand (either form
+    // reads back the same).
+    static HistoryIndexPieces from_file_text(std::shared_ptr<const std::string> text,
+                                             std::span<const std::size_t> entry_starts,
+                                             const std::deque<HistoryEntry>& history, uint64_t revision);
 
     // Follows `history`, which must be the history of the pieces with one new
     // entry at its front and any entries taken out; the pieces then belong
@@ -40,19 +57,28 @@ public:
 
     void forget();
 
+    // The whole text of history.toml handed to `part` in order, a stretch at
+    // a time, so that it can be written without being gathered first.
+    void text_in_parts(const std::function<void(std::string_view)>& part) const;
+
     // The whole text of history.toml, in place of what `out` held.
     void text(std::string& out) const;
 
     std::size_t size() const { return pieces_.size(); }
 
 private:
+    // The piece's text lies in the string it shares: its own, or the text
+    // read at start-up.
     struct Piece {
         EntryId id;
-        std::string text;
+        std::string_view text;
+        std::shared_ptr<const std::string> holder;
     };
+    static Piece formed(const EntryMeta& entry);
+    static bool ids_repeat(std::vector<EntryId> ids);
+
     std::deque<Piece> pieces_;
     std::optional<uint64_t> revision_;
-    std::size_t bytes_ = 0;
     bool ids_repeat_ = false;
 };
 

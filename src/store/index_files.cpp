@@ -52,7 +52,21 @@ KeptText& kept_history_text() {
 }  // namespace
 
 std::expected<std::vector<EntryMeta>, StoreError> load_history_index(const std::filesystem::path& data_dir) {
-    return load_index<std::vector<EntryMeta>>(data_dir, kHistoryIndexFile, history_entries_from_text);
+    return load_index<std::vector<EntryMeta>>(data_dir, kHistoryIndexFile,
+                                              [](std::string_view text) { return history_entries_from_text(text); });
+}
+
+std::expected<HistoryFile, StoreError> read_history_file(const std::filesystem::path& data_dir,
+                                                         const SharedFormats& in_memory) {
+    auto text = read_file_if_exists(data_dir / utf::widen(kHistoryIndexFile));
+    if (!text) return std::unexpected(std::move(text.error()));
+    HistoryFile file;
+    if (!*text) return file;
+    auto history = history_from_text(**text, in_memory, &file.entry_starts);
+    if (!history) return std::unexpected(std::move(history.error()));
+    file.history = std::move(*history);
+    if (!file.entry_starts.empty()) file.text = std::make_shared<const std::string>(std::move(**text));
+    return file;
 }
 
 std::expected<void, StoreError> save_history_index(const std::filesystem::path& data_dir,
@@ -66,10 +80,27 @@ std::expected<void, StoreError> save_history_index(const std::filesystem::path& 
 
 std::expected<void, StoreError> save_history_index_pieces(const std::filesystem::path& data_dir,
                                                           const HistoryIndexPieces& pieces) {
+    // Written a stretch at a time through the kept buffer: gathering the
+    // whole text would take as much memory again as the pieces hold.
+    constexpr std::size_t kStretch = 256 * 1024;
+    auto file = win::AtomicFileWrite::begin(data_dir / utf::widen(kHistoryIndexFile));
+    if (!file) return std::unexpected(io_error(file.error()));
     auto& kept = kept_history_text();
     std::lock_guard lock(kept.mutex);
-    pieces.text(kept.text);
-    return save_index(data_dir, kHistoryIndexFile, kept.text);
+    kept.text.clear();
+    std::expected<void, win::SystemError> written;
+    const auto write_kept = [&] {
+        if (written) written = file->write(kept.text);
+        kept.text.clear();
+    };
+    pieces.text_in_parts([&](std::string_view part) {
+        kept.text += part;
+        if (kept.text.size() >= kStretch) write_kept();
+    });
+    write_kept();
+    if (written) written = file->finish();
+    if (!written) return std::unexpected(io_error(written.error()));
+    return {};
 }
 
 std::expected<void, StoreError> remove_from_history_index(const std::filesystem::path& data_dir,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <expected>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "store/history_index_pieces.hpp"
@@ -14,6 +17,20 @@ namespace store {
 
 // The history, newest first; empty when there is no file (none is created).
 std::expected<std::vector<EntryMeta>, StoreError> load_history_index(const std::filesystem::path& data_dir);
+
+// The history as start-up reads it, each entry sharing `in_memory` as its
+// list of formats held in memory (history_from_text). When the file is in
+// the program's own form, its text and where each entry's table begins in
+// it come too, from which the capture's pieces are made
+// (HistoryIndexPieces::from_file_text); otherwise the text is null and the
+// starts are empty.
+struct HistoryFile {
+    std::deque<HistoryEntry> history;
+    std::shared_ptr<const std::string> text;
+    std::vector<std::size_t> entry_starts;
+};
+std::expected<HistoryFile, StoreError> read_history_file(const std::filesystem::path& data_dir,
+                                                         const SharedFormats& in_memory);
 
 // Writes the entries in the given order (history order, newest first).
 std::expected<void, StoreError> save_history_index(const std::filesystem::path& data_dir,

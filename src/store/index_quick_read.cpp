@@ -18,6 +18,7 @@ public:
     explicit QuickReader(std::string_view text) : text_(text) {}
 
     bool at_end() const { return pos_ == text_.size(); }
+    std::size_t position() const { return pos_; }
 
     bool next_is(std::string_view s) const { return text_.substr(pos_).starts_with(s); }
 
@@ -231,15 +232,25 @@ bool read_entry(QuickReader& r, EntryMeta& entry, std::string& scratch) {
 
 }  // namespace
 
-std::optional<std::vector<EntryMeta>> read_written_history_text(std::string_view text) {
+bool read_written_history_text(std::string_view text, const std::function<EntryMeta&()>& next_entry,
+                               std::vector<std::size_t>* entry_starts) {
     QuickReader r(text);
-    if (!r.take("schema_version = 1\n")) return std::nullopt;
-    std::vector<EntryMeta> entries;
-    if (r.take("entries = []\n")) return r.at_end() ? std::optional(std::move(entries)) : std::nullopt;
+    if (entry_starts) entry_starts->clear();
+    if (!r.take("schema_version = 1\n")) return false;
+    if (r.take("entries = []\n")) return r.at_end();
     std::string scratch;
     while (!r.at_end()) {
-        if (!read_entry(r, entries.emplace_back(), scratch)) return std::nullopt;
+        if (entry_starts) entry_starts->push_back(r.position());
+        if (!read_entry(r, next_entry(), scratch)) return false;
     }
+    return true;
+}
+
+std::optional<std::vector<EntryMeta>> read_written_history_text(std::string_view text,
+                                                                std::vector<std::size_t>* entry_starts) {
+    std::vector<EntryMeta> entries;
+    if (!read_written_history_text(text, [&entries]() -> EntryMeta& { return entries.emplace_back(); }, entry_starts))
+        return std::nullopt;
     return entries;
 }
 

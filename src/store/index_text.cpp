@@ -72,6 +72,16 @@ void append_integer_line(std::string& out, std::string_view key, std::uint64_t v
     out += '\n';
 }
 
+// The blob names of every entry of a history read from history.toml, the
+// first refused name failing.
+template <typename Entries, typename MetaOf>
+std::expected<void, StoreError> check_all_blob_names(const Entries& entries, MetaOf meta_of) {
+    for (const auto& entry : entries) {
+        if (auto checked = check_blob_names(kHistoryIndexFile, meta_of(entry).formats); !checked) return checked;
+    }
+    return {};
+}
+
 // Room reserved per entry, so that the text grows without copying in most
 // histories: an entry with a preview of some lines and two formats.
 constexpr std::size_t kTypicalEntryText = 640;
@@ -146,17 +156,36 @@ std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_toml(std:
     return std::move(index->entries);
 }
 
-std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text) {
-    auto quick = read_written_history_text(text);
-    auto entries = quick ? std::expected<std::vector<EntryMeta>, StoreError>(std::move(*quick))
-                         : history_entries_from_toml(text);
-    if (!entries) return entries;
-    for (const auto& entry : *entries) {
-        if (auto checked = check_blob_names(kHistoryIndexFile, entry.formats); !checked) {
-            return std::unexpected(std::move(checked.error()));
-        }
+std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text,
+                                                                     std::vector<std::size_t>* entry_starts) {
+    std::vector<EntryMeta> entries;
+    if (!read_written_history_text(text, [&entries]() -> EntryMeta& { return entries.emplace_back(); }, entry_starts)) {
+        if (entry_starts) entry_starts->clear();
+        auto general = history_entries_from_toml(text);
+        if (!general) return general;
+        entries = std::move(*general);
     }
+    if (auto checked = check_all_blob_names(entries, [](const EntryMeta& e) -> const EntryMeta& { return e; }); !checked)
+        return std::unexpected(std::move(checked.error()));
     return entries;
+}
+
+std::expected<std::deque<HistoryEntry>, StoreError> history_from_text(std::string_view text,
+                                                                      const SharedFormats& in_memory,
+                                                                      std::vector<std::size_t>* entry_starts) {
+    std::deque<HistoryEntry> history;
+    const auto next_entry = [&]() -> EntryMeta& { return history.emplace_back(HistoryEntry{{}, in_memory}).meta; };
+    if (!read_written_history_text(text, next_entry, entry_starts)) {
+        if (entry_starts) entry_starts->clear();
+        auto general = history_entries_from_toml(text);
+        if (!general) return std::unexpected(std::move(general.error()));
+        history.clear();
+        for (auto& meta : *general) history.push_back(HistoryEntry{std::move(meta), in_memory});
+    }
+    if (auto checked = check_all_blob_names(history, [](const HistoryEntry& e) -> const EntryMeta& { return e.meta; });
+        !checked)
+        return std::unexpected(std::move(checked.error()));
+    return history;
 }
 
 std::expected<PinnedList, StoreError> pinned_tree_from_text(std::string_view text) {

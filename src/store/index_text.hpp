@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -14,8 +15,21 @@
 // files themselves is the file layer's part.)
 namespace store {
 
-// The entries of a history.toml text, newest first.
-std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(std::string_view text);
+// The entries of a history.toml text, newest first. With `entry_starts`,
+// where each entry's table begins in the text is put there when the text is
+// in the program's own form (read_written_history_text); for a text in
+// another form it is left empty.
+std::expected<std::vector<EntryMeta>, StoreError> history_entries_from_text(
+    std::string_view text, std::vector<std::size_t>* entry_starts = nullptr);
+
+// The history of a history.toml text as the store holds it, newest first,
+// read straight into its place: a long history has tens of thousands of
+// entries, and a list of them on the way is as much memory again. Every
+// entry shares `in_memory` as its list of formats held in memory (the
+// entries of a file hold none); `entry_starts` as above.
+std::expected<std::deque<HistoryEntry>, StoreError> history_from_text(std::string_view text,
+                                                                      const SharedFormats& in_memory,
+                                                                      std::vector<std::size_t>* entry_starts);
 
 // The same entries read the general way only, through the TOML document,
 // without the quick road and without checking blob names: what a text that

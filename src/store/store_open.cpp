@@ -54,10 +54,10 @@ std::expected<std::shared_ptr<Store>, StoreError> open_store(const std::filesyst
     CreatedFolders folders;
     if (auto created = folders.create(blob_folder(data_dir)); !created) return std::unexpected(created.error());
 
-    auto entries = load_history_index(data_dir);
-    if (!entries) return std::unexpected(entries.error());
-    std::deque<HistoryEntry> history;
-    for (auto& meta : *entries) history.push_back(HistoryEntry{std::move(meta)});
+    // Loaded entries hold nothing in memory: one empty list serves them all.
+    auto file = read_history_file(data_dir, std::make_shared<const std::vector<StoredFormat>>());
+    if (!file) return std::unexpected(file.error());
+    std::deque<HistoryEntry> history = std::move(file->history);
 
     const auto settings = config->read([](const config::Config& c) { return c.history; });
     std::vector<HistoryEntry> removed = trim_history(history, settings);
@@ -69,8 +69,16 @@ std::expected<std::shared_ptr<Store>, StoreError> open_store(const std::filesyst
     auto store = std::make_shared<Store>(data_dir, std::move(config), std::move(history), std::move(*pinned), persist);
     folders.keep();
 
+    // A store nobody else has seen yet cannot be halted.
+    if (persist && file->text) {
+        // The first capture that writes history.toml then writes the text read
+        // here instead of forming every entry's text again.
+        auto pending = store->lock_pending_deletes();
+        auto data = store->lock_data();
+        store->history_index_pieces(*pending) =
+            HistoryIndexPieces::from_file_text(file->text, file->entry_starts, (*data)->history, (*data)->revision);
+    }
     if (!removed.empty()) {
-        // A store nobody else has seen yet cannot be halted.
         auto pending = store->lock_pending_deletes();
         std::optional<std::vector<EntryMeta>> snapshot;
         if (persist) snapshot = snapshot_history(**store->lock_data());

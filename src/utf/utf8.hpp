@@ -22,8 +22,33 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // every byte is consumed exactly once and nothing is read past the end.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);
 
+// Writes the UTF-8 form of a Unicode scalar value (1 to 4 bytes) at `out`
+// and returns the end of what it wrote.
+inline char* put_utf8(char* out, char32_t c) {
+    const auto put = [&out](uint32_t byte) { *out++ = static_cast<char>(byte); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 // Appends the UTF-8 form of a Unicode scalar value.
-void append_utf8(std::string& out, char32_t c);
+inline void append_utf8(std::string& out, char32_t c) {
+    char bytes[4];
+    out.append(bytes, put_utf8(bytes, c));
+}
 
 // The offset of the first byte that does not belong to a well-formed
 // sequence (overlong forms, surrogates and values above U+10FFFF included).

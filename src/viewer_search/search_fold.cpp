@@ -45,24 +45,94 @@ void append_folded(std::string& out, char32_t c) {
     });
 }
 
+namespace {
+
+// Each byte of UTF-8 folds to three at most: a character to no more than
+// three times its own length, and a stray byte to U+FFFD.
+constexpr std::size_t kFoldedBytesPerByte = 3;
+
+// The fold of UTF-8 text written at `out`; its length.
+std::size_t fold_utf8_into(char* out, std::string_view utf8) {
+    char* at = out;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            *at++ = static_cast<char>(static_cast<unsigned>(byte - 'A') < 26 ? byte + 0x20 : byte);
+            ++pos;
+            continue;
+        }
+        for_each_folded(utf::decode_utf8(utf8, pos), [&at](char32_t f) { at = utf::put_utf8(at, f); });
+    }
+    return static_cast<std::size_t>(at - out);
+}
+
+// The fold of CF_UNICODETEXT data written at `out`; its length. Every text
+// the search keeps is folded here once, megabytes of them right after
+// start: units are taken two bytes at a time, and a letter of ASCII, most of
+// a usual text, is folded without the table.
+std::size_t fold_utf16_into(char* out, std::span<const uint8_t> data) {
+    const std::size_t units = data.size() / 2;
+    const auto unit_at = [&data](std::size_t i) { return static_cast<char32_t>(data[2 * i] | (data[2 * i + 1] << 8)); };
+    static const detail::BmpFold& table = detail::bmp_fold();
+    char* at = out;
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t c = unit_at(i);
+        if (c < 0x80) {
+            if (c == 0) break;
+            *at++ = static_cast<char>(c - U'A' < 26 ? c + 0x20 : c);
+            continue;
+        }
+        if (utf::is_surrogate(c)) {
+            // A high surrogate pairs with a low one that follows; any other
+            // surrogate stands alone and is replaced, and what follows it is
+            // read next.
+            if (utf::is_high_surrogate(c) && i + 1 < units && utf::is_low_surrogate(unit_at(i + 1))) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (unit_at(i + 1) - 0xDC00);
+                ++i;
+            } else {
+                c = utf::kReplacementCharacter;
+            }
+        }
+        if (c < 0x10000 && !table.several[c]) {
+            at = utf::put_utf8(at, table.single[c]);
+        } else {
+            for_each_folded(c, [&at](char32_t f) { at = utf::put_utf8(at, f); });
+        }
+    }
+    return static_cast<std::size_t>(at - out);
+}
+
+}  // namespace
+
 std::string fold_text(std::string_view utf8) {
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) append_folded(out, utf::decode_utf8(utf8, pos));
+    out.resize_and_overwrite(kFoldedBytesPerByte * utf8.size(),
+                             [&utf8](char* at, std::size_t) { return fold_utf8_into(at, utf8); });
     return out;
 }
 
 std::string fold_utf16(std::span<const uint8_t> data) {
     std::string out;
-    out.reserve(data.size() / 2);
-    const auto emit = [&out](char32_t c) {
-        append_folded(out, c);
-        return true;
-    };
-    Utf16Decoder decoder;
-    decoder.feed(data, emit);
-    decoder.finish(emit);
+    out.resize_and_overwrite(kFoldedBytesPerUnit * (data.size() / 2),
+                             [&data](char* at, std::size_t) { return fold_utf16_into(at, data); });
     return out;
+}
+
+template <typename Fold>
+std::string FoldBuffer::made(std::size_t most, Fold fold) {
+    if (room_.size() < most) room_.resize(most);
+    std::string out(room_.data(), fold(room_.data()));
+    // A room made for a long text is not kept.
+    if (room_.size() > kKept) std::vector<char>().swap(room_);
+    return out;
+}
+
+std::string FoldBuffer::utf8(std::string_view text) {
+    return made(kFoldedBytesPerByte * text.size(), [text](char* at) { return fold_utf8_into(at, text); });
+}
+
+std::string FoldBuffer::utf16(std::span<const uint8_t> data) {
+    return made(kFoldedBytesPerUnit * (data.size() / 2), [data](char* at) { return fold_utf16_into(at, data); });
 }
 
 }  // namespace search

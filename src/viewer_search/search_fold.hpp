@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/case_mapping.hpp"
 #include "utf/surrogates.hpp"
@@ -119,7 +120,28 @@ private:
     bool done_ = false;
 };
 
+// The most UTF-8 bytes that the fold of one UTF-16 unit gives: a code point
+// of the Basic Multilingual Plane folds to at most three bytes, a pair of
+// surrogates (two units) to at most four.
+inline constexpr std::size_t kFoldedBytesPerUnit = 3;
+
 // CF_UNICODETEXT data decoded and folded, as UTF-8.
 std::string fold_utf16(std::span<const uint8_t> data);
+
+// Folds texts as the two functions above do, through room that it keeps
+// (within a bound), so that each folded text is made once, at its own
+// length: a text kept in the cache takes no more than it holds, and the
+// threads that fold texts side by side ask the heap for one block a text.
+class FoldBuffer {
+public:
+    std::string utf8(std::string_view text);
+    std::string utf16(std::span<const uint8_t> data);
+
+private:
+    static constexpr std::size_t kKept = 256 << 10;
+    template <typename Fold>
+    std::string made(std::size_t most, Fold fold);
+    std::vector<char> room_;
+};
 
 }  // namespace search

@@ -25,6 +25,18 @@ void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<std::
     bytes_ -= text_bytes(slot.text);
     bytes_ += text_bytes(text);
     slot = Entry{file, std::move(text)};
+    // Once every text is read the beginnings are all let go; so is their
+    // table.
+    if (beginnings_.erase(id) > 0 && beginnings_.empty()) decltype(beginnings_)().swap(beginnings_);
+}
+
+void TextCache::put_beginning(const store::EntryId& id, uint64_t file, std::string folded) {
+    beginnings_[id] = {file, std::move(folded)};
+}
+
+const std::string* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
+    const auto it = beginnings_.find(id);
+    return it == beginnings_.end() || it->second.first != file ? nullptr : &it->second.second;
 }
 
 void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
@@ -39,6 +51,7 @@ void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
     }
     if (entries_.size() != before) ++releases_;
     std::erase_if(long_texts_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
+    std::erase_if(beginnings_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
 }
 
 std::optional<bool> TextCache::long_text_holds(const store::EntryId& id, uint64_t file, std::string_view needle) const {
@@ -72,6 +85,7 @@ void TextCache::clear() {
     // Swapped out so that the texts are really given back.
     std::unordered_map<store::EntryId, Entry>().swap(entries_);
     long_texts_.clear();
+    decltype(beginnings_)().swap(beginnings_);
     bytes_ = 0;
     ++releases_;
 }

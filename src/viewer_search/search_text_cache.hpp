@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "store/entry_id.hpp"
@@ -51,6 +52,12 @@ public:
     // Forgets every entry whose id is not given.
     void keep_only(const std::unordered_set<store::EntryId>& ids);
 
+    // The folded beginning of an entry's text that is not kept yet (its
+    // preview): what it holds, the whole text holds. Let go once the text
+    // is kept.
+    void put_beginning(const store::EntryId& id, uint64_t file, std::string folded);
+    const std::string* beginning(const store::EntryId& id, uint64_t file) const;
+
     // A text too long to keep is read again for each needle; what each
     // reading found is kept instead (the last few needles of each file), so
     // that a search repeated over it reads nothing. A text that holds a
@@ -86,6 +93,7 @@ private:
         std::vector<Verdict> verdicts;  // oldest first
     };
     std::unordered_map<store::EntryId, LongText> long_texts_;
+    std::unordered_map<store::EntryId, std::pair<uint64_t, std::string>> beginnings_;
     uint64_t bytes_ = 0;
     uint64_t releases_ = 0;
 };

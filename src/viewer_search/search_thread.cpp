@@ -10,6 +10,10 @@
 namespace search {
 namespace {
 
+// Threads that read texts beside the worker. Under Wine two keep its server
+// busy with the openings of files; more wait on one another there.
+constexpr std::size_t kReaderThreads = 2;
+
 class StoreBlobFile final : public BlobTextFile {
 public:
     explicit StoreBlobFile(store::BlobReader reader) : reader_(std::move(reader)) {}
@@ -36,6 +40,12 @@ void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::St
     context.read_ahead.emplace();
     context.read_ahead->set_background = [](bool background) {
         ::SetThreadPriority(::GetCurrentThread(), background ? THREAD_PRIORITY_LOWEST : THREAD_PRIORITY_NORMAL);
+    };
+    context.read_ahead->threads = kReaderThreads;
+    context.read_ahead->start_thread = [](std::function<void()> body) -> std::function<void()> {
+        auto thread = app::start_thread("tavin-search-read", std::move(body));
+        if (!thread) return {};
+        return [thread = std::make_shared<app::Thread>(std::move(*thread))] { thread->join(); };
     };
     search_worker(context);
 }

@@ -7,11 +7,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "store/blob_references.hpp"
+#include "store/entry_rules.hpp"
 #include "tools/format_names.hpp"
 #include "viewer_search/search_fold.hpp"
 #include "viewer_search/search_match.hpp"
@@ -81,24 +84,6 @@ bool in_memory_matches(SearchContext& cx, const Needle& needle, const store::Ent
     return false;
 }
 
-// A blob text read for the cache (none when it cannot be read), or the file
-// left open when it is too long to be cached.
-struct BlobRead {
-    std::optional<std::string> text;
-    std::unique_ptr<BlobTextFile> large;
-};
-
-BlobRead read_blob_text(SearchContext& cx, std::string_view name) {
-    auto file = cx.open_blob ? cx.open_blob(name) : nullptr;
-    if (!file) return {};
-    const auto length = file->length();
-    if (!length) return {};
-    if (*length > cx.cache.limits().largest_file) return {std::nullopt, std::move(file)};
-    const auto bytes = file->read(static_cast<std::size_t>(*length));
-    if (!bytes) return {};
-    return {fold_utf16(*bytes), nullptr};
-}
-
 enum class StreamEnd { Found, NotFound, Failed, Interrupted };
 
 // Interrupted when a newer message ended the pass while the file was read.
@@ -132,7 +117,9 @@ bool text_at_hand(const SearchContext& cx, const Needle& needle, const SearchCan
     return cx.cache.find(candidate.id, file) || cx.cache.long_text_holds(candidate.id, file, needle.folded());
 }
 
-std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
+// `given` is what a reader read of the candidate's file, when one did.
+std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate,
+                                 std::optional<BlobRead> given = std::nullopt) {
     const uint64_t file = file_of(candidate);
     if (const auto holds = cx.cache.long_text_holds(candidate.id, file, needle.folded()))
         return *holds || title_matches(needle, candidate.title);
@@ -140,7 +127,11 @@ std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const 
     std::optional<std::string> unkept;  // read for this pass; the cache has no room for it
     if (!cx.cache.find(candidate.id, file)) {
         BlobRead read;
-        if (const auto* blob = std::get_if<BlobText>(&candidate.text)) read = read_blob_text(cx, blob->blob);
+        if (given) {
+            read = std::move(*given);
+        } else if (const auto* blob = std::get_if<BlobText>(&candidate.text)) {
+            read = read_blob_text(cx.open_blob, cx.cache.limits().largest_file, blob->blob, cx.fold);
+        }
         if (read.large) {
             large = std::move(read.large);
         } else if (read.text && !cx.cache.has_room(read.text->size())) {
@@ -204,13 +195,103 @@ AnswerMemory::Matches merged(const AnswerMemory::Matches& a, const AnswerMemory:
 
 enum class PassEnd { Answered, Abandoned, Closed };
 
+// The readers of the texts, made at their first use.
+TextReaders& readers_of(SearchContext& cx) {
+    auto& ahead = *cx.read_ahead;
+    if (!ahead.readers) {
+        ahead.readers = std::make_unique<TextReaders>(TextReaders::Setup{
+            cx.open_blob, cx.cache.limits().largest_file, ahead.threads, ahead.start_thread, ahead.set_background});
+    }
+    return *ahead.readers;
+}
+
+// Keeps a text that was read in the cache; false when the cache has no
+// room for it. A text longer than the cache keeps is streamed by each
+// search that needs it.
+bool keep_text(SearchContext& cx, TextRead& read) {
+    auto& text = read.blob.text;
+    if (read.blob.large) return true;
+    if (text && !cx.cache.has_room(text->size())) return false;
+    cx.cache.put(read.id, read.file, std::move(text));
+    return true;
+}
+
+// How long a search waiting for texts waits for the readers before it
+// looks for a newer request.
+constexpr std::chrono::milliseconds kReadersWait{5};
+
+// Completes the answer with the candidates whose text was not at hand: the
+// readers read theirs first, and each is looked at as it is read; the answer
+// so far is shown every so often, naming the candidates still unread.
+PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
+                    uint64_t generation, AnswerMemory::Matches& found, const AnswerMemory::Matches& unread) {
+    auto& reading = readers_of(cx);
+    std::unordered_map<store::EntryId, std::size_t> place;  // an unread candidate's index in `unread`
+    place.reserve(unread.size());
+    std::vector<TextJob> jobs;
+    jobs.reserve(unread.size());
+    for (std::size_t k = 0; k < unread.size(); ++k) {
+        const auto& candidate = candidates[unread[k]];
+        place.emplace(candidate.id, k);
+        if (const auto* blob = std::get_if<BlobText>(&candidate.text)) jobs.push_back({candidate.id, blob->blob});
+    }
+    reading.read_first(std::move(jobs));
+
+    std::vector<bool> looked(unread.size(), false);
+    std::size_t left = unread.size();
+    AnswerMemory::Matches late;
+    const auto look = [&](std::size_t k, std::optional<BlobRead> given) {
+        looked[k] = true;
+        --left;
+        const uint32_t i = unread[k];
+        const auto matched = blob_matches(cx, needle, candidates[i], std::move(given));
+        if (matched && *matched) late.push_back(i);
+        return matched.has_value();
+    };
+    auto sent_at = std::chrono::steady_clock::now();
+    std::size_t sent_late = 0;
+    while (left > 0) {
+        if (interrupted(cx)) return PassEnd::Abandoned;
+        auto reads = reading.take(kReadersWait);
+        if (reads.empty() && !reading.busy()) {
+            // Nothing more comes from the readers (what they read did not
+            // stay, or the entry's file changed meanwhile): the next one is
+            // read here.
+            const auto k = static_cast<std::size_t>(std::ranges::find(looked, false) - looked.begin());
+            if (!look(k, std::nullopt)) return PassEnd::Abandoned;
+        }
+        for (auto& read : reads) {
+            const auto it = place.find(read.id);
+            if (it == place.end() || looked[it->second] || read.file != file_of(candidates[unread[it->second]])) {
+                keep_text(cx, read);
+            } else if (!look(it->second, std::move(read.blob))) {
+                return PassEnd::Abandoned;
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (left > 0 && late.size() != sent_late && now - sent_at >= kUpdateEvery) {
+            std::ranges::sort(late);
+            AnswerMemory::Matches still_unread;
+            for (std::size_t k = 0; k < unread.size(); ++k)
+                if (!looked[k]) still_unread.push_back(unread[k]);
+            if (!send_answer(cx, candidates, merged(found, late), generation, still_unread, false))
+                return PassEnd::Closed;
+            sent_at = now;
+            sent_late = late.size();
+        }
+    }
+    std::ranges::sort(late);
+    found = merged(found, late);
+    return PassEnd::Answered;
+}
+
 // Answers the search. Typing on narrows the last answer over the same
 // candidates instead of searching all of them again. While texts are still
 // being read (the program reads them ahead), no keystroke waits for them:
 // the candidates whose text is at hand (or whose long text was searched for
-// this needle before) are answered at once, and the others are then read in
-// order, the answer growing as they are; only a complete answer is
-// remembered.
+// this needle before, or whose text begins with a part that holds it) are
+// answered at once, and the others are then read before any other text, the
+// answer growing as they are; only a complete answer is remembered.
 PassEnd run_pass(SearchContext& cx, const Search& search) {
     static const std::vector<SearchCandidate> kNoCandidates;
     const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
@@ -232,7 +313,9 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         if (interrupted(cx)) return false;
         const auto& candidate = candidates[i];
         if (answer_early && !text_at_hand(cx, needle, candidate)) {
-            (title_matches(needle, candidate.title) ? found : unread).push_back(i);
+            const auto* beginning = cx.cache.beginning(candidate.id, file_of(candidate));
+            const bool matches = title_matches(needle, candidate.title) || (beginning && needle.found_in(*beginning));
+            (matches ? found : unread).push_back(i);
             return true;
         }
         const auto matched = candidate_matches(cx, needle, candidate);
@@ -250,118 +333,149 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
 
     if (!unread.empty()) {
         if (!send_answer(cx, candidates, found, search.generation, unread, false)) return PassEnd::Closed;
-        AnswerMemory::Matches late;
-        auto sent_at = std::chrono::steady_clock::now();
-        std::size_t sent_late = 0;
-        for (std::size_t k = 0; k < unread.size(); ++k) {
-            if (interrupted(cx)) return PassEnd::Abandoned;
-            const uint32_t i = unread[k];
-            const auto matched = blob_matches(cx, needle, candidates[i]);
-            if (!matched) return PassEnd::Abandoned;
-            if (*matched) late.push_back(i);
-            const auto now = std::chrono::steady_clock::now();
-            if (late.size() != sent_late && now - sent_at >= kUpdateEvery) {
-                const auto still_unread = std::span(unread).subspan(k + 1);
-                if (!send_answer(cx, candidates, merged(found, late), search.generation, still_unread, false))
-                    return PassEnd::Closed;
-                sent_at = now;
-                sent_late = late.size();
-            }
-        }
-        found = merged(found, late);
+        if (const auto end = read_unread(cx, needle, candidates, search.generation, found, unread);
+            end != PassEnd::Answered)
+            return end;
     }
     if (!send_answer(cx, candidates, found, search.generation)) return PassEnd::Closed;
     cx.answers.remember(needle.folded(), std::move(found));
     return PassEnd::Answered;
 }
 
-void set_background(ReadAhead& ahead, bool on) {
-    if (ahead.background == on) return;
-    ahead.background = on;
-    if (ahead.set_background) ahead.set_background(on);
-}
+// How many history entries the read-ahead looks at under one hold of the
+// store's data lock: the user interface never waits long for it.
+constexpr std::size_t kPlanSlice = 2000;
 
 // Lists the text blobs of the store's entries that the cache lacks, newest
-// first, unless nothing has changed since the last listing.
-void plan_read_ahead(SearchContext& cx) {
+// first, and has them read, unless nothing has changed since the last
+// listing. A text that the entry's preview holds whole is taken from there
+// (most short ones); of the others the preview tells how they begin, which
+// answers a search before they are read wherever it holds the needle. A
+// listing that `may_yield` gives way to a request, and is made again later.
+void plan_read_ahead(SearchContext& cx, bool may_yield) {
     auto& ahead = *cx.read_ahead;
     if (!cx.store) return;
-    auto data = cx.store->lock_data();
-    if (!data) return;
-    if (ahead.planned == std::pair{(*data)->revision, cx.cache.releases()}) return;
+    struct Preview {
+        store::EntryId id;
+        uint64_t file;
+        std::string text;
+        bool whole;  // the whole text, not only its beginning
+    };
+    std::vector<Preview> previews;
+    std::vector<TextJob> jobs;
+    std::unordered_set<store::EntryId> held;
+    const auto add = [&](const store::EntryMeta& meta) {
+        held.insert(meta.id);
+        const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
+        if (!text) return;
+        const uint64_t file = TextCache::file_key(text->blob);
+        if (cx.cache.find(meta.id, file) || text->size > cx.cache.limits().largest_file) return;  // never kept
+        const bool whole = store::preview_is_whole_text(meta.preview, *text);
+        if (meta.preview && !meta.preview->empty()) previews.push_back({meta.id, file, *meta.preview, whole});
+        if (!whole) jobs.push_back({meta.id, text->blob});
+    };
+    // A slice at a time; entries that a change meanwhile moves past a slice
+    // are read at the next listing, which the change asks for. The lock
+    // goes to whoever waits for it between two slices: taken again at once,
+    // it would stay with this thread.
+    for (std::size_t from = 0;; from += kPlanSlice) {
+        if (from > 0) {
+            if (may_yield && interrupted(cx)) {
+                ahead.planned.reset();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        auto data = cx.store->lock_data();
+        if (!data) return;
+        const auto& history = (*data)->history;
+        if (from == 0) {
+            if (ahead.planned == std::pair{(*data)->revision, cx.cache.releases()}) return;
+            ahead.planned = {(*data)->revision, cx.cache.releases()};
+            held.reserve(history.size());
+        }
+        for (std::size_t i = from; i < std::min(from + kPlanSlice, history.size()); ++i) add(history[i].meta);
+        if (from + kPlanSlice >= history.size()) {
+            store::for_each_pinned_item((*data)->pinned, add);
+            break;
+        }
+    }
     // The texts of entries that left the store (trimmed, deleted, cleared)
     // go, so that the cache follows the store and not every copy of the run.
-    std::unordered_set<store::EntryId> held;
-    held.reserve((*data)->history.size());
-    for (const auto& entry : (*data)->history) held.insert(entry.meta.id);
-    store::for_each_pinned_item((*data)->pinned, [&](const store::EntryMeta& meta) { held.insert(meta.id); });
     cx.cache.keep_only(held);
-    ahead.planned = {(*data)->revision, cx.cache.releases()};
-    ahead.todo.clear();
-    const auto add = [&](const store::EntryMeta& meta) {
-        const auto* blob = text_blob_of(meta);
-        if (!blob || cx.cache.find(meta.id, TextCache::file_key(*blob))) return;
-        for (const auto& format : meta.formats)
-            if (&format.blob == blob && format.size > cx.cache.limits().largest_file) return;  // never kept
-        ahead.todo.push_back({meta.id, *blob});
-    };
-    for (const auto& entry : (*data)->history) add(entry.meta);
-    store::for_each_pinned_item((*data)->pinned, add);
+    ahead.planned->second = cx.cache.releases();
+    auto& reading = readers_of(cx);
+    reading.read(std::move(jobs));
+    for (auto& preview : previews) {
+        std::string folded = cx.fold.utf8(preview.text);
+        if (!preview.whole) {
+            cx.cache.put_beginning(preview.id, preview.file, std::move(folded));
+        } else if (cx.cache.has_room(folded.size())) {
+            cx.cache.put(preview.id, preview.file, std::move(folded));
+        } else {
+            reading.read({});
+            break;
+        }
+    }
 }
 
-// Reads one blob text ahead into the cache; once the cache is full nothing
-// more is read.
-void read_ahead_one(SearchContext& cx) {
-    auto& ahead = *cx.read_ahead;
-    const ReadAhead::Blob blob = std::move(ahead.todo.front());
-    ahead.todo.pop_front();
-    const uint64_t file = TextCache::file_key(blob.name);
-    if (cx.cache.find(blob.id, file)) return;
-    BlobRead read = read_blob_text(cx, blob.name);
-    if (read.large) return;
-    if (read.text && !cx.cache.has_room(read.text->size())) {
-        ahead.todo.clear();
-        return;
+// Keeps what was read ahead; once the cache is full nothing more is read.
+void keep_read_ahead(SearchContext& cx, std::vector<TextRead> reads) {
+    for (auto& read : reads) {
+        if (!keep_text(cx, read)) {
+            readers_of(cx).read({});
+            return;
+        }
     }
-    cx.cache.put(blob.id, file, std::move(read.text));
 }
+
+// How often the worker takes in the texts read ahead while it waits for a
+// request.
+constexpr std::chrono::milliseconds kTakeEvery{10};
 
 // The next request to handle, reading texts ahead while none comes; nothing
 // once the channel is closed and nothing is left.
 std::optional<SearchRequest> next_request(SearchContext& cx) {
-    if (!cx.queue.empty()) {
+    const auto queued = [&cx] {
         SearchRequest request = std::move(cx.queue.front());
         cx.queue.pop_front();
         return request;
-    }
+    };
+    if (!cx.queue.empty()) return queued();
     if (!cx.read_ahead) return cx.channels.requests.recv();
     auto& ahead = *cx.read_ahead;
+    auto& reading = readers_of(cx);
+    if (!ahead.started) {
+        // The first reading begins at once, so that the first keystroke
+        // after start finds as many texts as can be read by then.
+        ahead.started = true;
+        reading.set_background(true);
+        plan_read_ahead(cx, false);
+    }
     for (;;) {
         std::optional<SearchRequest> next;
         app::RecvStatus status;
-        if (!ahead.todo.empty()) {
-            status = cx.channels.requests.try_recv(next);
-            if (status == app::RecvStatus::Timeout) {
-                set_background(ahead, true);
-                read_ahead_one(cx);
-                continue;
-            }
-        } else if (!ahead.started) {
-            // The first reading begins at once, so that the first keystroke
-            // after start finds as many texts as can be read by then.
-            ahead.started = true;
-            plan_read_ahead(cx);
-            continue;
+        if (!cx.queue.empty()) {  // what a listing gave way to
+            reading.set_background(false);
+            return queued();
+        }
+        if (reading.busy()) {
+            reading.set_background(true);
+            // Without threads this reads one file here.
+            keep_read_ahead(cx, reading.take(std::chrono::milliseconds(0)));
+            const auto wait = reading.threads_reading() ? kTakeEvery : std::chrono::milliseconds(0);
+            status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + wait, next);
+            if (status == app::RecvStatus::Timeout) continue;
         } else {
             status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
             if (status == app::RecvStatus::Timeout) {
                 // At the normal priority while it holds the store's data lock.
-                set_background(ahead, false);
-                plan_read_ahead(cx);
+                reading.set_background(false);
+                plan_read_ahead(cx, true);
                 continue;
             }
         }
-        set_background(ahead, false);
+        reading.set_background(false);
         if (status == app::RecvStatus::Closed) return std::nullopt;
         return next;
     }

@@ -13,6 +13,7 @@
 #include "store/store.hpp"
 #include "viewer_search/search_answers.hpp"
 #include "viewer_search/search_blob_file.hpp"
+#include "viewer_search/search_readers.hpp"
 #include "viewer_search/search_request.hpp"
 #include "viewer_search/search_text_cache.hpp"
 
@@ -27,25 +28,25 @@ namespace search {
 // Reading the texts of the store's entries into the text cache while no
 // search waits, so that keystrokes find them there: at once after start-up,
 // and after captures and after a search of other candidates let texts go
-// once the worker has been idle for `idle`. It reads one file at a time and
-// stops at once for a request. With it, a search answers at once from the
-// texts at hand and completes its answer as it reads the rest.
+// once the worker has been idle for `idle`. Texts are read and folded on
+// `threads` threads beside the worker (by the worker itself, one file at a
+// time, without them), newest entries first, and the reading stops at once
+// for a request. With it, a search answers at once from the texts at hand
+// and completes its answer as the readers read the rest, its own texts
+// first.
 struct ReadAhead {
     std::chrono::milliseconds idle{1000};
     bool started = false;
-    // Lowers the thread's priority while it reads ahead (true) and restores
+    // Lowers the priority of the thread that reads ahead (true) and restores
     // it (false), so that reading ahead never holds up the program.
     std::function<void(bool background)> set_background;
+    std::size_t threads = 0;
+    StartThread start_thread;
 
-    // The blob files still to read, newest entries first.
-    struct Blob {
-        store::EntryId id;
-        std::string name;
-    };
-    std::deque<Blob> todo;
+    // Made at the first reading.
+    std::unique_ptr<TextReaders> readers;
     // The store revision and text-cache release count of the last planning.
     std::optional<std::pair<uint64_t, uint64_t>> planned;
-    bool background = false;
 };
 
 struct SearchContext {
@@ -63,6 +64,7 @@ struct SearchContext {
     AnswerMemory answers;
     // Absent in tests that look at the reading of each file.
     std::optional<ReadAhead> read_ahead;
+    FoldBuffer fold;
 };
 
 // Returns when the request channel is closed and nothing is left to handle,

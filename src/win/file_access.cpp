@@ -14,25 +14,46 @@ bool is_not_found(uint32_t code) { return code == ERROR_FILE_NOT_FOUND || code =
 
 bool is_link_tag(uint32_t reparse_tag) { return IsReparseTagNameSurrogate(reparse_tag); }
 
-std::expected<std::vector<uint8_t>, SystemError> read_up_to(const std::filesystem::path& path, uint64_t limit) {
+namespace {
+
+// The file's bytes, at most `limit`, read straight into `Bytes` (a byte
+// vector or a string): a long history's index runs to megabytes, and every
+// copy of it is memory touched afresh.
+template <typename Bytes>
+std::expected<Bytes, SystemError> read_into(const std::filesystem::path& path, uint64_t limit) {
     UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::unexpected(SystemError::last());
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) return std::unexpected(SystemError::last());
 
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(std::min<uint64_t>(limit, static_cast<uint64_t>(size.QuadPart))));
+    Bytes out;
+    out.resize(static_cast<size_t>(std::min<uint64_t>(limit, static_cast<uint64_t>(size.QuadPart))));
+    size_t have = 0;
     // Read until the end rather than trusting the size: the file may change.
-    uint8_t buffer[64 * 1024];
-    while (out.size() < limit) {
-        const DWORD want = static_cast<DWORD>(std::min<uint64_t>(sizeof buffer, limit - out.size()));
+    // Past the size, reading goes through a small buffer, so that the one
+    // read that finds the end makes the whole buffer neither grow nor move.
+    uint8_t more[4096];
+    for (;;) {
+        const bool past_size = have == out.size();
+        if (past_size && have >= limit) break;
+        uint8_t* into = past_size ? more : reinterpret_cast<uint8_t*>(out.data()) + have;
+        const DWORD want = static_cast<DWORD>(
+            past_size ? std::min<uint64_t>(sizeof more, limit - have) : std::min<size_t>(out.size() - have, 1u << 30));
         DWORD got = 0;
-        if (!::ReadFile(file.get(), buffer, want, &got, nullptr)) return std::unexpected(SystemError::last());
+        if (!::ReadFile(file.get(), into, want, &got, nullptr)) return std::unexpected(SystemError::last());
         if (got == 0) break;
-        out.insert(out.end(), buffer, buffer + got);
+        if (past_size) out.insert(out.end(), more, more + got);
+        have += got;
     }
+    out.resize(have);
     return out;
+}
+
+}  // namespace
+
+std::expected<std::vector<uint8_t>, SystemError> read_up_to(const std::filesystem::path& path, uint64_t limit) {
+    return read_into<std::vector<uint8_t>>(path, limit);
 }
 
 std::expected<std::optional<Facts>, SystemError> inspect(const std::filesystem::path& path) {
@@ -89,14 +110,13 @@ std::string TextFileError::text() const {
 }
 
 std::expected<std::optional<std::string>, TextFileError> read_text_file_if_exists(const std::filesystem::path& path) {
-    auto bytes = read_up_to(path, std::numeric_limits<uint64_t>::max());
-    if (!bytes) {
-        if (is_not_found(bytes.error().code())) return std::nullopt;
-        return std::unexpected(TextFileError{bytes.error()});
+    auto text = read_into<std::string>(path, std::numeric_limits<uint64_t>::max());
+    if (!text) {
+        if (is_not_found(text.error().code())) return std::nullopt;
+        return std::unexpected(TextFileError{text.error()});
     }
-    std::string text(bytes->begin(), bytes->end());
-    if (!utf::is_valid_utf8(text)) return std::unexpected(TextFileError{});
-    return text;
+    if (!utf::is_valid_utf8(*text)) return std::unexpected(TextFileError{});
+    return std::move(*text);
 }
 
 }  // namespace win::file_access

@@ -58,6 +58,15 @@ void CaptureFixture::open_store(const config::Config& c) {
     store = *opened;
 }
 
+void CaptureFixture::restart(const std::function<void()>& meanwhile) {
+    ASSERT_TRUE(store::close(*store));
+    store.reset();
+    if (meanwhile) meanwhile();
+    auto opened = store::open_store(dir.path(), settings);
+    ASSERT_TRUE(opened) << store::display(opened.error());
+    store = *opened;
+}
+
 void CaptureFixture::capture() {
     clipboard::capture_clipboard(settings->snapshot(), *window, store, *notices, app::wake_callback(viewer.get()));
 }

@@ -3,6 +3,7 @@
 // A real store in a temporary data folder, the clipboard's owner windows and
 // the notice queue, for the capture, the capture worker and the restore.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ protected:
 
     // A new store on an empty data folder.
     void open_store(const config::Config& settings);
+    // A new start on the data folder as the store before left it, after
+    // `meanwhile` (a hand edit, say) while no store is open.
+    void restart(const std::function<void()>& meanwhile = {});
 
     // Another program's copy: the clipboard emptied and these formats set.
     void copy(const std::vector<std::pair<UINT, test::Bytes>>& formats) { test::raw_write(source.get(), formats); }

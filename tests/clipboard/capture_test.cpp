@@ -394,6 +394,44 @@ TEST_F(CaptureTest, TheIndexFileIsAlwaysTheWholeHistorysText) {
     EXPECT_EQ(blob_files().size(), 3u) << "the files of every entry cut are gone";
 }
 
+// A start makes history.toml's pieces from the file it read, so the first
+// capture after it writes the file without forming the whole history's
+// text: a hand edit that the quick reading takes stays as it was, and the
+// file is still the history. A file in another form has its pieces formed
+// by the first capture.
+TEST_F(CaptureTest, TheFirstCaptureAfterAStartWritesTheWholeHistory) {
+    auto c = capture_test::persisted_settings();
+    c.history.max = 3;
+    open_store(c);
+    for (const wchar_t* text : {L"one", L"two", L"three"}) {
+        copy_text(text);
+        capture();
+    }
+    const auto file = dir / "history.toml";
+    restart([&] {
+        auto text = test::read_file(file);
+        const std::string_view written = "preview = \"two\"\n";
+        const auto quoted = text.find(written);
+        ASSERT_NE(quoted, std::string::npos) << text;
+        text.replace(quoted, written.size(), "preview = 'two'\n");
+        test::write_file(file, text);
+    });
+    copy_text(L"four");
+    capture();
+    EXPECT_EQ(history_file(), history());
+    EXPECT_NE(test::read_file(file).find("preview = 'two'\n"), std::string::npos) << "kept as it was read";
+    EXPECT_EQ(history().size(), 3u);
+
+    restart([&] { test::write_file(file, "# edited by hand\n" + test::read_file(file)); });
+    for (const wchar_t* text : {L"five", L"six"}) {
+        copy_text(text);
+        capture();
+        EXPECT_EQ(history_file(), history());
+    }
+    EXPECT_EQ(test::read_file(file), *store::history_index_text(history())) << "formed again from the history";
+    EXPECT_EQ(blob_files().size(), 3u) << "the files of every entry cut are gone";
+}
+
 TEST_F(CaptureTest, CopiesMarkedSecretAreNotCapturedAtAll) {
     const UINT exclude = ::RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
     const UINT history_flag = ::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");

@@ -17,6 +17,12 @@ TEST(ReadFileIfExists, MissingIsNothingAndTextMustBeUtf8) {
     test::write_file(dir / "empty.toml", "");
     EXPECT_EQ(read_file_if_exists(dir / "empty.toml").value(), "");
 
+    // A long history's index, read whole into its text.
+    std::string long_text;
+    while (long_text.size() < 3 * 1024 * 1024) long_text += "preview = \"履歴の" + std::to_string(long_text.size()) + "\"\n";
+    test::write_file(dir / "long.toml", long_text);
+    EXPECT_EQ(read_file_if_exists(dir / "long.toml").value(), long_text);
+
     test::write_file(dir / "latin1.toml", "caf\xE9");
     const auto bad = read_file_if_exists(dir / "latin1.toml");
     ASSERT_FALSE(bad);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "store/entry_rules.hpp"
 #include "store_test_helpers.hpp"
+#include "utf/utf8.hpp"
 
 namespace {
 
@@ -84,6 +87,67 @@ TEST(EntryPreview, TakesFirstUnicodeTextUpToNulAndTwoHundredCharacters) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(entry_preview(c.formats), c.preview) << c.name;
+    }
+}
+
+// The search takes a text from the entry's preview instead of its file only
+// where the preview and the saved size show it to be all of the text.
+TEST(EntryPreview, IsTheWholeTextOnlyWhenItAndTheSavedSizeSaySo) {
+    const auto nul = [](std::u16string text) { return text.push_back(u'\0'), text; };
+    std::u16string pairs;
+    for (int i = 0; i < 150; ++i) pairs += u"\U0001F600";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> data;
+        bool whole;
+    } cases[] = {
+        {"a text and its unit 0", utf16(nul(u"日本語 text")), true},
+        {"only the unit 0", utf16(nul(u"")), true},
+        {"199 characters", utf16(nul(std::u16string(199, u'a'))), true},
+        {"150 pairs of surrogates", utf16(nul(pairs)), true},
+        {"a lone surrogate", utf16(nul(std::u16string{u'a', 0xD800, u'b'})), true},
+        {"200 characters: the preview may be cut", utf16(nul(std::u16string(200, u'a'))), false},
+        {"no unit 0", utf16(u"abc"), false},
+        {"no data", {}, false},
+        {"more after the unit 0", utf16(std::u16string(u"ab\0cd\0", 6)), false},
+        {"two units 0", utf16(std::u16string(u"ab\0\0", 4)), false},
+        {"an odd byte after the unit 0", [&] { auto d = utf16(nul(u"ab")); d.push_back('x'); return d; }(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<StoredFormat> formats{format("CF_UNICODETEXT", c.data)};
+        const FormatMeta saved{"CF_UNICODETEXT", 13, "x_0.bin", c.data.size(), std::nullopt};
+        const auto preview = entry_preview(formats);
+        EXPECT_EQ(preview_is_whole_text(preview, saved), c.whole);
+        if (c.whole) {
+            EXPECT_EQ(preview, utf::utf16le_to_utf8(c.data));
+        }
+    }
+    EXPECT_FALSE(preview_is_whole_text(std::nullopt, {"CF_UNICODETEXT", 13, "x_0.bin", 2, std::nullopt}));
+}
+
+// What the search finds in a preview it finds in the whole text: a preview
+// begins its text, also where the units' limit cuts a pair of surrogates
+// (the cut comes after 200 characters).
+TEST(EntryPreview, BeginsItsText) {
+    std::u16string cut_pair(399, u'a');
+    cut_pair += u"\U0001F600 and more";
+    std::u16string pairs_then_cut;
+    for (int i = 0; i < 199; ++i) pairs_then_cut += u"\U0001F600";
+    pairs_then_cut += u"a\U0001F600";
+    std::mt19937 random(3);
+    std::vector<std::u16string> texts{cut_pair, pairs_then_cut, u"short \xD800"};
+    for (int i = 0; i < 300; ++i) {
+        const char16_t units[] = {u'a', u'\u65E5', 0xD83D, 0xDE00, 0xDC00, u'\0'};
+        std::u16string text;
+        for (int n = static_cast<int>(random() % 600); n > 0; --n) text += units[random() % std::size(units)];
+        texts.push_back(text);
+    }
+    for (const auto& text : texts) {
+        const auto data = utf16(text);
+        const auto preview = entry_preview({format("CF_UNICODETEXT", data)});
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(utf::utf16le_to_utf8(data).starts_with(*preview)) << *preview;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,82 @@ TEST(HistoryIndexPieces, AHistoryOfAnotherShapeIsNotFollowed) {
     HistoryIndexPieces empty;
     EXPECT_EQ(written(empty), "schema_version = 1\nentries = []\n");
     EXPECT_FALSE(empty.current(0)) << "pieces never formed belong to no revision";
+}
+
+// The history start-up loads from a text: its entries (the first `kept`,
+// as after the start-up trim) and the pieces made from the text itself.
+struct Loaded {
+    std::deque<HistoryEntry> history;
+    HistoryIndexPieces pieces;
+};
+
+Loaded load(const std::string& text, size_t kept = SIZE_MAX) {
+    std::vector<size_t> starts;
+    auto entries = history_entries_from_text(text, &starts);
+    EXPECT_TRUE(entries);
+    EXPECT_EQ(starts.size(), entries->size()) << "a text in the program's own form";
+    Loaded loaded;
+    for (size_t i = 0; i < entries->size() && i < kept; ++i) loaded.history.push_back(HistoryEntry{(*entries)[i]});
+    loaded.pieces =
+        HistoryIndexPieces::from_file_text(std::make_shared<const std::string>(text), starts, loaded.history, 0);
+    return loaded;
+}
+
+// Start-up makes the pieces from the text it read, each entry's its own
+// stretch of it: they are the file as read, also for the history left by
+// the start-up trim, and the captures after start follow them to the text
+// of the whole history, as if they had been formed from the entries.
+TEST(HistoryIndexPieces, PiecesOfTheTextReadAtStartFollowTheCaptures) {
+    const auto file = history_of({1, 2, 3, 4, 5});
+    const std::string text = expected_text(file);
+    {
+        auto [history, pieces] = load(text);
+        EXPECT_TRUE(pieces.current(0));
+        EXPECT_EQ(pieces.size(), 5u);
+        EXPECT_EQ(written(pieces), text);
+        const auto after = history_of({9, 1, 2, 4});
+        ASSERT_TRUE(pieces.follow(after, 1));
+        EXPECT_EQ(written(pieces), expected_text(after));
+        const auto next = history_of({8, 9, 1, 2});
+        ASSERT_TRUE(pieces.follow(next, 2));
+        EXPECT_EQ(written(pieces), expected_text(next));
+    }
+    {
+        auto [history, pieces] = load(text, 3);
+        EXPECT_EQ(written(pieces), expected_text(history_of({1, 2, 3})));
+        const auto after = history_of({9, 1, 2});
+        ASSERT_TRUE(pieces.follow(after, 1));
+        EXPECT_EQ(written(pieces), expected_text(after));
+    }
+}
+
+// A file edited by hand in a form the program also takes quickly (a
+// literal string, another spelling of the time, a text closed by more
+// quotes) keeps that form in its pieces; what is written after a capture
+// reads back to the history all the same.
+TEST(HistoryIndexPieces, PiecesOfAHandEditedTextReadBackAsTheHistory) {
+    const std::string text =
+        "schema_version = 1\n"
+        "\n[[entries]]\nid = '00000001-0000-4000-8000-000000000001'\nmodified = 1.7e9\nhash = \"00000000000000ff\"\n"
+        "preview = \"\"\"\nsays \"hi\"\"\"\"\"\nformats = []\n"
+        "\n[[entries]]\nid = \"00000002-0000-4000-8000-000000000002\"\nmodified = 1700000000.50\n"
+        "hash = \"0000000000000001\"\nformats = []\n";
+    auto [history, pieces] = load(text);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(written(pieces), text);
+    history.push_front(HistoryEntry{entry(9)});
+    ASSERT_TRUE(pieces.follow(history, 1));
+    std::string after;
+    pieces.text(after);
+    EXPECT_EQ(history_entries_from_text(after), metas(history)) << after;
+}
+
+// Ids that repeat in the file read at start make the first capture form the
+// pieces again, as for any other history whose ids repeat.
+TEST(HistoryIndexPieces, PiecesOfATextWhoseIdsRepeatDoNotFollow) {
+    auto [history, pieces] = load(expected_text(history_of({1, 11, 2})));
+    history.push_front(HistoryEntry{entry(9)});
+    EXPECT_FALSE(pieces.follow(history, 1));
 }
 
 }  // namespace

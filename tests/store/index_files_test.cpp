@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "support/temp_dir.hpp"
 #include "store/index_files.hpp"
 #include "store_test_helpers.hpp"
@@ -49,6 +51,62 @@ TEST(IndexFiles, HistorySavesAndLoadsBack) {
 
     ASSERT_TRUE(save_history_index(dir.path(), {}));
     EXPECT_EQ(test::read_file(dir / "history.toml"), "schema_version = 1\nentries = []\n");
+}
+
+// Start-up's reading gives the text and where each entry begins only for a
+// file in the program's own form, from which the capture's pieces are made.
+TEST(IndexFiles, StartUpReadsTheTextOfAFileInItsOwnForm) {
+    test::TempDir dir;
+    const auto in_memory = std::make_shared<const std::vector<StoredFormat>>();
+    auto missing = read_history_file(dir.path(), in_memory);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->history.empty());
+    EXPECT_FALSE(missing->text);
+
+    const std::vector<EntryMeta> entries{entry(3, "三"), entry(2, "two"), entry(1, "")};
+    ASSERT_TRUE(save_history_index(dir.path(), entries));
+    const auto written = test::read_file(dir / "history.toml");
+    auto own = read_history_file(dir.path(), in_memory);
+    ASSERT_TRUE(own);
+    ASSERT_EQ(own->history.size(), 3u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(own->history[i].meta, entries[i]);
+        EXPECT_EQ(own->history[i].data, in_memory) << "one empty list serves every entry";
+    }
+    ASSERT_TRUE(own->text);
+    EXPECT_EQ(*own->text, written);
+    ASSERT_EQ(own->entry_starts.size(), 3u);
+    EXPECT_EQ(written.substr(own->entry_starts[1], 15), "\n[[entries]]\nid");
+
+    test::write_file(dir / "history.toml", "# edited by hand\n" + written);
+    auto other = read_history_file(dir.path(), in_memory);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->history.size(), 3u);
+    EXPECT_FALSE(other->text);
+    EXPECT_TRUE(other->entry_starts.empty());
+
+    test::write_file(dir / "history.toml", "schema_version = 1\n\n[[entries]]\nid = \"x\"\n");
+    EXPECT_EQ(read_history_file(dir.path(), in_memory).error().kind, StoreError::Kind::Parse);
+}
+
+// The pieces are written a stretch at a time: a history far longer than one
+// stretch arrives whole, as its text.
+TEST(IndexFiles, PiecesAreWrittenWhole) {
+    test::TempDir dir;
+    std::vector<EntryMeta> entries;
+    for (int n = 0; n < 3000; ++n) {
+        entries.push_back(entry(static_cast<uint8_t>(n), "項目 " + std::to_string(n)));
+        entries.back().id.bytes[14] = static_cast<uint8_t>(n >> 8);
+    }
+    HistoryIndexPieces pieces;
+    pieces.rebuild(entries, 1);
+    std::string text;
+    pieces.text(text);
+    ASSERT_GT(text.size(), 512u * 1024);
+    ASSERT_TRUE(save_history_index_pieces(dir.path(), pieces));
+    EXPECT_EQ(test::read_file(dir / "history.toml"), text);
+    EXPECT_EQ(load_history_index(dir.path()).value(), entries);
+    EXPECT_FALSE(std::filesystem::exists(dir / "history.toml.tmp"));
 }
 
 TEST(IndexFiles, RemovingIdsRewritesOnlyWhenSomethingGoes) {

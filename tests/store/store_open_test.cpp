@@ -60,6 +60,44 @@ TEST(StoreOpen, CutsALongHistoryAndFinishesTheRemovalInTheSameStart) {
     EXPECT_EQ((*(*opened)->lock_data())->revision, 0u) << "the start-up pass is no change";
 }
 
+// The start makes history.toml's pieces for the capture from the text it
+// read, for the history it keeps; a history kept in memory only, or a file
+// in another form, gets none.
+TEST(StoreOpen, MakesTheIndexPiecesFromTheFileItRead) {
+    const auto pieces_text = [](store::Store& store) -> std::optional<std::string> {
+        auto pending = store.lock_pending_deletes();
+        auto& pieces = store.history_index_pieces(*pending);
+        if (!pieces.current((*store.lock_data())->revision)) return std::nullopt;
+        std::string text;
+        pieces.text(text);
+        return text;
+    };
+    test::TempDir dir;
+    earlier_run(dir.path(), 4);
+    const auto written = test::read_file(dir / "history.toml");
+    {
+        const auto opened = store::open_store(dir.path(), settings(30));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(pieces_text(**opened), written);
+    }
+    {
+        const auto opened = store::open_store(dir.path(), settings(2));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(pieces_text(**opened), test::read_file(dir / "history.toml")) << "the history the trim kept";
+        EXPECT_NE(test::read_file(dir / "history.toml"), written);
+    }
+    {
+        const auto opened = store::open_store(dir.path(), settings(30, false));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(pieces_text(**opened), std::nullopt) << "kept in memory only";
+    }
+    test::write_file(dir / "history.toml", "# edited by hand\n" + test::read_file(dir / "history.toml"));
+    const auto opened = store::open_store(dir.path(), settings(30));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(memory_history(**opened).size(), 2u);
+    EXPECT_EQ(pieces_text(**opened), std::nullopt) << "formed by the first capture that writes the file";
+}
+
 TEST(StoreOpen, MemoryOnlyHistoryStillTakesCutEntriesOutOfTheFile) {
     test::TempDir dir;
     const auto entries = earlier_run(dir.path(), 3);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,9 @@ inline search::Search search_for(uint64_t generation, std::string_view typed,
             std::make_shared<const std::vector<search::SearchCandidate>>(std::move(candidates)), generation};
 }
 
-// Blob files kept in memory, counting how they are used.
+// Blob files kept in memory, counting how they are used. Files may be
+// opened and read on several threads at once; the files are not changed
+// meanwhile, and the counts are looked at once the reading is over.
 class FakeBlobs {
 public:
     std::map<std::string, Bytes, std::less<>> files;
@@ -69,12 +72,21 @@ public:
 
     search::BlobOpener opener() {
         return [this](std::string_view name) -> std::unique_ptr<search::BlobTextFile> {
-            ++opens[std::string(name)];
+            {
+                std::lock_guard lock(mutex_);
+                ++opens[std::string(name)];
+            }
             if (on_open) on_open(name);
             const auto it = files.find(name);
             if (it == files.end()) return nullptr;
             return std::make_unique<File>(*this, it->first, it->second);
         };
+    }
+
+    int opened(std::string_view name) {
+        std::lock_guard lock(mutex_);
+        const auto it = opens.find(name);
+        return it == opens.end() ? 0 : it->second;
     }
 
 private:
@@ -84,7 +96,10 @@ private:
             : owner_(owner), name_(std::move(name)), bytes_(std::move(bytes)) {}
         std::optional<uint64_t> length() override { return bytes_.size(); }
         std::optional<std::vector<uint8_t>> read(std::size_t count) override {
-            owner_.largest_read = std::max(owner_.largest_read, count);
+            {
+                std::lock_guard lock(owner_.mutex_);
+                owner_.largest_read = std::max(owner_.largest_read, count);
+            }
             const std::size_t n = std::min(count, bytes_.size() - at_);
             Bytes out(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
                       bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
@@ -101,6 +116,32 @@ private:
         std::size_t at_ = 0;
         int reads_ = 0;
     };
+
+    std::mutex mutex_;
+};
+
+// Threads for the readers, counting those that have not ended.
+struct ReaderThreads {
+    std::shared_ptr<std::atomic<int>> alive = std::make_shared<std::atomic<int>>(0);
+
+    search::StartThread starter() const {
+        return [alive = alive](std::function<void()> body) -> std::function<void()> {
+            ++*alive;
+            auto thread = std::make_shared<std::thread>([alive, body = std::move(body)] {
+                body();
+                --*alive;
+            });
+            return [thread] { thread->join(); };
+        };
+    }
+
+    // Whether every thread has ended before the (generous) deadline.
+    bool all_ended() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (*alive > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return *alive == 0;
+    }
 };
 
 // A store whose history holds entries with in-memory formats, newest first.

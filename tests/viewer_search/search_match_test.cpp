@@ -59,6 +59,60 @@ TEST(SearchDecoding, PiecesDecodeAsTheWholeClipboardTextDoes) {
     }
 }
 
+// Texts of every kind of unit, ASCII capitals and unit 0 among them, fold
+// from their bytes as the clipboard conversion and the fold of the decoded
+// text together do.
+TEST(SearchFolding, ClipboardDataFoldsAsItsDecodedText) {
+    std::mt19937 random(11);
+    search::FoldBuffer buffer;
+    const char16_t units[] = {u'A', u'z', u'Q', u'@', u'[', u'\u00C4', u'\u00DF', u'\u0130', u'\u03A3', u'\u0422',
+                              u'\u212A', u'\u65E5', u'\u30AB', u'\uFF21', u'\uFFFD', 0xD83D, 0xDE00, 0xD801, 0xDC00};
+    for (int round = 0; round < 2000; ++round) {
+        Bytes data;
+        for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+            const char16_t u = random() % 60 == 0 ? 0 : units[random() % std::size(units)];
+            data.push_back(static_cast<uint8_t>(u));
+            data.push_back(static_cast<uint8_t>(u >> 8));
+        }
+        if (random() % 4 == 0) data.push_back(static_cast<uint8_t>(random()));
+        ASSERT_EQ(search::fold_utf16(data), search::fold_text(text::unicodetext_to_string(data))) << round;
+        ASSERT_EQ(buffer.utf16(data), search::fold_utf16(data)) << round;
+    }
+    // A text longer than the room kept, and one after it.
+    Bytes long_text;
+    for (int i = 0; i < (300 << 10); ++i) long_text.insert(long_text.end(), {'A', 0});
+    EXPECT_TRUE(buffer.utf16(long_text) == std::string(300 << 10, 'a'));
+    EXPECT_EQ(buffer.utf16(Bytes{'B', 0}), "b");
+}
+
+// Any bytes, ill-formed UTF-8 among them, fold as their code points one by
+// one.
+TEST(SearchFolding, TextFoldsCodePointByCodePoint) {
+    std::mt19937 random(13);
+    search::FoldBuffer buffer;
+    const std::string pieces[] = {"A", "z", "Ä", "ß", "İ", "Σ", "日", "😀", "\xC3", "\xE6\x97", "\xFF", "\x80", "Z"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int i = static_cast<int>(random() % 30); i > 0; --i) text += pieces[random() % std::size(pieces)];
+        std::string expected;
+        for (std::size_t pos = 0; pos < text.size();) search::append_folded(expected, utf::decode_utf8(text, pos));
+        ASSERT_EQ(search::fold_text(text), expected) << round;
+        const std::string made = buffer.utf8(text);
+        ASSERT_EQ(made, expected) << round;
+        ASSERT_LE(made.capacity(), std::max<std::size_t>(made.size(), 15)) << "made at its own length";
+    }
+}
+
+// The fold writes into a buffer made for this many bytes a unit.
+TEST(SearchFolding, NoCodePointFoldsToMoreBytesThanItsUnitsAllow) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (utf::is_surrogate(c)) continue;
+        std::string folded;
+        search::append_folded(folded, c);
+        ASSERT_LE(folded.size(), search::kFoldedBytesPerUnit * (c < 0x10000 ? 1 : 2)) << static_cast<uint32_t>(c);
+    }
+}
+
 TEST(SearchFolding, EveryWayOfLowerCasingAGreekWordFoldsAlike) {
     const std::string folded = "οδοσ";
     EXPECT_EQ(search::fold_text("ΟΔΟΣ"), folded);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "search_fixture.hpp"
+#include "store/entry_rules.hpp"
 
 namespace {
 
@@ -298,6 +299,42 @@ TEST(SearchWorker, TextsAreReadAheadWhileNoSearchWaits) {
     EXPECT_EQ(first(order, 5), (std::vector<std::string>{"b1", "b3", "b4", "b4"}));
 }
 
+// A text that its entry's preview holds whole (most short texts) is taken
+// from there, and its file is never opened; the others are read.
+TEST(SearchWorker, TextsThatTheirPreviewHoldsWholeAreNotReadFromTheirFiles) {
+    const auto entry = [](uint8_t n, std::string blob, const Bytes& data) {
+        store::EntryMeta meta;
+        meta.id = id(n);
+        meta.preview = store::entry_preview({{"CF_UNICODETEXT", data, 13}});
+        meta.formats.push_back({"CF_UNICODETEXT", 13, std::move(blob), data.size(), std::nullopt});
+        return meta;
+    };
+    const std::map<std::string, Bytes, std::less<>> files{
+        {"short", unicode_text(u"A short ALPHA")},
+        {"long", unicode_text(std::u16string(300, u'z') + u" alpha")},
+        {"pinned", unicode_text(u"alpha pinned")},
+    };
+    std::deque<store::HistoryEntry> history;
+    history.push_back({entry(1, "short", files.at("short"))});
+    history.push_back({entry(2, "long", files.at("long"))});
+    store::EntryMeta pinned_item = entry(3, "pinned", files.at("pinned"));
+    pinned_item.preview.reset();  // as pinned.toml holds it
+    auto store = std::make_shared<store::Store>("data", config::make_shared_config({}), std::move(history),
+                                                store::PinnedList{store::PinnedNode{pinned_item}}, true);
+    Harness h({}, store);
+    h.blobs.files = files;
+    h.context.read_ahead.emplace();
+    h.start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((h.blobs.opened("long") == 0 || h.blobs.opened("pinned") == 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(h.matches(search_for(1, "alpha", {blob(1, "short"), blob(2, "long"), blob(3, "pinned")})),
+              (Ids{id(1), id(2), id(3)}));
+    EXPECT_EQ(h.blobs.opened("short"), 0);
+    EXPECT_EQ(h.blobs.opened("long"), 1);
+    EXPECT_EQ(h.blobs.opened("pinned"), 1);
+}
+
 // A search typed while the texts are still being read is answered at once
 // from the titles and the texts read so far, then completed as the rest is
 // read: its last answer is that of a search over fully read texts, and no
@@ -349,8 +386,11 @@ TEST(SearchWorker, AnswersGivenDuringTheReadingAreCompletedToThoseOfAFullRead) {
         {"nowhere", {}},
     };
     bool answered_early = false;
+    // Read by the worker itself, and by threads beside it.
+    for (const std::size_t threads : {0, 2})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(threads);
         Harness full(limits, store);
         full.blobs.files = files;
         EXPECT_EQ(full.matches(search_for(1, c.typed, candidates())), c.full) << "a search over fully read texts";
@@ -358,10 +398,13 @@ TEST(SearchWorker, AnswersGivenDuringTheReadingAreCompletedToThoseOfAFullRead) {
         Harness h(limits, store);
         h.blobs.files = files;
         h.context.read_ahead.emplace();
+        ReaderThreads reader_threads;
+        h.context.read_ahead->threads = threads;
+        h.context.read_ahead->start_thread = reader_threads.starter();
         // Typed as the reading begins: the first file opened sends it.
-        bool sent = false;
+        std::atomic<bool> sent = false;
         h.blobs.on_open = [&](std::string_view) {
-            if (!std::exchange(sent, true)) h.sender().send(search_for(1, c.typed, candidates()));
+            if (!sent.exchange(true)) h.sender().send(search_for(1, c.typed, candidates()));
         };
         std::vector<search::SearchResults> answers;
         for (std::size_t n = 1; answers.empty() || !answers.back().complete; ++n) {
@@ -385,7 +428,9 @@ TEST(SearchWorker, AnswersGivenDuringTheReadingAreCompletedToThoseOfAFullRead) {
                 EXPECT_TRUE(answer.unread.empty());
             }
         }
-        // Once complete, the same search is answered from what was read.
+        // Once complete, the same search is answered from what was read,
+        // and the readers' threads have ended.
+        EXPECT_TRUE(reader_threads.all_ended());
         const auto opens = h.blobs.opens;
         EXPECT_EQ(h.matches(search_for(2, c.typed, candidates())), c.full);
         for (const auto& [name, count] : opens) {

@@ -76,6 +76,27 @@ TEST(WriteFileAtomic, ReadOnlyTargetIsEitherKeptOrReplacedWhole) {
     }
 }
 
+// Written a stretch at a time, the file takes the target's place only when
+// finished; dropped before, the target stays as it was.
+TEST(AtomicFileWrite, StretchesTakeTheTargetsPlaceOnlyWhenFinished) {
+    test::TempDir dir;
+    const auto target = dir / "index.toml";
+    ASSERT_TRUE(write_file_atomic(target, "old"));
+    {
+        auto file = win::AtomicFileWrite::begin(target);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write("dropped"));
+    }
+    EXPECT_EQ(test::read_file(target), "old");
+    auto file = win::AtomicFileWrite::begin(target);
+    ASSERT_TRUE(file);
+    for (const char* stretch : {"first, ", "", "second, ", "日本語"}) ASSERT_TRUE(file->write(stretch));
+    EXPECT_EQ(test::read_file(target), "old") << "not in place before it is finished";
+    ASSERT_TRUE(file->finish());
+    EXPECT_EQ(test::read_file(target), "first, second, 日本語");
+    EXPECT_FALSE(std::filesystem::exists(dir / "index.toml.tmp"));
+}
+
 TEST(WriteFileAtomic, LargeDataArrivesWhole) {
     test::TempDir dir;
     std::string big(5 * 1024 * 1024 + 3, '\0');

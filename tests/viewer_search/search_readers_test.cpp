@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "search_fixture.hpp"
+#include "viewer_search/search_readers.hpp"
+#include "viewer_search/search_text_cache.hpp"
+
+namespace {
+
+using namespace search_test;
+
+// Everything the readers give until they have nothing left, by file name.
+std::map<std::string, std::vector<search::TextRead>> take_all(search::TextReaders& readers,
+                                                              const std::vector<search::TextJob>& jobs) {
+    std::map<uint64_t, std::string> names;
+    for (const auto& job : jobs) names[search::TextCache::file_key(job.blob)] = job.blob;
+    std::map<std::string, std::vector<search::TextRead>> out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto reads = readers.take(std::chrono::milliseconds(5));
+        if (reads.empty() && !readers.busy()) break;
+        for (auto& read : reads) out[names[read.file]].push_back(std::move(read));
+    }
+    return out;
+}
+
+// Without threads of its own the worker reads each job as it takes it, so
+// the order is seen: a search's texts before those read ahead, none twice.
+TEST(TextReaders, ASearchsTextsComeBeforeTheOthersAndNoneTwice) {
+    FakeBlobs blobs;
+    for (const char* name : {"a", "b", "c", "d"}) blobs.files[name] = unicode_text(u"Text");
+    search::TextReaders readers({blobs.opener(), 1 << 20, 0, {}, {}});
+    readers.read({{id(1), "a"}, {id(2), "b"}, {id(3), "c"}});
+    readers.read_first({{id(3), "c"}, {id(4), "d"}});
+    std::vector<std::string> order;
+    while (readers.busy()) {
+        for (const auto& read : readers.take(std::chrono::milliseconds(0))) {
+            EXPECT_EQ(read.blob.text, "text");
+            for (const char* name : {"a", "b", "c", "d"})
+                if (read.file == search::TextCache::file_key(name)) order.emplace_back(name);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "d", "a", "b"}));
+    readers.read({{id(1), "a"}});
+    readers.read({{id(2), "b"}});  // replaces what was not begun
+    EXPECT_EQ(readers.take(std::chrono::milliseconds(0)).size(), 1u);
+    EXPECT_FALSE(readers.busy());
+    EXPECT_EQ(blobs.opened("a"), 1);
+    EXPECT_EQ(blobs.opened("b"), 2);
+}
+
+// On threads every job gives one answer: the folded text, nothing for a
+// file that cannot be read, the open file for one longer than the cache
+// keeps. The threads end once nothing is left, and start again for more.
+TEST(TextReaders, ThreadsReadEveryJobOnceAndEndWhenNothingIsLeft) {
+    FakeBlobs blobs;
+    std::vector<search::TextJob> jobs;
+    for (uint8_t n = 0; n < 200; ++n) {
+        const std::string name = "b" + std::to_string(n);
+        if (n % 50 != 7) blobs.files[name] = unicode_text(n == 3 ? std::u16string(100, u'X') : u"Some TEXT");
+        jobs.push_back({id(n), name});
+    }
+    ReaderThreads threads;
+    std::atomic<int> lowered = 0;
+    search::TextReaders readers({blobs.opener(), 64, 3, threads.starter(), [&](bool background) {
+                                     if (background) ++lowered;
+                                 }});
+    readers.set_background(true);
+    readers.read(jobs);
+    const auto reads = take_all(readers, jobs);
+    ASSERT_EQ(reads.size(), jobs.size());
+    for (const auto& [name, got] : reads) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(got.size(), 1u);
+        const auto& blob = got.front().blob;
+        if (name == "b3") {
+            EXPECT_TRUE(blob.large);
+            EXPECT_FALSE(blob.text);
+        } else if (!blobs.files.contains(name)) {
+            EXPECT_FALSE(blob.large);
+            EXPECT_FALSE(blob.text);
+        } else {
+            EXPECT_EQ(blob.text, "some text");
+        }
+    }
+    EXPECT_GT(lowered, 0) << "reading ahead, the threads lower their priority";
+    EXPECT_TRUE(threads.all_ended());
+
+    readers.set_background(false);
+    readers.read({{id(1), "b1"}});
+    EXPECT_EQ(take_all(readers, {{id(1), "b1"}}).size(), 1u);
+    EXPECT_EQ(blobs.opened("b1"), 2);
+}
+
+// Reading ahead of any search leaves the program's other threads the file
+// system (Wine's server, at start-up above all): one thread reads. A search
+// that waits for texts has them read on every thread.
+TEST(TextReaders, ReadingAheadTakesOneThreadAndASearchTakesThemAll) {
+    FakeBlobs blobs;
+    std::atomic<int> open_now = 0, most_open = 0;
+    blobs.on_open = [&](std::string_view) {
+        const int now = ++open_now;
+        for (int most = most_open; now > most && !most_open.compare_exchange_weak(most, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    blobs.on_read = [&](std::string_view, int) { --open_now; };
+    std::vector<search::TextJob> jobs;
+    for (uint8_t n = 0; n < 60; ++n) {
+        const std::string name = "b" + std::to_string(n);
+        blobs.files[name] = unicode_text(u"Text");
+        jobs.push_back({id(n), name});
+    }
+    ReaderThreads threads;
+    search::TextReaders readers({blobs.opener(), 64, 3, threads.starter(), {}});
+    readers.set_background(true);
+    readers.read({jobs.begin(), jobs.begin() + 30});
+    EXPECT_EQ(take_all(readers, jobs).size(), 30u);
+    EXPECT_EQ(most_open, 1);
+
+    readers.set_background(false);
+    readers.read_first({jobs.begin() + 30, jobs.end()});
+    EXPECT_EQ(take_all(readers, jobs).size(), 30u);
+    EXPECT_GT(most_open, 1);
+    EXPECT_TRUE(threads.all_ended());
+}
+
+// The threads wait once they hold much that the worker has not taken (it
+// may be busy with a long text), and end when the readers are dropped.
+TEST(TextReaders, WhatWaitsForTheWorkerStaysBoundedAndDroppingThemEndsTheThreads) {
+    FakeBlobs blobs;
+    std::vector<search::TextJob> jobs;
+    const Bytes text = unicode_text(std::u16string(1 << 20, u'a'));  // 1 MiB folded
+    for (uint8_t n = 0; n < 24; ++n) {
+        jobs.push_back({id(n), "big" + std::to_string(n)});
+        blobs.files[jobs.back().blob] = text;
+    }
+    ReaderThreads threads;
+    {
+        search::TextReaders readers({blobs.opener(), 4 << 20, 2, threads.starter(), {}});
+        readers.read(jobs);
+        const auto opened = [&] {
+            int n = 0;
+            for (const auto& job : jobs) n += blobs.opened(job.blob);
+            return n;
+        };
+        // Until the reading stands still.
+        for (int last = -1; opened() != last && opened() < 24;) {
+            last = opened();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        EXPECT_LT(opened(), 24) << "the threads wait once 16 MiB are held for the worker";
+    }
+    EXPECT_EQ(*threads.alive, 0);
+}
+
+}  // namespace
