@@ -83,10 +83,10 @@ std::expected<void, StoreError> save_history_index_pieces(const std::filesystem:
     // Written a stretch at a time through the kept buffer: gathering the
     // whole text would take as much memory again as the pieces hold.
     constexpr std::size_t kStretch = 256 * 1024;
-    auto file = win::AtomicFileWrite::begin(data_dir / utf::widen(kHistoryIndexFile));
-    if (!file) return std::unexpected(io_error(file.error()));
     auto& kept = kept_history_text();
     std::lock_guard lock(kept.mutex);
+    auto file = win::AtomicFileWrite::begin(data_dir / utf::widen(kHistoryIndexFile));
+    if (!file) return std::unexpected(io_error(file.error()));
     kept.text.clear();
     std::expected<void, win::SystemError> written;
     const auto write_kept = [&] {
