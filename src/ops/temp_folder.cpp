@@ -49,14 +49,9 @@ std::wstring comparable_path(const std::filesystem::path& path) {
     return without_trailing_separators(std::move(text));
 }
 
-bool same_text_ignoring_case(std::wstring_view a, std::wstring_view b) {
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 // `inner` is `outer` or lies somewhere inside it.
 bool is_same_or_inside(std::wstring_view inner, std::wstring_view outer) {
-    if (inner.size() < outer.size() || !same_text_ignoring_case(inner.substr(0, outer.size()), outer)) return false;
+    if (inner.size() < outer.size() || !win::same_name(inner.substr(0, outer.size()), outer)) return false;
     if (inner.size() == outer.size()) return true;
     const wchar_t next = inner[outer.size()];
     return next == L'\\' || next == L'/' || outer.ends_with(L'\\');
@@ -134,7 +129,7 @@ std::expected<Removed, win::SystemError> remove_plain_file(const std::filesystem
         return std::unexpected(win::SystemError::last());
     if (basic.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return Removed::NotAPlainFile;
     const auto final = win::final_path_of(file.get());
-    if (!final || !same_text_ignoring_case(*final, resolved)) return Removed::NotAPlainFile;
+    if (!final || !win::same_name(*final, resolved)) return Removed::NotAPlainFile;
     if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) {
         basic.FileAttributes &= ~DWORD{FILE_ATTRIBUTE_READONLY};
         if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
@@ -188,7 +183,7 @@ bool is_plain_folder(const std::filesystem::path& folder) {
     const auto own = win::final_path(folder.native());
     const auto parent = win::final_path(folder.parent_path().native());
     return own && parent &&
-           same_text_ignoring_case(without_trailing_separators(*own),
+           win::same_name(without_trailing_separators(*own),
                                    without_trailing_separators(*parent) + L"\\" + folder.filename().native());
 }
 

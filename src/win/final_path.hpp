@@ -2,10 +2,15 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include <windows.h>
 
 namespace win {
+
+// Whether two names or paths are the same as the file system tells them
+// apart: code unit by code unit, letter case aside.
+bool same_name(std::wstring_view a, std::wstring_view b);
 
 // "\\?\C:\..." as "C:\...", "\\?\UNC\server\..." as "\\server\...".
 std::wstring without_verbatim_prefix(std::wstring path);

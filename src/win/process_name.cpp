@@ -1,5 +1,6 @@
 #include "win/process_name.hpp"
 
+#include "win/final_path.hpp"
 #include "win/unique.hpp"
 
 namespace win {
@@ -17,8 +18,7 @@ std::optional<std::wstring> process_file_name(DWORD process_id) {
 
 bool runs_program(DWORD process_id, std::wstring_view file_name) {
     const auto name = process_file_name(process_id);
-    return name && ::CompareStringOrdinal(name->data(), static_cast<int>(name->size()), file_name.data(),
-                                          static_cast<int>(file_name.size()), TRUE) == CSTR_EQUAL;
+    return name && same_name(*name, file_name);
 }
 
 }  // namespace win
