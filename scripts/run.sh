@@ -38,7 +38,7 @@ build() {
     if [ "${1:-}" != quick ]; then bash scripts/setup.sh --desktop; fi
     echo "run: building TAVIN.exe"
     if [ "${1:-}" != quick ] || [ ! -f build/windows/build.ninja ]; then cmake --preset windows >/dev/null; fi
-    cmake --build --preset windows --target TAVIN end_session -j "$(nproc)"
+    cmake --build --preset windows --target TAVIN end_session wait_for_clipboard_manager -j "$(nproc)"
     exe=$root/build/windows/bin/TAVIN.exe
     if [ -n "${TAVIN_DATA_FOLDER:-}" ]; then
         mkdir -p "$TAVIN_DATA_FOLDER"
@@ -210,6 +210,9 @@ keep_desktop() {
     xvfb_pid=$virtual_display_pid
     start_vnc_server
     wine_prefix_ready
+    # Before the desktop: a program that ends on it starts the second that
+    # Wine waits before it closes a desktop left without programs.
+    replace_interface_font
     start_wine_desktop 1920x1080 "$log" || exit 1
     desktop_window=$(xdotool search --name "^$wine_desktop_name - Wine desktop\$" | head -n1)
     write_record "$DISPLAY" "${vnc_port:--}"
@@ -224,7 +227,6 @@ keep_desktop() {
      programs on it are asked to end. Ending TAVIN alone (its icon's menu,
      "終了") leaves the desktop to the other programs on it.
 TEXT
-    replace_interface_font
     run_tavin
     if [ -n "$tavin_status" ]; then
         echo "run: TAVIN ended (exit code $tavin_status). The desktop stays while other programs run on it;"

@@ -99,12 +99,34 @@ start_wine_desktop() {
     rm -f "$reg"
     setsid wine explorer "/desktop=$wine_desktop_name,$size" </dev/null >>"$log" 2>&1 &
     wine_desktop_pid=$!
+    local up=0
     for _ in $(seq 300); do
-        xdotool search --name "^$wine_desktop_name - Wine desktop\$" >/dev/null 2>&1 && return 0
+        xdotool search --name "^$wine_desktop_name - Wine desktop\$" >/dev/null 2>&1 && up=1 && break
         sleep 0.1
     done
-    echo "Wine's desktop did not start (see $log)" >&2
-    return 1
+    if [ "$up" -eq 0 ]; then
+        echo "Wine's desktop did not start (see $log)" >&2
+        return 1
+    fi
+    wait_for_clipboard_manager "$log"
+}
+
+# A desktop is ready once Wine's clipboard manager runs on it: the manager
+# empties the clipboard as it starts, and on a desktop started beside the
+# prefix's default one (which the first Wine program of a session starts) it
+# starts only once that one has gone, a second or so later. What a program
+# wrote to the clipboard before then would be lost. Says so and returns 1
+# when it did not start within 30 s.
+wait_for_clipboard_manager() {
+    local log=$1 tool=$root/build/windows/bin/wait_for_clipboard_manager.exe
+    if [ ! -f "$tool" ]; then
+        echo "wine: $tool is not built; the clipboard may be emptied once after the desktop starts" >&2
+        return 0
+    fi
+    if ! wine "$tool" 30 </dev/null >>"$log" 2>&1; then
+        echo "wine: Wine's clipboard manager did not start on the desktop within 30 s (see $log)" >&2
+        return 1
+    fi
 }
 
 stop_wine_desktop() {
@@ -196,6 +218,7 @@ wine_session() {
         forget_wine_desktop
         if [ -f "$keeper" ]; then
             start_session_keeper "$keeper" "$log" "${keeper_args[@]}" || exit 1
+            wait_for_clipboard_manager "$log" || exit 1
         else
             echo "wine_session: $keeper is not built; test times may include Wine's start-up" >&2
         fi

@@ -10,6 +10,7 @@
 
 #include "e2e/tavin_process.hpp"
 #include "utf/wide.hpp"
+#include "win/random.hpp"
 
 namespace e2e {
 
@@ -136,11 +137,11 @@ bool KeysUnderway::wait() {
 
 namespace {
 
-// A Unix path for a file that a shell of ours writes, new for each call.
+// A Unix path for a file that a shell of ours writes, new for each call. Two
+// Wine servers (the shared session's and the desktop's) number their
+// processes alike, so a process id would not keep their tests' files apart.
 std::wstring unix_temp_file(std::wstring_view kind) {
-    static int files = 0;
-    return L"/tmp/tavin-" + std::wstring(kind) + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-           std::to_wstring(++files);
+    return L"/tmp/tavin-" + std::wstring(kind) + L"-" + utf::widen(win::uuid_text(win::new_uuid_v4()));
 }
 
 // Wine gives no handle to wait on a Unix program, so a file that the shell
