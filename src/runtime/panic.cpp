@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "runtime/log_line.hpp"
+
 namespace app {
 
 void panic(const std::string& message, std::source_location where) { throw Panic(message, where); }
@@ -37,7 +39,7 @@ uint64_t unix_seconds_from_file_time(uint64_t file_time) {
 
 std::string panic_log_line(uint64_t unix_seconds, const PanicInfo& info) {
     const auto location = fmt::format("{}:{}:{}", info.file, info.line, info.column);
-    return fmt::format("[{}] panic at {}: {}\n", unix_seconds, location, info.message);
+    return stamped_log_line(unix_seconds, fmt::format("panic at {}: {}", location, info.message));
 }
 
 std::string panic_report_text(const PanicInfo& info) {

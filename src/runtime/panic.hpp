@@ -39,7 +39,8 @@ PanicInfo describe_panic(std::exception_ptr fault, std::source_location fallback
 // for times before 1970.
 uint64_t unix_seconds_from_file_time(uint64_t file_time);
 
-// "[{seconds}] panic at {file}:{line}:{column}: {message}\n".
+// "[{seconds}] panic at {file}:{line}:{column}: {message}\n", on one line
+// (stamped_log_line).
 std::string panic_log_line(uint64_t unix_seconds, const PanicInfo& info);
 
 // The report on standard error that precedes the log line.

@@ -1,19 +1,14 @@
 #include "runtime/shutdown_log.hpp"
 
-#include <fmt/format.h>
-
 #include "runtime/data_folder.hpp"
 #include "runtime/log_file.hpp"
+#include "runtime/log_line.hpp"
 #include "utf/stderr_line.hpp"
 
 namespace app {
 
-std::string shutdown_log_line(uint64_t unix_seconds, std::string_view text) {
-    return fmt::format("[{}] {}\n", unix_seconds, text);
-}
-
 void append_shutdown_log(const std::filesystem::path& folder, std::string_view text) {
-    append_to_file(folder / L"shutdown.log", shutdown_log_line(unix_seconds_now(), text));
+    append_to_file(folder / L"shutdown.log", stamped_log_line(unix_seconds_now(), text));
 }
 
 void record_unfinished(std::string_view text) {

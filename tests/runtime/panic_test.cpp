@@ -71,6 +71,8 @@ TEST(Panic, ThePlaceIsThePathInTheSourceTree) {
 TEST(Panic, LogLineForm) {
     const app::PanicInfo info{"src/x.cpp", 12, 5, "boom"};
     EXPECT_EQ(app::panic_log_line(1704067200, info), "[1704067200] panic at src/x.cpp:12:5: boom\n");
+    const app::PanicInfo lines{"src/x.cpp", 3, 1, "first\nsecond"};
+    EXPECT_EQ(app::panic_log_line(7, lines), "[7] panic at src/x.cpp:3:1: first second\n") << "one line per panic";
 }
 
 }  // namespace
