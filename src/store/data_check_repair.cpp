@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "store/blob_files.hpp"
@@ -28,6 +30,11 @@ std::expected<void, win::SystemError> remove_data_file(const std::filesystem::pa
     const win::SystemError error = win::SystemError::last();
     if (win::file_access::is_not_found(error.code())) return {};
     return std::unexpected(error);
+}
+
+template <typename Found>
+uint64_t approved_count(const RepairApproval& approval, const std::vector<Found>& found) {
+    return static_cast<uint64_t>(std::ranges::count_if(found, [&](const Found& f) { return approval.approves(f); }));
 }
 
 void count_deleted_file(RepairReport& report, uint64_t size) {
@@ -201,6 +208,8 @@ std::expected<RepairReport, StoreOpError> repair_after_scan(Store& store, Delete
 
     const RepairApproval approval(approved);
     RepairReport report;
+    report.files_approved = approved_count(approval, fresh.unreferenced_files) + approved_count(approval, fresh.temp_files);
+    report.items_approved = approved_count(approval, fresh.missing_data);
     if (!delete_unreferenced_files(store, approval, fresh, report) || !delete_temp_files(store, approval, fresh, report)) {
         report.stopped = true;
         return report;

@@ -68,6 +68,10 @@ struct RepairReport {
     uint64_t bytes_deleted = 0;   // their sizes as scanned, saturating
     uint64_t items_removed = 0;   // history entries and pinned items
     bool stopped = false;         // the store began to close and the repair ended early
+    // What the repair set out to do: the approved files and items that the
+    // fresh scan found too, so that an early end can say what it left.
+    uint64_t files_approved = 0;
+    uint64_t items_approved = 0;
 
     friend bool operator==(const RepairReport&, const RepairReport&) = default;
 };

@@ -190,7 +190,12 @@ TEST_F(DataCheck, PartialApprovalRemovesOnlyWhatBothReportsHold) {
     const auto repaired = store::repair_data(store_, approved);
 
     ASSERT_TRUE(repaired) << store::display(repaired.error());
-    EXPECT_EQ(*repaired, (RepairReport{.files_deleted = 2, .bytes_deleted = 6 + 3, .items_removed = 1}));
+    EXPECT_EQ(*repaired, (RepairReport{.files_deleted = 2,
+                                       .bytes_deleted = 6 + 3,
+                                       .items_removed = 1,
+                                       .files_approved = 2,
+                                       .items_approved = 1}))
+        << "what both reports hold is what the repair set out to do";
     EXPECT_EQ(revision(), revision_before + 1);
     // The removed item's own file went; the file it shares with history 1 stayed.
     EXPECT_FALSE(has_blob(blob(11, 0)));
@@ -214,7 +219,11 @@ TEST_F(DataCheck, FullApprovalLeavesOnlyTheUnexpectedFiles) {
     const auto repaired = store::repair_data(store_, scan_ok());
 
     ASSERT_TRUE(repaired) << store::display(repaired.error());
-    EXPECT_EQ(*repaired, (RepairReport{.files_deleted = 4, .bytes_deleted = 6 + 7 + 5 + 3, .items_removed = 2}));
+    EXPECT_EQ(*repaired, (RepairReport{.files_deleted = 4,
+                                       .bytes_deleted = 6 + 7 + 5 + 3,
+                                       .items_removed = 2,
+                                       .files_approved = 4,
+                                       .items_approved = 2}));
     EXPECT_FALSE(has_blob(blob(2, 0)));
     EXPECT_FALSE(has_blob(blob(11, 0)));
     for (const auto& kept : {blob(1, 0), blob(1, 1, BlobEnding::Webp), upper(blob(3, 0)), blob(12, 0)})
@@ -293,7 +302,8 @@ TEST_F(DataCheck, ClosingStopsTheRepairBeforeItDeletesAnything) {
         EXPECT_EQ(error_kind(store::scan_data(*store_, *op->pending)), StoreOpError::Kind::Closed);
         const auto repaired = store::repair_after_scan(*store_, op->pending, *fresh, *fresh);
         ASSERT_TRUE(repaired);
-        EXPECT_EQ(*repaired, RepairReport{.stopped = true});
+        // Set out to delete 4 files and take 2 items off the lists; did none.
+        EXPECT_EQ(*repaired, (RepairReport{.stopped = true, .files_approved = 4, .items_approved = 2}));
     });
     closer.join();
     // Closing rewrote history.toml (through history.toml.tmp) from memory,
