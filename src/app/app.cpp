@@ -16,6 +16,7 @@ App::~App() {
     ops_thread.reset();
     ops_ledger.reset();
     ops_backlog.reset();
+    choice_ledger.reset();
     pictures.reset();
     last_tree.reset();
     search_text.clear();

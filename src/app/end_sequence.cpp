@@ -24,13 +24,34 @@ void move_earlier(std::optional<EndClock::time_point>& deadline, EndClock::time_
 
 std::string not_done(ActionKind piece) { return fmt_action_failed(ActionFailed{piece, "終了までに行えませんでした"}); }
 
-std::optional<Thread>* capture_thread(App& app) {
-    if (!app.background || !app.background->watcher.capture_thread) return nullptr;
-    return &app.background->watcher.capture_thread;
-}
+void name_not_done(ActionKind piece) { record_unfinished(not_done(piece)); }
 
-WorkLedger* capture_ledger(App& app) {
-    return app.background ? app.background->watcher.capture_ledger.get() : nullptr;
+// How often a wait looks again at a piece under way on a thread that is no
+// worker of its own (the pop-up menu's choice on the hot-key thread).
+constexpr std::chrono::milliseconds kFinishingPoll{20};
+
+// A thread whose pieces of work the end keeps account of.
+struct Account {
+    WorkLedger* ledger = nullptr;  // none: only its thread is waited for
+    // The worker's thread, waited for by the end; none for the hot-key
+    // thread, which is stopped with the windows (its piece is waited for).
+    std::optional<Thread>* thread = nullptr;
+    bool* stuck = nullptr;  // in a piece it will never carry out, so not waited for
+    // A committed piece still finishing after the save is named as not
+    // confirmed (a copy that had reached the history is in the save).
+    bool names_unsettled = true;
+    std::optional<Backlog<ops::OpRequest>>* backlog = nullptr;  // what it never took
+};
+
+// In the order in which the end names what they leave undone.
+std::vector<Account> accounts(App& app) {
+    std::vector<Account> all;
+    all.push_back({app.ops_ledger.get(), &app.ops_thread, &app.ending.ops_stuck, true, &app.ops_backlog});
+    if (app.background)
+        all.push_back({app.background->watcher.capture_ledger.get(), &app.background->watcher.capture_thread,
+                       &app.ending.capture_stuck, false});
+    if (app.choice_ledger) all.push_back({app.choice_ledger.get(), nullptr, &app.ending.choice_stuck});
+    return all;
 }
 
 // Nothing new is taken: the actions worker's channel is closed (what it
@@ -44,19 +65,29 @@ void stop_taking_work(App& app) {
     if (app.background) ask_capture_to_finish(app.background->watcher);
 }
 
-// Waits until the workers (those `wanted`) have ended or the deadline has
-// passed. The App is looked at afresh after every step: a session end
-// served meanwhile may have collected a thread or moved the deadline.
-template <typename Deadline, typename Wanted>
-void wait_for_workers(App& app, Deadline deadline, Wanted wanted) {
+// Waits until the workers have ended and no piece on another thread is
+// finishing, or the deadline has passed; with `unstuck_only`, not for those
+// in a piece they will never carry out. The App is looked at afresh after
+// every step: a session end served meanwhile may have collected a thread or
+// moved the deadline.
+template <typename Deadline>
+void wait_for_workers(App& app, Deadline deadline, bool unstuck_only) {
     for (;;) {
         std::vector<std::optional<Thread>*> slots;
-        if (app.ops_thread && wanted(false)) slots.push_back(&app.ops_thread);
-        if (auto* capture = capture_thread(app); capture && wanted(true)) slots.push_back(capture);
-        if (slots.empty()) return;
+        bool finishing = false;
+        for (const auto& account : accounts(app)) {
+            if (unstuck_only && *account.stuck) continue;
+            if (account.thread) {
+                if (*account.thread) slots.push_back(account.thread);
+            } else if (account.ledger && account.ledger->finishing()) {
+                finishing = true;
+            }
+        }
+        if (slots.empty() && !finishing) return;
         std::vector<HANDLE> handles;
         for (auto* slot : slots) handles.push_back((*slot)->handle());
-        const WaitStep step = wait_step(handles, deadline());
+        const auto until = deadline();
+        const WaitStep step = wait_step(handles, finishing ? std::min(until, EndClock::now() + kFinishingPoll) : until);
         switch (step.kind) {
         case WaitStep::Kind::Signalled:
             (*slots[step.index])->join();
@@ -65,6 +96,8 @@ void wait_for_workers(App& app, Deadline deadline, Wanted wanted) {
         case WaitStep::Kind::Again:
             break;
         case WaitStep::Kind::TimedOut:
+            if (EndClock::now() >= until) return;
+            break;
         case WaitStep::Kind::Failed:
             return;
         }
@@ -83,21 +116,15 @@ void stop_workers(App& app) {
     if (app.ending.stopped) return;
     app.ending.stopped = true;
     std::vector<std::string> named;
-    if (app.ops_ledger) {
-        const auto standing = app.ops_ledger->stop();
-        if (standing.uncommitted) {
+    for (const auto& account : accounts(app)) {
+        if (const auto standing = account.ledger ? account.ledger->stop() : WorkLedger::Standing{};
+            standing.uncommitted) {
             named.push_back(not_done(*standing.uncommitted));
-            app.ending.ops_stuck = true;
+            *account.stuck = true;
         }
-    }
-    if (app.ops_backlog) {
-        for (const auto& request : app.ops_backlog->take_all())
-            named.push_back(not_done(ops::failure_action(ops::op_kind(request))));
-    }
-    if (auto* ledger = capture_ledger(app)) {
-        if (const auto standing = ledger->stop(); standing.uncommitted) {
-            named.push_back(not_done(*standing.uncommitted));
-            app.ending.capture_stuck = true;
+        if (account.backlog && *account.backlog) {
+            for (const auto& request : (*account.backlog)->take_all())
+                named.push_back(not_done(ops::failure_action(ops::op_kind(request))));
         }
     }
     // No operation begins any more either, so a piece that goes on towards
@@ -107,20 +134,19 @@ void stop_workers(App& app) {
     name_all(named);
 }
 
-// What a worker took after it was stopped and so dropped. A worker that
-// was in a piece it will never carry out may be stuck there, so it is not
-// waited for; the others take no more than the rest of the deadline.
+// What a worker took after it was stopped and so dropped. A thread that was
+// in a piece it will never carry out may be stuck there, so it is not
+// waited for; the others take no more than the rest of the deadline. What
+// is taken later still is named as it is dropped.
 void name_dropped(App& app) {
-    wait_for_workers(
-        app, [&] { return *app.ending.until; },
-        [&](bool capture) { return capture ? !app.ending.capture_stuck : !app.ending.ops_stuck; });
+    wait_for_workers(app, [&] { return *app.ending.until; }, true);
     if (app.ending.named_dropped) return;
     app.ending.named_dropped = true;
     std::vector<std::string> named;
-    if (app.ops_ledger)
-        for (const auto piece : app.ops_ledger->take_dropped()) named.push_back(not_done(piece));
-    if (auto* ledger = capture_ledger(app))
-        for (const auto piece : ledger->take_dropped()) named.push_back(not_done(piece));
+    for (const auto& account : accounts(app)) {
+        if (!account.ledger) continue;
+        for (const auto piece : account.ledger->take_dropped(name_not_done)) named.push_back(not_done(piece));
+    }
     name_all(named);
 }
 
@@ -150,13 +176,17 @@ std::optional<std::string> save_history(App& app) {
     return std::nullopt;
 }
 
-// A request that had made its first lasting change but not ended by the
-// deadline (its end was not waited for any longer): whether it is complete
-// cannot be known. A copy that had reached the history is in the save.
-void name_unfinished(App& app) {
-    if (!app.ops_thread || !app.ops_ledger) return;
-    if (const auto piece = app.ops_ledger->finishing())
-        record_unfinished(fmt_action_failed(ActionFailed{*piece, "終了までに終わったか確かめられませんでした"}));
+// A piece that had made its first lasting change: one that the stop cut
+// short says what it did and left; one that had not ended by the deadline
+// (its end was not waited for any longer) cannot be known to be complete.
+void name_unsettled(App& app) {
+    for (const auto& account : accounts(app)) {
+        if (!account.ledger || !account.names_unsettled) continue;
+        const auto unsettled = account.ledger->take_unsettled();
+        if (!unsettled) continue;
+        record_unfinished(fmt_action_failed(
+            ActionFailed{unsettled->piece, unsettled->cut_short.value_or("終了までに終わったか確かめられませんでした")}));
+    }
 }
 
 void empty_picture_folder(App& app) {
@@ -173,14 +203,14 @@ void run_end(App& app, EndKind kind, const EndLimits& limits) {
     move_earlier(app.ending.until, now + limits.whole);
 
     stop_taking_work(app);
-    wait_for_workers(app, [&] { return *app.ending.work_until; }, [](bool) { return true; });
+    wait_for_workers(app, [&] { return *app.ending.work_until; }, false);
     stop_workers(app);
     name_dropped(app);
     std::optional<std::string> failure;
     if (!app.ending.saved) {
         app.ending.saved = true;
         failure = save_history(app);
-        name_unfinished(app);
+        name_unsettled(app);
     }
     empty_picture_folder(app);
     // Last: the quit's box waits for the user.

@@ -34,6 +34,7 @@ struct EndState {
     bool stopped = false;        // the workers stopped, what they will never do named
     bool ops_stuck = false;      // the actions worker was then in a request it will never carry out
     bool capture_stuck = false;  // the capture worker likewise
+    bool choice_stuck = false;   // the pop-up menu's choice likewise
     bool named_dropped = false;  // what they took and dropped since, named
     bool saved = false;          // the history saved, or tried
     bool pictures_done = false;  // the picture folder emptied

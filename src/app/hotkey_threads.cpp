@@ -41,6 +41,8 @@ std::optional<HotkeyThreadHandle> start_hotkey_thread(App& app, std::shared_ptr<
     auto start = std::make_shared<hotkey::HotkeyStart>(hotkey::HotkeyStart{
         std::move(events), std::move(reply), app.config, app.store, std::move(clipboard), wake_callback(viewer)});
     start->notices = app.notice_sink;
+    app.choice_ledger = std::make_shared<WorkLedger>();
+    start->choices = app.choice_ledger;
     auto thread = start_thread("", [start] { hotkey::run_hotkey_thread(std::move(*start)); });
     if (!thread) panic(fmt::format("ホットキーのスレッドを起動できない（{}）", thread.error().code()));
     start.reset();

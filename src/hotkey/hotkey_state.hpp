@@ -19,6 +19,7 @@
 #include "hotkey/thread_events.hpp"
 #include "runtime/channel.hpp"
 #include "runtime/notice_queue.hpp"
+#include "runtime/work_ledger.hpp"
 #include "store/store.hpp"
 
 namespace hotkey {
@@ -56,6 +57,7 @@ struct HotkeyState {
     bool front_taken = false;                 // another window took the front from the menu
     MenuRunner run_menu;
     std::optional<app::NoticeSink> notices;
+    std::shared_ptr<app::WorkLedger> choices;  // the choice carried out, as the end of the program sees it
 };
 
 // Sends an event to the application and wakes it; an application that has

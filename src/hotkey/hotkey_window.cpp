@@ -33,7 +33,8 @@ public:
                  .clipboard = std::move(start.clipboard),
                  .wake = std::move(start.wake),
                  .run_menu = std::move(start.run_menu),
-                 .notices = std::move(start.notices)} {}
+                 .notices = std::move(start.notices),
+                 .choices = std::move(start.choices)} {}
 
     HotkeyState& state() { return state_; }
 

@@ -36,6 +36,7 @@ struct HotkeyStart {
     app::WakeCallback wake;  // posts the wake message to the viewer
     MenuRunner run_menu = show_popup_menu;
     std::optional<app::NoticeSink> notices;  // where a failed choice is told to the user
+    std::shared_ptr<app::WorkLedger> choices;  // the choices carried out, for the end of the program
 };
 
 // Body of the hot-key thread: makes the window, registers the hot key and

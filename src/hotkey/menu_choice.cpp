@@ -21,14 +21,16 @@ std::expected<std::vector<store::StoredFormat>, store::StoreOpError> load_chosen
     return std::move(loaded->formats);
 }
 
-}  // namespace
+bool closing(const store::StoreOpError& error) { return error.kind == store::StoreOpError::Kind::Closed; }
 
-void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps) {
+void write_and_paste(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps) {
     auto formats = load_chosen(context, chosen);
     if (!formats) {
-        const std::string detail = store::display(formats.error());
-        utf::write_stderr_line(fmt::format("メニュー選択エントリの読み込みに失敗: {}", detail));
-        if (steps.failed) steps.failed(detail);
+        if (!closing(formats.error())) {
+            const std::string detail = store::display(formats.error());
+            utf::write_stderr_line(fmt::format("メニュー選択エントリの読み込みに失敗: {}", detail));
+            if (steps.failed) steps.failed(detail);
+        }
         steps.restore_focus();
         return;
     }
@@ -40,15 +42,29 @@ void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, c
     {
         auto guard = store::begin_op(context.store);
         if (!guard) return;
-        auto written = ops::write_entry_formats(*context.clipboard, std::move(*formats), chosen.pinned, send_settings);
+        const auto go_ahead = [&] { return !context.ledger || context.ledger->commit(); };
+        auto written =
+            ops::write_entry_formats_if(*context.clipboard, std::move(*formats), chosen.pinned, send_settings, go_ahead);
         if (!written) {
             utf::write_stderr_line(fmt::format("クリップボードへの書き込みに失敗: {}", written.error()));
             if (steps.failed) steps.failed(fmt::format("{}", written.error()));
             return;
         }
+        if (!*written) return;
     }
     if (!chosen.shift && focus_ok && auto_paste) steps.auto_paste();
     steps.wake();
+}
+
+}  // namespace
+
+void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps) {
+    if (context.ledger && !context.ledger->begin(app::ActionKind::SendToClipboard)) {
+        steps.restore_focus();
+        return;
+    }
+    write_and_paste(context, chosen, steps);
+    if (context.ledger) context.ledger->finish();
 }
 
 }  // namespace hotkey

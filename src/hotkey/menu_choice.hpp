@@ -6,6 +6,7 @@
 
 #include "clipboard/clipboard_window.hpp"
 #include "config/shared_config.hpp"
+#include "runtime/work_ledger.hpp"
 #include "store/entry_id.hpp"
 #include "store/store.hpp"
 
@@ -19,6 +20,10 @@ struct ChoiceContext {
     std::shared_ptr<store::Store> store;
     std::shared_ptr<config::SharedConfig> config;
     std::shared_ptr<clipboard::ClipboardWindow> clipboard;
+    // The choice as the end of the program sees it: a send to the clipboard
+    // that begins when the entry is chosen and makes its first lasting
+    // change when it writes (the paste follows the write).
+    std::shared_ptr<app::WorkLedger> ledger;
 };
 
 struct ChosenEntry {
@@ -38,8 +43,10 @@ struct ChoiceSteps {
     std::function<void(std::string detail)> failed;
 };
 
-// Failures go to standard error and to `failed`; a store closed just before
-// the write writes nothing and says nothing (the program is ending).
+// Failures go to standard error and to `failed`. Once the program has begun
+// to end (the ledger stopped, the store closed), a choice that has not
+// written yet writes and pastes nothing and says nothing more: the end
+// names it.
 void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps);
 
 }  // namespace hotkey

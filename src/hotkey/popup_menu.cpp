@@ -104,7 +104,7 @@ void show_popup_menu(HWND window, HotkeyState& state, bool from_key, MenuKind ki
         return;
     }
     const MenuEntry& entry = content.entries[choice - 1];
-    const ChoiceContext context{state.store, state.config, state.clipboard};
+    const ChoiceContext context{state.store, state.config, state.clipboard, state.choices};
     carry_out_choice(context, {entry.id, entry.source == kSourcePinned, ctrl, shift},
                      {give_back,
                       [&] {

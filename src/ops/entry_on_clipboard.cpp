@@ -37,14 +37,6 @@ SendSettings read_send_settings(const config::SharedConfig& config) {
     return config.read([](const config::Config& c) { return SendSettings{c.history.delete_on_send, c.tools.text}; });
 }
 
-std::expected<void, clipboard::ClipboardWriteError> write_entry_formats(clipboard::ClipboardWindow& window,
-                                                                        std::vector<store::StoredFormat> formats,
-                                                                        bool pinned, const SendSettings& settings) {
-    const auto written = write_entry_formats_if(window, std::move(formats), pinned, settings, [] { return true; });
-    if (!written) return std::unexpected(written.error());
-    return {};
-}
-
 std::expected<bool, clipboard::ClipboardWriteError> write_entry_formats_if(
     clipboard::ClipboardWindow& window, std::vector<store::StoredFormat> formats, bool pinned,
     const SendSettings& settings, const std::function<bool()>& go_ahead) {

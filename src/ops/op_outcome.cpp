@@ -22,4 +22,19 @@ std::optional<app::ActionFailed> failure_notice(OpKind kind, const store::OpOutc
     return app::ActionFailed{failure_action(kind), outcome.text};
 }
 
+std::string repair_cut_short_text(const store::RepairReport& report) {
+    const auto left = [](uint64_t approved, uint64_t done) { return approved > done ? approved - done : 0; };
+    std::string text = "終了までに終えられませんでした（";
+    if (report.files_approved > 0 || report.items_approved == 0) {
+        text += fmt::format("消すと決めたファイル {} 件のうち {} 件を消し、{} 件を残しました", report.files_approved,
+                            report.files_deleted, left(report.files_approved, report.files_deleted));
+        if (report.items_approved > 0) text += "。";
+    }
+    if (report.items_approved > 0) {
+        text += fmt::format("一覧から消すと決めた項目 {} 件のうち {} 件を消し、{} 件を残しました", report.items_approved,
+                            report.items_removed, left(report.items_approved, report.items_removed));
+    }
+    return text + "）";
+}
+
 }  // namespace ops

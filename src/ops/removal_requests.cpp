@@ -8,6 +8,7 @@
 #include "clipboard/write_error.hpp"
 #include "clipboard/write_formats.hpp"
 #include "ops/image_jobs.hpp"
+#include "ops/op_outcome.hpp"
 #include "ops/temp_folder.hpp"
 #include "store/blob_references.hpp"
 #include "store/data_check_repair.hpp"
@@ -144,6 +145,9 @@ OpResult scan_data(OpsContext& context) {
 OpResult repair_data(OpsContext& context, const store::DataCheckReport& report) {
     auto repaired = store::repair_data(context.store, report, [&] { return go_ahead(context); });
     if (!repaired) return from_store_error(repaired.error());
+    // Only the end of the program stops a repair: it names what was left.
+    if (repaired->stopped && context.ledger && context.ledger->cut_short(repair_cut_short_text(*repaired)))
+        return std::nullopt;
     app::post_notice(context.notices, app::DataDeleteResult{std::move(*repaired)});
     return std::nullopt;
 }

@@ -5,20 +5,36 @@
 namespace app {
 
 bool WorkLedger::begin(ActionKind piece) {
-    std::lock_guard lock(mutex_);
-    if (stopped_) {
-        dropped_.push_back(piece);
-        return false;
+    Namer late;
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopped_) {
+            running_ = piece;
+            committed_ = false;
+            return true;
+        }
+        if (!name_later_) {
+            dropped_.push_back(piece);
+            return false;
+        }
+        late = name_later_;
     }
-    running_ = piece;
-    committed_ = false;
-    return true;
+    late(piece);
+    return false;
 }
 
 bool WorkLedger::commit() {
     std::lock_guard lock(mutex_);
     if (stopped_) return false;
     committed_ = true;
+    return true;
+}
+
+bool WorkLedger::cut_short(std::string account) {
+    std::lock_guard lock(mutex_);
+    if (!stopped_) return false;
+    // Once the end has said it cannot confirm the piece, that stands.
+    if (!settled_ && running_ && committed_) cut_short_ = Unsettled{*running_, std::move(account)};
     return true;
 }
 
@@ -35,14 +51,23 @@ WorkLedger::Standing WorkLedger::stop() {
     return committed_ ? Standing{std::nullopt, running_} : Standing{running_, std::nullopt};
 }
 
-std::vector<ActionKind> WorkLedger::take_dropped() {
+std::vector<ActionKind> WorkLedger::take_dropped(Namer later) {
     std::lock_guard lock(mutex_);
+    name_later_ = std::move(later);
     return std::exchange(dropped_, {});
 }
 
-std::optional<ActionKind> WorkLedger::finishing() const {
+bool WorkLedger::finishing() const {
     std::lock_guard lock(mutex_);
-    if (running_ && committed_) return running_;
+    return running_ && committed_;
+}
+
+std::optional<WorkLedger::Unsettled> WorkLedger::take_unsettled() {
+    std::lock_guard lock(mutex_);
+    if (settled_) return std::nullopt;
+    settled_ = true;
+    if (cut_short_) return std::exchange(cut_short_, std::nullopt);
+    if (running_ && committed_) return Unsettled{*running_, std::nullopt};
     return std::nullopt;
 }
 

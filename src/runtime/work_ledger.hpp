@@ -1,30 +1,41 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/action_kind.hpp"
 
 namespace app {
 
-// What a worker thread is carrying out, as the end of the program sees it.
-// The worker marks each piece of work when it takes it, and again just
-// before the piece's first lasting effect (a change of the history, a file
-// written, the clipboard emptied). The end stops the worker at its deadline;
+// What a thread is carrying out, as the end of the program sees it: a
+// worker's requests, the capture, the pop-up menu's choice. The thread marks
+// each piece of work when it takes it, and again just before the piece's
+// first lasting effect (a change of the history, a file written, the
+// clipboard written or emptied). The end stops the ledger at its deadline;
 // from then on no piece begins and none reaches its first lasting effect. So
 // a piece is either carried out (it got that far before the stop) or never
-// (the end names it), and never both. A piece is named by the title of its
-// failed action.
+// (the end names it), and never both. A piece whose work is many lasting
+// effects in a row (the data repair) may be cut short by the end after its
+// first: it then says what it did and what it left, and the end names that.
+// A piece is named by the title of its failed action.
 class WorkLedger {
 public:
-    // The worker, for each piece it takes. False once the end has stopped
-    // it: the piece is dropped and kept for the end to name.
+    using Namer = std::function<void(ActionKind)>;
+
+    // The thread, for each piece it takes. False once the end has stopped
+    // it: the piece is dropped, for the end to name.
     bool begin(ActionKind piece);
     // Just before the piece's first lasting effect. False once the end has
-    // stopped the worker: the piece must end without any (the end has named
-    // it already).
+    // stopped it: the piece must end without any (the end has named it
+    // already).
     bool commit();
+    // A committed piece that ended early because the end stopped it: what it
+    // did and what it left, for the end to name in its place. False when the
+    // end has not stopped the ledger: the piece reports as it always does.
+    bool cut_short(std::string account);
     // The piece has ended, however it ended.
     void finish();
 
@@ -34,18 +45,31 @@ public:
     };
     // The end: no piece begins or commits after this. What was under way.
     Standing stop();
-    // The end, after stop(): the pieces the worker took and dropped since,
-    // once each.
-    std::vector<ActionKind> take_dropped();
-    // The piece still finishing after it committed, if any.
-    std::optional<ActionKind> finishing() const;
+    // The end, after stop(): the pieces taken and dropped since, once each.
+    // A piece taken later still is named at once by `later`, on the thread
+    // that took it.
+    std::vector<ActionKind> take_dropped(Namer later = {});
+    // Whether a committed piece is still under way.
+    bool finishing() const;
+
+    // What is left to say of a committed piece once the end has saved.
+    struct Unsettled {
+        ActionKind piece;
+        std::optional<std::string> cut_short;  // its own account; none while it is still finishing
+    };
+    // The end, once: a piece cut short, or one still finishing (which it can
+    // then not confirm; whatever the piece says later is not heard).
+    std::optional<Unsettled> take_unsettled();
 
 private:
     mutable std::mutex mutex_;
     bool stopped_ = false;
+    bool settled_ = false;  // the end has taken what was left to say
     std::optional<ActionKind> running_;
     bool committed_ = false;
+    std::optional<Unsettled> cut_short_;
     std::vector<ActionKind> dropped_;
+    Namer name_later_;
 };
 
 }  // namespace app

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include "runtime/data_folder.hpp"
 #include "runtime/thread.hpp"
 #include "runtime/window_fault.hpp"
+#include "store/blob_names.hpp"
+#include "store/data_check_scan.hpp"
 #include "store/live_store_helpers.hpp"
 #include "support/temp_dir.hpp"
 #include "support/wait.hpp"
@@ -207,6 +211,48 @@ TEST_F(EndTest, ASessionEndDuringAQuitTakesItsSequenceOverWithinItsLimit) {
     EXPECT_EQ(named_by_then, kScanDeletePinNamed);
     EXPECT_NE(history_by_then.find(kept->id.text()), std::string::npos) << history_by_then;
     EXPECT_EQ(logged(), kScanDeletePinNamed) << "named once";
+}
+
+// The end comes while the data repair deletes some hundreds of approved
+// files: the repair stops between two of them, and the end names how many it
+// removed and how many it left, as the folder bears out, and nothing else.
+TEST_F(EndTest, ARepairCutShortNamesHowManyOfTheApprovedFilesItRemovedAndLeft) {
+    constexpr size_t kApproved = 600;
+    for (size_t n = 0; n < kApproved; ++n)
+        test::write_file(live_test::blob_path(dir.path(), store::blob_file_name(store::new_entry_id(), 0, store::BlobEnding::Bin)),
+                         "stray");
+    const auto approved = [&] {
+        auto op = store::begin_op_with_deletes(app->store);
+        EXPECT_TRUE(op);
+        return store::scan_data(*app->store, *op->pending);
+    }();
+    ASSERT_TRUE(approved);
+    ASSERT_EQ(approved->unreferenced_files.size(), kApproved);
+    app::start_actions_worker(*app, std::make_shared<clipboard::ClipboardWindow>(), *app->notice_sink);
+    ASSERT_TRUE(app::send_op(*app, ops::RepairData{*approved}));
+    // The repair has scanned again and begins to delete: the end comes at
+    // once (looked for without a pause, the files go quickly).
+    ::testing::internal::CaptureStderr();
+    const auto given_up = Clock::now() + 30s;
+    while (!app->ops_ledger->finishing() && Clock::now() < given_up) std::this_thread::yield();
+    if (!app->ops_ledger->finishing()) {
+        (void)::testing::internal::GetCapturedStderr();
+        FAIL() << "the repair never began to delete";
+    }
+    app::begin_shutdown(*app, nullptr, false);
+    app::run_end(*app, app::EndKind::Quit, {0ms, 5s});
+    const auto err = ::testing::internal::GetCapturedStderr();
+
+    size_t left = 0;
+    for (const auto& file : std::filesystem::directory_iterator(dir.path() / "blobs")) left += file.is_regular_file();
+    EXPECT_GT(left, 0u) << "cut short";
+    const std::string named = fmt::format(
+        "データを削除できませんでした: 終了までに終えられませんでした（消すと決めたファイル {} 件のうち {} 件を消し、{} 件を残しました）",
+        kApproved, kApproved - left, left);
+    EXPECT_EQ(logged(), std::vector<std::string>{named});
+    EXPECT_NE(err.find(named + "\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("データの削除の結果"), std::string::npos) << "named once\n" << err;
+    EXPECT_FALSE(app->ops_thread) << "waited for";
 }
 
 // A fault in a window ends the program through the same sequence: what is

@@ -6,12 +6,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +69,8 @@ public:
     bool wait_until_asked() { return ::WaitForSingleObject(asked_, 60000) == WAIT_OBJECT_0; }
     // The clipboard's owner while nobody has written over this copy.
     HWND window() const { return window_.load(); }
+    // Renders the data for the reader that waits for it, now.
+    void render_now() { ::SetEvent(released_); }
 
 private:
     static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -361,6 +365,73 @@ TEST_F(EndingBehindACopyNeverRendered, ASessionEndDuringTheQuitTakesItOverWithin
     expect_named_undone_and_the_rest_done();
     EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
     EXPECT_EQ(named_at_the_end(folder).size(), 3u) << "named once";
+}
+
+// Another program's copy is not rendered yet, so the capture holds the
+// clipboard; an entry chosen in the pop-up menu meanwhile waits for it, and
+// the user quits. The end names the choice beside the copy; when the copy is
+// rendered after all, while the program is still ending, the choice is
+// neither written nor pasted.
+TEST_F(Ending, AMenuChoiceWaitingForTheClipboardAtAQuitIsNamedAndNotWrittenAfter) {
+    ASSERT_TRUE(e2e::write_clipboard_text(L"選ぶコピー"));
+    ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {"選ぶコピー"}); })) << tavin->standard_error();
+    const std::wstring late_text = L"あとで描かれるコピー";
+    SlowlyRenderedCopy late(late_text, kNever);
+    ASSERT_TRUE(late.copied());
+    ASSERT_TRUE(late.wait_until_asked()) << "the capture waits for it, holding the clipboard";
+
+    const auto hotkey = tavin->wait_for_window(L"TAVIN_Hotkey");
+    ASSERT_TRUE(hotkey);
+    ASSERT_TRUE(::PostMessageW(*hotkey, app::WM_HOTKEY_WND_SHOW_MENU, 0, 0));  // as the tray asks for it
+    const auto menu = tavin->wait_for_shown_window(L"#32768");
+    ASSERT_TRUE(menu) << tavin->standard_error();
+    ASSERT_TRUE(::PostMessageW(*hotkey, WM_CHAR, L'1', 0));  // the newest entry, by its number
+    // The choice waits for the clipboard: the hot-key thread answers nothing.
+    ASSERT_TRUE(e2e::wait_until([&] {
+        DWORD_PTR ignored = 0;
+        return !::IsWindowVisible(*menu) &&
+               !::SendMessageTimeoutW(*hotkey, WM_NULL, 0, 0, SMTO_NORMAL, 500, &ignored);
+    })) << "the choice waits";
+
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+    const auto quit_at = std::chrono::steady_clock::now();
+    const std::string copy_named = "クリップボードの内容を履歴に取り込めませんでした: 終了までに行えませんでした";
+    ASSERT_TRUE(e2e::wait_until([&] {
+        const auto named = named_at_the_end(folder);
+        return std::find(named.begin(), named.end(), copy_named) != named.end();
+    })) << tavin->standard_error();
+    late.render_now();  // the copy comes after all, before the program has gone
+
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+    EXPECT_LT(std::chrono::steady_clock::now() - quit_at, 11s);
+    EXPECT_EQ(named_at_the_end(folder),
+              (std::vector<std::string>{copy_named, "クリップボードへ送れませんでした: 終了までに行えませんでした"}));
+    EXPECT_EQ(e2e::read_clipboard_text(), late_text) << "named: not written, the clipboard is the other program's";
+    EXPECT_EQ(tavin->standard_error().find("自動の貼り付け"), std::string::npos) << tavin->standard_error();
+    EXPECT_EQ(e2e::history_file(folder).find(utf::narrow(late_text)), std::string::npos) << "named: not kept";
+}
+
+// The history cannot be saved at a quit (a folder has taken the name of its
+// temporary file): the box says so over several lines, and shutdown.log
+// holds the record as one stamped line.
+TEST_F(Ending, AHistoryThatCannotBeSavedAtAQuitIsOneStampedLineInTheLog) {
+    ASSERT_TRUE(e2e::write_clipboard_text(L"保存できないコピー"));
+    ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {"保存できないコピー"}); }))
+        << tavin->standard_error();
+    ASSERT_TRUE(std::filesystem::create_directory(folder / "history.toml.tmp"));
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+
+    const auto box = tavin->wait_for_message_box();
+    ASSERT_TRUE(box) << tavin->standard_error();
+    const std::string shown = e2e::message_box_text(*box);
+    e2e::dismiss_message_box(*box);
+    EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+
+    const std::string said = "終了時に履歴を保存できませんでした。";
+    EXPECT_TRUE(shown.starts_with(said + "\n\n")) << shown;
+    const std::string log = test::read_file(folder / "shutdown.log");
+    EXPECT_TRUE(std::regex_match(log, std::regex("\\[[0-9]+\\] " + said + " [^\\r\\n]+\n"))) << log;
+    EXPECT_NE(log.find(shown.substr(said.size() + 2)), std::string::npos) << "the error's own text\n" << log;
 }
 
 // Windows ends the session while the capture of a large picture holds the

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "clipboard/clipboard_fixture.hpp"
+#include "clipboard/clipboard_guard.hpp"
 #include "store/new_item.hpp"
 #include "store/new_item_write.hpp"
 #include "store/store_open.hpp"
@@ -115,12 +119,53 @@ TEST_F(ChoiceFixture, AnEntryThatCannotBeLoadedWritesNothingAndSaysWhy) {
     EXPECT_FALSE(failure.empty());
     EXPECT_EQ(test::raw_text(owner.get()), L"before");
 
+    // A closed store: the program is ending, and its end names the choice.
     ASSERT_TRUE(store::close(*context.store));
     failure.clear();
     choose({history_id, false, false, false});
-    EXPECT_EQ(steps, (std::vector<std::string>{"failed", "focus"}));
-    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(steps, (std::vector<std::string>{"focus"}));
     EXPECT_EQ(test::raw_text(owner.get()), L"before");
+}
+
+// The end of the program stops the choices' ledger: a choice made after it
+// writes nothing and is handed to the end to be named; one that waits for
+// the clipboard when it comes (another program's copy not yet rendered, say)
+// writes and pastes nothing once the clipboard is free.
+TEST_F(ChoiceFixture, AChoiceTheEndStoppedBeforeItWroteNeverWritesNorPastes) {
+    context.ledger = std::make_shared<app::WorkLedger>();
+    choose({history_id, false, false, false});
+    EXPECT_EQ(steps, (std::vector<std::string>{"focus", "paste", "wake"}));
+    EXPECT_FALSE(context.ledger->finishing());
+    test::raw_write(owner.get(), {{CF_UNICODETEXT, test::utf16_bytes(L"before")}});
+
+    std::promise<void> focused;
+    std::thread chooser;
+    steps.clear();
+    {
+        auto held = clipboard::open_clipboard(owner.get());
+        ASSERT_TRUE(held);
+        chooser = std::thread([&] {
+            carry_out_choice(context, {history_id, false, false, false},
+                             {[&] {
+                                  steps.push_back("focus");
+                                  focused.set_value();
+                                  return true;
+                              },
+                              [&] { steps.push_back("paste"); }, [&] { steps.push_back("wake"); },
+                              [&](std::string) { steps.push_back("failed"); }});
+        });
+        focused.get_future().wait();  // on its way to the clipboard, which waits
+        EXPECT_EQ(context.ledger->stop().uncommitted, app::ActionKind::SendToClipboard);
+    }
+    chooser.join();
+    EXPECT_EQ(steps, std::vector<std::string>{"focus"});
+    EXPECT_EQ(test::raw_text(owner.get()), L"before");
+    EXPECT_TRUE(context.ledger->take_dropped().empty());
+
+    choose({history_id, false, false, false});
+    EXPECT_EQ(steps, std::vector<std::string>{"focus"});
+    EXPECT_EQ(test::raw_text(owner.get()), L"before");
+    EXPECT_EQ(context.ledger->take_dropped(), std::vector{app::ActionKind::SendToClipboard}) << "for the end to name";
 }
 
 TEST_F(ChoiceFixture, AClipboardThatCannotBeWrittenIsToldAndNothingIsPasted) {
