@@ -73,7 +73,7 @@ public:
     std::optional<Thread> ops_thread;  // the actions worker's thread, waited for (for a while) by the end
     std::shared_ptr<WorkLedger> ops_ledger;  // what it is carrying out, for the end
     std::optional<Backlog<ops::OpRequest>> ops_backlog;  // what it has not taken yet, once the end closed its channel
-    std::optional<ops::PictureFolder> pictures;  // the picture folder the end empties; none when it is not used
+    std::optional<ops::PicturesAtEnd> pictures;  // the picture folder the end empties; none when it is not used
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start
