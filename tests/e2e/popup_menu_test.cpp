@@ -73,6 +73,17 @@ struct PopupMenu : testing::Test {
     std::optional<HWND> viewer;
 };
 
+// Run first, the moment the desktop is called ready: a copy made then stays
+// on the clipboard (Wine's clipboard manager, which empties it as it starts,
+// runs on the desktop by then), longer than Wine waits before it closes a
+// desktop left without programs.
+TEST(PopupMenuDesktop, KeepsACopyMadeTheMomentItIsReady) {
+    const std::wstring copied = L"準備ができたときの copy";
+    ASSERT_TRUE(e2e::write_clipboard_text(copied));
+    ::Sleep(2500);
+    EXPECT_EQ(e2e::read_clipboard_text(), copied);
+}
+
 TEST_F(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
     const std::wstring older = L"先に写した text", newest = L"最後に写した text";
     // A hot key without Alt or Win, which leave no lone modifier behind.
