@@ -77,7 +77,8 @@ struct PopupMenu : testing::Test {
         running.emplace(folder.exe());
         viewer = running->wait_for_window(L"TAVIN_Viewer");
         ASSERT_TRUE(viewer) << running->standard_error();
-        ASSERT_TRUE(running->wait_for_window(L"TAVIN_Hotkey")) << running->standard_error();
+        // Shown once start-up is done: the clipboard watched, the hot keys registered.
+        ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; })) << running->standard_error();
         for (const auto& text : {first, second}) {
             ASSERT_TRUE(e2e::write_clipboard_text(text));
             ASSERT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, text); })) << running->standard_error();
