@@ -109,6 +109,19 @@ start_vnc_server() {
     fi
 }
 
+# Stops the display's VNC server and waits until it has gone (ended after a
+# second, killed after two), so that its port is free once the script ends.
+stop_vnc_server() {
+    x11vnc -display "$DISPLAY" -remote stop >/dev/null 2>&1 || true
+    local pids tenths
+    for tenths in $(seq 30); do
+        pids=$(pgrep -f "^x11vnc -display $DISPLAY ") || return 0
+        if [ "$tenths" -eq 10 ]; then kill $pids 2>/dev/null || true; fi
+        if [ "$tenths" -eq 20 ]; then kill -KILL $pids 2>/dev/null || true; fi
+        sleep 0.1
+    done
+}
+
 # Where the desktop is and how to look at it.
 tell_where() {
     local display=$1 port=$2
@@ -229,7 +242,7 @@ end_display() {
     trap '' INT TERM HUP
     if [ -n "${wine_desktop_name:-}" ]; then stop_wine_desktop; fi
     if [ -n "$xvfb_pid" ]; then
-        x11vnc -display "$DISPLAY" -remote stop >/dev/null 2>&1 || true
+        stop_vnc_server
         kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
     fi
     release_record
