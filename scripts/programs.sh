@@ -18,6 +18,8 @@ test_programs=(
     "/usr/bin/import imagemagick"
     "/usr/bin/convert imagemagick"
     "x11vnc x11vnc"
+    # run.sh finds the VNC server it ends by its command line.
+    "pgrep procps"
     "/usr/share/i18n/locales/ja_JP locales"
     # The settings dialog's labels are measured in the interface's Japanese font.
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc fonts-noto-cjk"

@@ -27,6 +27,7 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 log=$root/build/run-display.log
 end_session_exe=$root/build/windows/bin/end_session.exe
+waiting_programs_exe=$root/build/windows/bin/waiting_programs.exe
 # The desktop of this prefix, while a run.sh keeps it: that script's process,
 # its display and the VNC server's port; "-" for both while the desktop is
 # starting or ending.
@@ -38,7 +39,7 @@ build() {
     if [ "${1:-}" != quick ]; then bash scripts/setup.sh --desktop; fi
     echo "run: building TAVIN.exe"
     if [ "${1:-}" != quick ] || [ ! -f build/windows/build.ninja ]; then cmake --preset windows >/dev/null; fi
-    cmake --build --preset windows --target TAVIN end_session wait_for_clipboard_manager -j "$(nproc)"
+    cmake --build --preset windows --target TAVIN end_session wait_for_clipboard_manager waiting_programs -j "$(nproc)"
     exe=$root/build/windows/bin/TAVIN.exe
     if [ -n "${TAVIN_DATA_FOLDER:-}" ]; then
         mkdir -p "$TAVIN_DATA_FOLDER"
@@ -108,6 +109,19 @@ start_vnc_server() {
     fi
 }
 
+# Stops the display's VNC server and waits until it has gone (ended after a
+# second, killed after two), so that its port is free once the script ends.
+stop_vnc_server() {
+    x11vnc -display "$DISPLAY" -remote stop >/dev/null 2>&1 || true
+    local pids tenths
+    for tenths in $(seq 30); do
+        pids=$(pgrep -f "^x11vnc -display $DISPLAY ") || return 0
+        if [ "$tenths" -eq 10 ]; then kill $pids 2>/dev/null || true; fi
+        if [ "$tenths" -eq 20 ]; then kill -KILL $pids 2>/dev/null || true; fi
+        sleep 0.1
+    done
+}
+
 # Where the desktop is and how to look at it.
 tell_where() {
     local display=$1 port=$2
@@ -148,21 +162,56 @@ end_tavin() {
     [ "$status" -eq 0 ] || echo "run: TAVIN did not end as asked (status $status); it ends with the display" >&2
 }
 
+# The windows of the programs that the end of the session still waits for,
+# one line each ("TITLE (PROGRAM.exe)"), indented for the terminal.
+waiting_programs() {
+    local said
+    said=$(mktemp)
+    timeout 10 wine "$waiting_programs_exe" </dev/null >"$said" 2>>"$log" || true
+    tr -d '\r' <"$said" | sed 's/^/       /'
+    rm -f "$said"
+}
+
 # Asks the other programs on the desktop to end, as Windows does, for up to
-# 30 s; a further Ctrl+C (or SIGTERM, SIGHUP) stops waiting for them.
+# 30 s; a further Ctrl+C (or SIGTERM, SIGHUP) stops waiting for them. While
+# one still runs (asking whether to save, on the desktop), the terminal says
+# which, and how long it is waited for.
 end_other_programs() {
     if [ -n "$hurry" ]; then
         echo "run: the other programs on the desktop end with it, unsaved"
         return
     fi
-    echo "run: asking the other programs on the desktop to end (up to 30 s; one that asks whether"
+    local limit=30
+    echo "run: asking the other programs on the desktop to end (up to $limit s; one that asks whether"
     echo "     to save waits for an answer there; Ctrl+C again ends them at once, unsaved)"
-    timeout 30 wine wineboot --end-session --shutdown </dev/null >>"$log" 2>&1 &
-    local pid=$! status=0
+    timeout "$limit" wine wineboot --end-session --shutdown </dev/null >>"$log" 2>&1 &
+    local pid=$! status=0 started=$SECONDS said='' waiting
     on_end_signals "hurry=1; kill $pid 2>/dev/null"
-    while kill -0 "$pid" 2>/dev/null; do wait "$pid" && status=0 || status=$?; done
+    while kill -0 "$pid" 2>/dev/null && [ -z "$hurry" ]; do
+        # A trapped signal ends the wait early.
+        sleep 2 & wait $! || true
+        kill -0 "$pid" 2>/dev/null && [ -z "$hurry" ] || break
+        waiting=$(waiting_programs)
+        if [ -n "$waiting" ] && [ "$waiting" != "$said" ]; then
+            echo "run: waiting for these programs to end, up to $((limit - (SECONDS - started))) s more" \
+                "(Ctrl+C again stops waiting and ends them, unsaved):"
+            echo "$waiting"
+            said=$waiting
+        fi
+    done
+    # Its status; a trapped signal ends the wait early, while it still runs.
+    while true; do
+        wait "$pid" && status=0 || status=$?
+        kill -0 "$pid" 2>/dev/null || break
+    done
     on_end_signals 'hurry=1'
-    [ "$status" -eq 0 ] || echo "run: not every program ended as asked; they end with the display" >&2
+    if [ -n "$hurry" ]; then
+        echo "run: no longer waiting; what still runs ends with the display, unsaved:" >&2
+        waiting_programs >&2
+    elif [ "$status" -ne 0 ]; then
+        echo "run: not every program ended as asked within $limit s; they end with the display, unsaved:" >&2
+        waiting_programs >&2
+    fi
 }
 
 # Starts TAVIN.exe in a session of its own, where a Ctrl+C meant for this
@@ -193,7 +242,7 @@ end_display() {
     trap '' INT TERM HUP
     if [ -n "${wine_desktop_name:-}" ]; then stop_wine_desktop; fi
     if [ -n "$xvfb_pid" ]; then
-        x11vnc -display "$DISPLAY" -remote stop >/dev/null 2>&1 || true
+        stop_vnc_server
         kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
     fi
     release_record

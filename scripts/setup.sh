@@ -12,7 +12,7 @@ deps=$build_root/deps
 # and files among them that the test run checks; its test keeps the two lists
 # in step.
 packages=(googletest libfmt-dev libwebp-dev dpkg-dev cmake ninja-build g++ g++-mingw-w64-x86-64-posix
-          wine wine64 fonts-wine xvfb xauth xdotool x11-apps imagemagick fonts-noto-cjk locales x11vnc)
+          wine wine64 fonts-wine xvfb xauth xdotool x11-apps imagemagick fonts-noto-cjk locales x11vnc procps)
 # Options add what other work needs; the tests need none of them.
 #   --fuzz:    the fuzz preset's compiler, its sanitizer and fuzzer runtimes,
 #              and the symbolizer that turns their reports' addresses into

@@ -92,7 +92,7 @@ int main() {
         auto window = std::make_shared<clipboard::ClipboardWindow>();
         window->window = owner;
         auto context = ops::make_ops_context(store, shared, window, app::make_notice_sink([] {}));
-        context.temp_folder = folder / L"TAVIN";
+        context.pictures = ops::usable_picture_folder(folder / L"TAVIN", store->data_dir());
         auto sender = ops::start_actions_worker(context);
         if (!sender) return 2;
 

@@ -74,7 +74,7 @@ public:
     std::shared_ptr<WorkLedger> ops_ledger;  // what it is carrying out, for the end
     std::optional<Backlog<ops::OpRequest>> ops_backlog;  // what it has not taken yet, once the end closed its channel
     std::shared_ptr<WorkLedger> choice_ledger;  // the pop-up menu's choice on the hot-key thread, for the end
-    std::optional<ops::PictureFolder> pictures;  // the picture folder the end empties; none when it is not used
+    std::optional<ops::PicturesAtEnd> pictures;  // the picture folder the end empties; none when it is not used
     std::optional<std::vector<viewer::TreeNode>> last_tree;  // the tree last handed to the viewer
     std::string search_text;                                  // trimmed and lower-cased; empty = no search
     std::optional<search::SearchChannels> search_channels;    // absent when the search worker did not start

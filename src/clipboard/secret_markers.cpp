@@ -9,10 +9,13 @@ namespace clipboard {
 
 bool holds_secret_marker(const ClipboardGuard&) {
     static const UINT exclude = ::RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
+    static const UINT viewer_ignore = ::RegisterClipboardFormatW(L"Clipboard Viewer Ignore");
     static const UINT history = ::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
 
     // Mere presence counts, even with no data or data rendered on request.
-    if (exclude != 0 && ::IsClipboardFormatAvailable(exclude)) return true;
+    for (const UINT mark : {exclude, viewer_ignore}) {
+        if (mark != 0 && ::IsClipboardFormatAvailable(mark)) return true;
+    }
 
     if (history == 0 || !::IsClipboardFormatAvailable(history)) return false;
     HANDLE data = ::GetClipboardData(history);

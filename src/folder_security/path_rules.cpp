@@ -70,7 +70,8 @@ bool is_data_file_name(std::string_view name) {
         equal_ignoring_ascii_case(name.substr(name.size() - kTemporary.size()), kTemporary)) {
         name.remove_suffix(kTemporary.size());
     }
-    constexpr std::array<std::string_view, 4> kDataFiles = {"panic.log", "history.toml", "config.toml", "pinned.toml"};
+    constexpr std::array<std::string_view, 5> kDataFiles = {"panic.log", "shutdown.log", "history.toml", "config.toml",
+                                                            "pinned.toml"};
     return std::ranges::any_of(kDataFiles, [&](std::string_view known) { return equal_ignoring_ascii_case(name, known); });
 }
 

@@ -18,8 +18,9 @@ std::wstring strip_verbatim_drive(std::wstring_view path);
 bool same_path(std::string_view a, std::string_view b);
 
 // Whether a file directly in the data folder holds the program's data: the
-// settings, the two index files and the panic log, each also with ".tmp"
-// appended (ASCII case ignored).
+// settings, the two index files and the two logs the program appends to
+// (panic.log and shutdown.log), each also with ".tmp" appended (ASCII case
+// ignored).
 bool is_data_file_name(std::string_view name);
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);

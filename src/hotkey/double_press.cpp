@@ -31,13 +31,13 @@ uint64_t key_event_wparam(const KeyEvent& event) {
 }
 
 uint64_t key_event_lparam(const KeyEvent& event) {
-    return (event.new_press ? uint64_t{1} << 33 : 0) | (static_cast<uint64_t>(event.time) << 1) |
-           (event.released ? 1 : 0);
+    return (event.hot_key_press ? uint64_t{1} << 34 : 0) | (event.new_press ? uint64_t{1} << 33 : 0) |
+           (static_cast<uint64_t>(event.time) << 1) | (event.released ? 1 : 0);
 }
 
 KeyEvent unpack_key_event(uint64_t wparam, uint64_t lparam) {
     return KeyEvent{static_cast<uint32_t>(wparam >> 32), static_cast<uint32_t>(wparam), (lparam & 1) != 0,
-                    static_cast<uint32_t>(lparam >> 1), ((lparam >> 33) & 1) != 0};
+                    static_cast<uint32_t>(lparam >> 1), ((lparam >> 33) & 1) != 0, ((lparam >> 34) & 1) != 0};
 }
 
 std::optional<uint32_t> count_key_event(DoublePressState& state, uint32_t virtual_key, bool released,

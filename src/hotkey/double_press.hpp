@@ -24,11 +24,12 @@ struct KeyEvent {
     bool released = false;
     uint32_t time = 0;  // the hook's milliseconds, wrapping about every 49.7 days
     bool new_press = false;  // the hot key's key pressed, not repeated while held
+    bool hot_key_press = false;  // the hot key's key pressed with exactly its modifiers held
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// wParam = generation × 2³² + virtual key; lParam = new press × 2³³ + time × 2
-// + released.
+// wParam = generation × 2³² + virtual key; lParam = hot-key press × 2³⁴ + new
+// press × 2³³ + time × 2 + released.
 uint64_t key_event_wparam(const KeyEvent& event);
 uint64_t key_event_lparam(const KeyEvent& event);
 KeyEvent unpack_key_event(uint64_t wparam, uint64_t lparam);

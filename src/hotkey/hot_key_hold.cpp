@@ -14,9 +14,9 @@ constexpr uint32_t kHookIdleMs = 1000;
 
 }  // namespace
 
-void on_key_reported(HotKeyHold& hold, bool released, bool new_press) {
+void on_key_reported(HotKeyHold& hold, bool released, bool new_press, bool hot_key_press) {
     if (released || new_press) hold.acted = false;
-    if (!released) hold.press_reported = true;
+    hold.press_reported = !released && hot_key_press;
 }
 
 void on_key_polled(HotKeyHold& hold, bool key_down) {

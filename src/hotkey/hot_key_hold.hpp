@@ -14,14 +14,18 @@
 namespace hotkey {
 
 struct HotKeyHold {
-    bool acted = false;           // a menu was opened for a press whose key is held still, as far as known
-    bool press_reported = false;  // the hook reported a press of the key since the last hot key
-    uint32_t last_time = 0;       // message time of the last hot key, new or repeated
+    bool acted = false;  // a menu was opened for a press whose key is held still, as far as known
+    // The hook reported the hot key's own press (its key with its modifiers
+    // held), not yet let go, since the last hot key. The key typed alone or
+    // under other modifiers announces no hot key: counted, it would hide
+    // from the next hot key that the hook has gone since.
+    bool press_reported = false;
+    uint32_t last_time = 0;  // message time of the last hot key, new or repeated
 };
 
 // The hook saw the hot key's key let go, or pressed (`new_press` when not a
-// repeat of a key held).
-void on_key_reported(HotKeyHold& hold, bool released, bool new_press);
+// repeat of a key held; `hot_key_press` when its modifiers were held).
+void on_key_reported(HotKeyHold& hold, bool released, bool new_press, bool hot_key_press);
 
 // Windows' key state, read while a press is held: whether the key is down.
 void on_key_polled(HotKeyHold& hold, bool key_down);

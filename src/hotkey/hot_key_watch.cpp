@@ -55,10 +55,9 @@ KeySeen watch_key(HotKeyWatch& watch, const HotkeyBinding& hot_key, uint32_t vir
     const bool repeat = before.key_down && !(watch.key_time && time - *watch.key_time > kRepeatWithinMs);
     watch.key_time = time;
     // Windows fires a hot key only with exactly its modifiers held.
-    if (held_modifiers(before.sides) == hot_key.modifiers && leaves_lone_modifier(hot_key.modifiers)) {
-        watch.mask_due = true;
-    }
-    return {KeyVerdict::Pass, !repeat};
+    const bool hot_key_press = held_modifiers(before.sides) == hot_key.modifiers;
+    if (hot_key_press && leaves_lone_modifier(hot_key.modifiers)) watch.mask_due = true;
+    return {KeyVerdict::Pass, !repeat, hot_key_press};
 }
 
 }  // namespace hotkey

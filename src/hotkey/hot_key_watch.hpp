@@ -51,6 +51,9 @@ enum class KeyVerdict {
 struct KeySeen {
     KeyVerdict verdict = KeyVerdict::Pass;
     bool new_press = false;  // the hot key's key pressed anew, not repeated while held
+    // The hot key's key pressed, anew or repeated, with exactly its modifiers
+    // held: the press that Windows makes the hot key of.
+    bool hot_key_press = false;
     friend bool operator==(const KeySeen&, const KeySeen&) = default;
 };
 

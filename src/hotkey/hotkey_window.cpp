@@ -197,7 +197,7 @@ private:
     void on_key_event(HWND window, const KeyEvent& event) {
         if (!state_.key_hook || event.generation != state_.hook_generation) return;
         if (state_.hot_key.virtual_key != 0 && event.virtual_key == state_.hot_key.virtual_key) {
-            on_key_reported(state_.hot_key_hold, event.released, event.new_press);
+            on_key_reported(state_.hot_key_hold, event.released, event.new_press, event.hot_key_press);
         }
         if (!state_.reports_keys) return;
         if (auto delay = count_key_event(state_.double_press, event.virtual_key, event.released, event.time,

@@ -101,7 +101,7 @@ LRESULT CALLBACK keyboard_hook_proc(int code, WPARAM wparam, LPARAM lparam) {
         watch_key(hook_watch, hot_key, event->vkCode, released, event->time, keys_held_now(hot_key.virtual_key));
     if (const HWND target = hook_window.load()) {
         const KeyEvent report{hook_generation.load(), fold_modifier(event->vkCode), released, event->time,
-                              seen.new_press};
+                              seen.new_press, seen.hot_key_press};
         ::PostMessageW(target, app::WM_HOTKEY_WND_KEY_EVENT, static_cast<WPARAM>(key_event_wparam(report)),
                        static_cast<LPARAM>(key_event_lparam(report)));
     }

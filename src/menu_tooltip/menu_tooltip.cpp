@@ -58,7 +58,7 @@ void show_now(MenuTooltipState& state) {
     if (!content) return;
     if (!state.window) {
         // A window that cannot be made now is tried again at the next hover.
-        auto made = create_tooltip_window();
+        auto made = create_tooltip_window(state.owner);
         if (!made) return;
         state.window.reset(*made);
     }

@@ -163,7 +163,7 @@ TooltipFont tooltip_font(uint32_t dpi) {
     return font;
 }
 
-std::expected<HWND, win::SystemError> create_tooltip_window() {
+std::expected<HWND, win::SystemError> create_tooltip_window(HWND owner) {
     return app::create_window<TooltipWindow>(
         {.ex_style = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST,
          .style = WS_POPUP,
@@ -171,7 +171,8 @@ std::expected<HWND, win::SystemError> create_tooltip_window() {
          .x = 0,
          .y = 0,
          .width = 1,
-         .height = 1},
+         .height = 1,
+         .parent = owner},
         {});
 }
 

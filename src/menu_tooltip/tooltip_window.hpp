@@ -24,8 +24,9 @@ struct TooltipFont {
 };
 TooltipFont tooltip_font(uint32_t dpi);
 
-// A hidden tooltip window, owned by the caller.
-std::expected<HWND, win::SystemError> create_tooltip_window();
+// A hidden tooltip window, owned by the caller. `owner` (the menu's owner)
+// keeps it off a taskbar that lists every window without one, as Wine's does.
+std::expected<HWND, win::SystemError> create_tooltip_window(HWND owner);
 
 // Shows the content right of the item (screen coordinates), or left of it
 // where the right has no room, at the item's monitor's DPI. False when there

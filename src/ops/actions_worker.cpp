@@ -74,9 +74,8 @@ OpResult carry_out(OpsContext& context, OpRequest request) {
 
 OpsContext make_ops_context(std::shared_ptr<store::Store> store, std::shared_ptr<config::SharedConfig> config,
                             std::shared_ptr<clipboard::ClipboardWindow> clipboard_window, app::NoticeSink notices) {
-    auto folder = actions_temp_folder();
-    auto refusal = picture_folder_refusal(folder, store->data_dir()).value_or("");
-    return OpsContext{std::move(folder),           std::move(refusal), std::move(store), std::move(config),
+    auto pictures = usable_picture_folder(actions_temp_folder(), store->data_dir());
+    return OpsContext{std::move(pictures),         std::move(store),   std::move(config),
                       std::move(clipboard_window), std::move(notices), std::make_shared<ImageJobs>()};
 }
 
@@ -103,24 +102,24 @@ void run_actions_loop(OpsContext& context, app::Receiver<OpRequest>& requests, c
 
 void run_actions_worker(OpsContext context, app::Receiver<OpRequest> requests) {
     // Pictures left by a run that could not empty the folder go now.
-    if (context.temp_folder_refusal.empty()) empty_picture_folder(context.temp_folder);
-    else utf::write_stderr_line(context.temp_folder_refusal);
+    if (context.pictures) empty_picture_folder(*context.pictures);
+    else utf::write_stderr_line(context.pictures.error());
     run_actions_loop(context, requests, execute);
 }
 
-void finish_picture_folder(const PictureFolder& folder, std::chrono::steady_clock::time_point deadline) {
+void finish_picture_folder(const PicturesAtEnd& pictures, std::chrono::steady_clock::time_point deadline) {
     // Pictures handed to other programs do not outlive the run: with a
     // history kept in memory only they would be the one copy on disk.
     std::vector<store::EntryId> still_opening;
-    if (folder.jobs) still_opening = wait_for_all_image_jobs(*folder.jobs, deadline);
-    empty_picture_folder(folder.path, still_opening);
+    if (pictures.jobs) still_opening = wait_for_all_image_jobs(*pictures.jobs, deadline);
+    empty_picture_folder(pictures.folder, still_opening);
 }
 
 std::expected<ActionsWorker, win::SystemError> start_actions_worker(OpsContext context) {
     auto [sender, receiver] = app::make_channel<OpRequest>();
     auto ledger = context.ledger;
-    std::optional<PictureFolder> pictures;
-    if (context.temp_folder_refusal.empty()) pictures = PictureFolder{context.temp_folder, context.image_jobs};
+    std::optional<PicturesAtEnd> pictures;
+    if (context.pictures) pictures = PicturesAtEnd{*context.pictures, context.image_jobs};
     auto thread = app::start_thread(
         "tavin-actions", [context = std::move(context), receiver = std::make_shared<app::Receiver<OpRequest>>(
                                                             std::move(receiver))]() mutable {

@@ -9,6 +9,7 @@
 #include "config/shared_config.hpp"
 #include "ops/op_request.hpp"
 #include "ops/ops_context.hpp"
+#include "ops/temp_folder.hpp"
 #include "runtime/channel.hpp"
 #include "runtime/notice_queue.hpp"
 #include "runtime/thread.hpp"
@@ -37,15 +38,15 @@ void execute(OpsContext& context, OpRequest request);
 
 // What the end of the program empties: the picture folder, when it is used,
 // and the jobs that may still hand a picture in it to another program.
-struct PictureFolder {
-    std::filesystem::path path;
+struct PicturesAtEnd {
+    PictureFolder folder;
     std::shared_ptr<const ImageJobs> jobs;
 };
 
 // The end of the program: waits, until the deadline at most, for the pictures
 // on their way to other programs, then empties the folder but for those
 // still on their way (they stay until the next start).
-void finish_picture_folder(const PictureFolder& folder, std::chrono::steady_clock::time_point deadline);
+void finish_picture_folder(const PicturesAtEnd& pictures, std::chrono::steady_clock::time_point deadline);
 
 // The running worker: the sending end of its channel, and its thread, which
 // the end of the program waits for (for a while) once the channel is closed.
@@ -53,7 +54,7 @@ struct ActionsWorker {
     app::Sender<OpRequest> requests;
     app::Thread thread;
     std::shared_ptr<app::WorkLedger> ledger;  // see OpsContext
-    std::optional<PictureFolder> pictures;    // none when the folder is refused
+    std::optional<PicturesAtEnd> pictures;    // none when the folder is refused
 };
 
 // Starts the worker on its own thread; the system error when the thread

@@ -88,13 +88,13 @@ app::ActionKind failure_kind(ImageMode mode) {
 
 }  // namespace
 
-std::expected<std::filesystem::path, std::string> write_temp_file(const std::filesystem::path& folder,
+std::expected<std::filesystem::path, std::string> write_temp_file(const PictureFolder& folder,
                                                                   const store::EntryId& id, std::string_view extension,
                                                                   std::span<const std::span<const uint8_t>> pieces) {
-    if (auto made = win::file_access::create_folders(folder); !made)
+    if (auto made = win::file_access::create_folders(folder.path()); !made)
         return std::unexpected(fmt::format("一時フォルダを作れません（{}）", made.error().os_text()));
     const auto path =
-        folder / utf::widen(fmt::format("{}-{}.{}", id.text(), win::uuid_text(win::new_uuid_v4()), extension));
+        folder.path() / utf::widen(fmt::format("{}-{}.{}", id.text(), win::uuid_text(win::new_uuid_v4()), extension));
     win::UniqueFile file(
         ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::unexpected(fmt::format("一時ファイルを作れません（{}）", win::SystemError::last().os_text()));
@@ -114,7 +114,7 @@ OpResult open_image(OpsContext& context, EntrySource source, const store::EntryI
     if (!*picture) return std::nullopt;
     // Written there, the picture would stay for good: the folder is never
     // emptied.
-    if (!context.temp_folder_refusal.empty()) return failed(context.temp_folder_refusal);
+    if (!context.pictures) return failed(context.pictures.error());
 
     auto slot = admit_image_job(context.image_jobs, std::chrono::steady_clock::now(), id);
     if (!slot) return failed(fmt::format("ほかの画像を開いている途中です（同時に開けるのは {} 件まで）", MAX_IMAGE_OPENS));
@@ -130,7 +130,7 @@ OpResult open_image(OpsContext& context, EntrySource source, const store::EntryI
     }
     pieces.push_back(bytes);
     if (!go_ahead(context)) return withdrawn();
-    auto path = write_temp_file(context.temp_folder, id, (*picture)->webp ? "webp" : "bmp", pieces);
+    auto path = write_temp_file(*context.pictures, id, (*picture)->webp ? "webp" : "bmp", pieces);
     if (!path) return failed(path.error());
 
     if (auto error = spawn_job_thread(ImageJob{std::move(*path), mode, std::move(*slot), context.notices, context.shell}))

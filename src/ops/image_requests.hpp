@@ -13,6 +13,7 @@
 #include "ops/op_request.hpp"
 #include "ops/op_results.hpp"
 #include "ops/ops_context.hpp"
+#include "ops/temp_folder.hpp"
 #include "runtime/notice_queue.hpp"
 
 // Opening an entry's picture in its associated program, or showing it in
@@ -30,7 +31,7 @@ OpResult open_image(OpsContext& context, EntrySource source, const store::EntryI
 // A new file "{id}-{random uuid}.{extension}" in `folder` (made with its
 // parents when missing), never replacing one; the pieces are written one
 // after the other. The path, or the failure's text.
-std::expected<std::filesystem::path, std::string> write_temp_file(const std::filesystem::path& folder,
+std::expected<std::filesystem::path, std::string> write_temp_file(const PictureFolder& folder,
                                                                   const store::EntryId& id, std::string_view extension,
                                                                   std::span<const std::span<const uint8_t>> pieces);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include <expected>
 #include <memory>
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "config/shared_config.hpp"
 #include "ops/image_jobs.hpp"
 #include "ops/image_shell.hpp"
+#include "ops/temp_folder.hpp"
 #include "runtime/notice_queue.hpp"
 #include "runtime/work_ledger.hpp"
 #include "store/store.hpp"
@@ -17,11 +18,9 @@ namespace ops {
 // What the actions worker holds for its whole life and lends to every
 // request.
 struct OpsContext {
-    // The folder TAVIN in the user's temporary folder, for exported pictures.
-    std::filesystem::path temp_folder;
-    // Why that folder may not be used (it holds the data folder); empty when
-    // it may.
-    std::string temp_folder_refusal;
+    // The folder TAVIN in the user's temporary folder, for exported
+    // pictures, or why it may not be used (it holds the data folder).
+    std::expected<PictureFolder, std::string> pictures = std::unexpected(std::string(kNoPictureFolder));
     std::shared_ptr<store::Store> store;
     // Only read, as copies.
     std::shared_ptr<config::SharedConfig> config;

@@ -100,13 +100,15 @@ OpResult clear_history(OpsContext& context) {
     });
     // Pictures opened or exported from the history are copies of it; those of
     // pinned items stay until the end of the run. A picture still on its way
-    // to the program that shows it is left until then too.
+    // to the program that shows it is left until then too. A refused folder
+    // never received any.
+    if (!context.pictures) return result;
     if (context.image_jobs) {
         const auto still_opening = wait_for_image_jobs(*context.image_jobs, kImageJobsWait, cleared);
         std::erase_if(cleared,
                       [&](const store::EntryId& id) { return std::ranges::find(still_opening, id) != still_opening.end(); });
     }
-    remove_picture_copies(context.temp_folder, cleared);
+    remove_picture_copies(*context.pictures, cleared);
     return result;
 }
 

@@ -85,15 +85,15 @@ bool folder_holds_what_is_not_ours(const std::filesystem::path& folder, const st
     return false;
 }
 
-std::optional<std::string> picture_folder_refusal(const std::filesystem::path& folder,
-                                                  const std::filesystem::path& data_folder) {
-    if (folder.empty()) return "一時フォルダの場所が分かりません";
+std::expected<PictureFolder, std::string> usable_picture_folder(const std::filesystem::path& folder,
+                                                                const std::filesystem::path& data_folder) {
+    if (folder.empty()) return std::unexpected(std::string(kNoPictureFolder));
     if (!folder_holds_what_is_not_ours(folder, data_folder, app::executable_path().value_or(std::filesystem::path{})))
-        return std::nullopt;
-    return fmt::format(
+        return PictureFolder(folder);
+    return std::unexpected(fmt::format(
         "一時フォルダ {} はデータフォルダか TAVIN.exe を含むため、画像を書き出すのに使えません（環境変数 TEMP "
         "を確かめてください）",
-        utf::narrow(folder.native()));
+        utf::narrow(folder.native())));
 }
 
 std::optional<store::EntryId> picture_copy_entry(std::string_view name) {
@@ -189,8 +189,8 @@ bool is_plain_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-void empty_picture_folder(const std::filesystem::path& folder, const std::vector<store::EntryId>& keep) {
-    if (folder.empty()) return;
+void empty_picture_folder(const PictureFolder& pictures, const std::vector<store::EntryId>& keep) {
+    const auto& folder = pictures.path();
     const bool present =
         remove_pictures(folder, [&](const store::EntryId& e) { return std::ranges::find(keep, e) == keep.end(); });
     if (!present || !is_plain_folder(folder) || ::RemoveDirectoryW(folder.c_str())) return;
@@ -200,9 +200,9 @@ void empty_picture_folder(const std::filesystem::path& folder, const std::vector
         fmt::format("一時フォルダ {} を消しきれませんでした: {}", utf::narrow(folder.native()), error.os_text()));
 }
 
-void remove_picture_copies(const std::filesystem::path& folder, const std::vector<store::EntryId>& entries) {
-    if (folder.empty() || entries.empty()) return;
-    remove_pictures(folder, [&](const store::EntryId& e) { return std::ranges::find(entries, e) != entries.end(); });
+void remove_picture_copies(const PictureFolder& folder, const std::vector<store::EntryId>& entries) {
+    if (entries.empty()) return;
+    remove_pictures(folder.path(), [&](const store::EntryId& e) { return std::ranges::find(entries, e) != entries.end(); });
 }
 
 }  // namespace ops

@@ -435,6 +435,7 @@ TEST_F(CaptureTest, TheFirstCaptureAfterAStartWritesTheWholeHistory) {
 TEST_F(CaptureTest, CopiesMarkedSecretAreNotCapturedAtAll) {
     const UINT exclude = ::RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
     const UINT history_flag = ::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+    const UINT viewer_ignore = ::RegisterClipboardFormatW(L"Clipboard Viewer Ignore");
     auto c = capture_test::persisted_settings();
     c.history.sound_on_add = true;
     c.format_filter_default = config::FilterAction::Add;  // the markers themselves would be admitted
@@ -446,6 +447,7 @@ TEST_F(CaptureTest, CopiesMarkedSecretAreNotCapturedAtAll) {
     };
     const Case cases[] = {
         {"excluded from monitors", {exclude, {}}, false},
+        {"ignored by clipboard viewers", {viewer_ignore, {}}, false},
         {"kept out of clipboard history", {history_flag, {0, 0, 0, 0}}, false},
         {"allowed in clipboard history", {history_flag, {1, 0, 0, 0}}, true},
     };

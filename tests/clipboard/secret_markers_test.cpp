@@ -12,6 +12,7 @@ TEST(SecretMarkers, DetectsTheMarksOfCopiesThatMustNotBeRecorded) {
     test::OwnerWindow owner;
     const UINT exclude = ::RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
     const UINT history = ::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+    const UINT viewer_ignore = ::RegisterClipboardFormatW(L"Clipboard Viewer Ignore");
     const auto text = std::pair<UINT, Bytes>{CF_UNICODETEXT, test::utf16_bytes(L"p@ssw0rd")};
 
     struct Case {
@@ -27,6 +28,9 @@ TEST(SecretMarkers, DetectsTheMarksOfCopiesThatMustNotBeRecorded) {
         {"history flag 1", {text, {history, {1, 0, 0, 0}}}, false},
         {"history flag too short", {text, {history, {0, 0}}}, false},
         {"history flag 0, exclude too", {text, {history, {0, 0, 0, 0}}, {exclude, {}}}, true},
+        {"viewer ignore marker, empty", {text, {viewer_ignore, {}}}, true},
+        {"viewer ignore marker with data", {{viewer_ignore, {1}}, text}, true},
+        {"viewer ignore marker beside history flag 1", {text, {history, {1, 0, 0, 0}}, {viewer_ignore, {}}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,6 +55,8 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();
+    // Shown once start-up is done: the clipboard is watched from then on.
+    ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
     ASSERT_TRUE(e2e::write_clipboard_text(L"残すコピー"));
     ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(*viewer, "残すコピー"); })) << tavin.standard_error();
     ASSERT_TRUE(e2e::write_clipboard_text(L"消すコピー"));

@@ -101,11 +101,28 @@ source "$root/scripts/wine-env.sh"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 probe() { wine "$probe" "$@" 2>&1 | tr -d '\r'; }
-# The screenshot as the README takes it.
-screenshot() { import -window root -display "$DISPLAY" "$shots/$1.png"; }
 # x y w h of the first line that starts with the name.
 rect_of() { awk -v name="$1" '$1 == name { print $2, $3, $4, $5; exit }' <<<"$2"; }
 crop() { echo "-crop $3x$4+$1+$2 +repage"; }
+# The screenshot as the README takes it. Given the rectangle that is judged
+# on it (x y w h), it is taken again until that rectangle has stayed the same
+# for three shots in a row, half a second: a window found by the probe may
+# still be painting (a dialog's heading drawn, its buttons not yet).
+screenshot() {
+    local name=$1 region='' previous='' same=0 current
+    shift
+    if [ $# -eq 4 ]; then region=$(crop "$@"); fi
+    for _ in $(seq 40); do
+        import -window root -display "$DISPLAY" "$shots/$name.png"
+        [ -z "$region" ] && return 0
+        current=$(convert "$shots/$name.png" $region rgb:- | md5sum)
+        if [ "$current" = "$previous" ]; then same=$((same + 1)); else same=0; fi
+        [ "$same" -ge 2 ] && return 0
+        previous=$current
+        sleep 0.25
+    done
+    fail "the $name did not stay the same on the screen for 10 s"
+}
 # How many different colours the screenshot has in the rectangle.
 colours_in() { convert "$shots/$1.png" $(crop $2 $3 $4 $5) -format %k info:; }
 # How many of its pixels have exactly the colour (r,g,b).
@@ -126,12 +143,12 @@ check_task_dialog() {
     local name=$1 pattern=$2 button dx dy dw dh
     dialog=$(probe dialog) || fail "no $name: $dialog"
     echo "$dialog"
-    screenshot "$name"
+    read -r dx dy dw dh <<<"$(rect_of dialog "$dialog")"
+    screenshot "$name" $dx $dy $dw $dh
     button=$(grep -E "^button ([0-9]+ ){4}$pattern\$" <<<"$dialog" | head -n1)
     [ -n "$button" ] || fail "the $name has no button of Wine's in Japanese reading whole $pattern"
     read -r _ bx by bw bh _ <<<"$button"
     [ "$(colours_in "$name" $bx $by $bw $bh)" -ge 3 ] || fail "the button '$button' is not drawn on the screen"
-    read -r dx dy dw dh <<<"$(rect_of dialog "$dialog")"
     [ "$(black_percent "$name" $dx $dy $dw $dh)" -lt 50 ] || fail "the $name is a black box on the screen"
 }
 # A click on the dialog's button with the text.
@@ -154,11 +171,11 @@ click_button このまま使う
 # 2. The viewer in a frame: its title bar on the screen, the title written in it.
 front=$(probe front TAVIN_Viewer) || fail "the viewer did not come in front after the warning: $front"
 viewer=$(probe viewer) || fail "no viewer: $viewer"
-screenshot viewer
 echo "$viewer"
 read -r wx wy ww wh <<<"$(rect_of window "$viewer")"
 read -r _ cw ch <<<"$(grep '^client ' <<<"$viewer")"
 read -r cx cy cwidth cheight <<<"$(rect_of caption "$viewer")"
+screenshot viewer $cx $cy $cwidth $cheight
 read -r _ tr tg tb <<<"$(grep '^caption_text_color ' <<<"$viewer")"
 [ "$((ww - cw))" -gt 0 ] && [ "$((wh - ch))" -ge "$cheight" ] && [ "$cheight" -gt 0 ] \
     || fail "the viewer has no frame: $viewer"
@@ -218,8 +235,8 @@ xdotool mousemove $((mx + mw / 2)) $((my + 12)) click 1
 front=$(probe front '#32770') || fail "the settings did not open: $front"
 xdotool key ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab
 note=$(probe text '（バイト。') || fail "the settings page 形式フィルタ did not show: $note"
-screenshot settings
 read -r nx ny nw nh <<<"$(rect_of text "$note")"
+screenshot settings $nx $ny $nw $nh
 lines=()
 for half in 0 1; do
     read -r lw _ _ _ <<<"$(convert "$shots/settings.png" $(crop $nx $((ny + half * nh / 2)) $nw $((nh / 2))) \
@@ -237,9 +254,9 @@ front=$(probe front TAVIN_Viewer) || fail "the viewer did not come back in front
 taskbar=$(probe taskbar) || fail "no taskbar: $taskbar"
 echo "$taskbar"
 read -r tx ty tw th <<<"$(rect_of taskbar "$taskbar")"
-screenshot tray
 # What differs from the notification area's background at the right end.
 area_width=$((tw / 4))
+screenshot tray $((tx + tw - area_width)) $ty $area_width $th
 read -r iw ih ix iy <<<"$(convert "$shots/tray.png" $(crop $((tx + tw - area_width)) $ty $area_width $th) \
     -format '%@' info: | tr 'x+' '  ')"
 ix=$((tx + tw - area_width + ix))
@@ -254,8 +271,8 @@ echo "$menu"
 # Past the moment the icon's tip would come up, over the menu's corner by
 # the pointer: that corner stays the menu's plain background.
 sleep 1.5
-screenshot menu
 read -r mx my mw mh <<<"$(rect_of menu "$menu")"
+screenshot menu $mx $my $mw $mh
 [ "$(black_percent menu $mx $my $mw $mh)" -lt 50 ] && [ "$(colours_in menu $mx $my $mw $mh)" -ge 3 ] \
     || fail "the tray menu is a black box on the screen"
 [ "$(colours_in menu $((mx + mw - 48)) $((my + mh - 22)) 44 18)" -eq 1 ] \

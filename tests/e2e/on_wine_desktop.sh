@@ -40,6 +40,8 @@ wine_prefix_ready >>"$log" 2>&1
 wineserver -p </dev/null >>"$log" 2>&1
 start_wine_desktop 1920x1080 "$log" || exit 1
 start_session_keeper "$keeper" "$log" || exit 1
+# Tells a script that it runs on this desktop.
+export TAVIN_WINE_DESKTOP=$wine_desktop_name
 
 case "$1" in
 *.sh) bash "$@" ;;

@@ -45,6 +45,8 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
         TavinProcess tavin(folder.exe());
         const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
         ASSERT_TRUE(viewer) << tavin.standard_error();
+        // Shown once start-up is done: the clipboard is watched from then on.
+        ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
         ASSERT_TRUE(e2e::write_clipboard_text(L"ピン留めする項目"));
         ASSERT_TRUE(e2e::wait_until([&] { return newest_row_is(*viewer, copied); })) << tavin.standard_error();
 

@@ -50,6 +50,26 @@ bool menu_opened_by(const TavinProcess& tavin, const e2e::Notepad& notepad, cons
     return notepad.ready_for_keys() && press() && menu_ready(tavin);
 }
 
+// The windows of the process that a taskbar lists, as Wine's lists them:
+// visible and without an owner (it does not look at the window's style).
+std::vector<HWND> taskbar_windows(const TavinProcess& tavin) {
+    struct Search {
+        DWORD process;
+        std::vector<HWND> found;
+    } search{tavin.id(), {}};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            if (process == s.process && ::IsWindowVisible(window) && !::GetWindow(window, GW_OWNER))
+                s.found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // TAVIN over a data folder of its own, with two copies in its history.
 struct PopupMenu : testing::Test {
     void start(const char* settings, const std::wstring& first, const std::wstring& second) {
@@ -57,7 +77,8 @@ struct PopupMenu : testing::Test {
         running.emplace(folder.exe());
         viewer = running->wait_for_window(L"TAVIN_Viewer");
         ASSERT_TRUE(viewer) << running->standard_error();
-        ASSERT_TRUE(running->wait_for_window(L"TAVIN_Hotkey")) << running->standard_error();
+        // Shown once start-up is done: the clipboard watched, the hot keys registered.
+        ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; })) << running->standard_error();
         for (const auto& text : {first, second}) {
             ASSERT_TRUE(e2e::write_clipboard_text(text));
             ASSERT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, text); })) << running->standard_error();
@@ -73,6 +94,17 @@ struct PopupMenu : testing::Test {
     std::optional<HWND> viewer;
 };
 
+// Run first, the moment the desktop is called ready: a copy made then stays
+// on the clipboard (Wine's clipboard manager, which empties it as it starts,
+// runs on the desktop by then), longer than Wine waits before it closes a
+// desktop left without programs.
+TEST(PopupMenuDesktop, KeepsACopyMadeTheMomentItIsReady) {
+    const std::wstring copied = L"準備ができたときの copy";
+    ASSERT_TRUE(e2e::write_clipboard_text(copied));
+    ::Sleep(2500);
+    EXPECT_EQ(e2e::read_clipboard_text(), copied);
+}
+
 TEST_F(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) {
     const std::wstring older = L"先に写した text", newest = L"最後に写した text";
     // A hot key without Alt or Win, which leave no lone modifier behind.
@@ -85,6 +117,10 @@ TEST_F(PopupMenu, TheHotKeyOrADoublePressOfCtrlPastesTheChosenEntryIntoNotepad) 
 
     e2e::Notepad notepad;
     ASSERT_TRUE(menu_opened_by(tavin, notepad, [] { return e2e::press_keys("ctrl+shift+v"); })) << tavin.standard_error();
+    // The highlighted entry's tooltip shows beside the menu; neither adds a
+    // button to the taskbar, which lists the viewer alone.
+    EXPECT_TRUE(tavin.wait_for_shown_window(L"TAVIN_MenuTooltip", std::chrono::seconds(5)));
+    EXPECT_EQ(taskbar_windows(tavin), std::vector<HWND>{*viewer});
     ASSERT_TRUE(e2e::press_keys("Return"));  // the newest entry is highlighted
     EXPECT_TRUE(e2e::wait_until([&] { return notepad.text() == newest; })) << tavin.standard_error();
 

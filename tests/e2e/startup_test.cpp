@@ -22,12 +22,6 @@ std::string without_cr(std::string text) {
 
 using e2e::history_file;
 
-HWND start_and_wait_for_viewer(TavinProcess& tavin) {
-    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
-    EXPECT_TRUE(viewer) << "no viewer window; standard error: " << tavin.standard_error();
-    return viewer.value_or(nullptr);
-}
-
 TEST(Startup, CapturesACopyAndSavesItAtTheEnd) {
     DataFolder folder;
     test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
@@ -113,7 +107,7 @@ TEST(Startup, TheSessionEndSavesAndANormalEndAfterItStillExitsCleanly) {
     DataFolder folder;
     test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
-    HWND viewer = start_and_wait_for_viewer(tavin);
+    HWND viewer = e2e::wait_for_visible_viewer(tavin);
     ASSERT_TRUE(viewer);
     const std::wstring copied = L"ログオフ前のコピー";
     ASSERT_TRUE(e2e::write_clipboard_text(copied));

@@ -1,9 +1,10 @@
 // The folder where TAVIN puts pictures handed to other programs is emptied
-// at every start and end; a TEMP set to the wrong place must not turn that
-// into deleting the data folder.
+// at every start and end, and of a cleared history's pictures; a TEMP set to
+// the wrong place must not turn that into deleting from the data folder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,14 +49,35 @@ std::string file_text(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// Whether a blob file of the data folder holds the text as UTF-16.
-bool a_blob_holds(const fs::path& data, const std::wstring& text) {
+// The name of the blob file of the data folder that holds the text as
+// UTF-16; empty when none does.
+std::wstring blob_holding(const fs::path& data, const std::wstring& text) {
     const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
     std::error_code error;
     for (const auto& e : fs::directory_iterator(data / "blobs", error)) {
-        if (e.path().extension() != ".tmp" && file_text(e.path()).find(bytes) != std::string::npos) return true;
+        if (e.path().extension() != ".tmp" && file_text(e.path()).find(bytes) != std::string::npos)
+            return e.path().filename().wstring();
     }
-    return false;
+    return {};
+}
+
+bool a_blob_holds(const fs::path& data, const std::wstring& text) { return !blob_holding(data, text).empty(); }
+
+// Starts TAVIN.exe with TEMP set to `outer`, from `outer` itself or, with
+// `data_named_tavin`, from its folder TAVIN: then TEMP\TAVIN, where the
+// program would put its pictures, is its data folder. Returns the data
+// folder.
+fs::path start_under_temp(const DataFolder& outer, bool data_named_tavin, std::optional<TavinProcess>& tavin) {
+    fs::path data = outer.path();
+    if (data_named_tavin) {
+        data = outer.path() / L"TAVIN";
+        fs::create_directory(data);
+        fs::copy_file(outer.exe(), data / L"TAVIN.exe");
+    }
+    test::write_file(data / L"config.toml", e2e::kNoTrayConfig);
+    UserTempSetTo temp(outer.path());
+    tavin.emplace(data / L"TAVIN.exe");
+    return data;
 }
 
 // A picture's name as the program writes it: "{entry}-{uuid}.bmp".
@@ -80,23 +102,13 @@ TEST(TempFolder, ATempThatIsOrHoldsTheDataFolderNeverCostsItsFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DataFolder outer;
-        fs::path data = outer.path();
-        if (c.data_named_tavin) {
-            data = outer.path() / L"TAVIN";
-            fs::create_directory(data);
-            fs::copy_file(outer.exe(), data / L"TAVIN.exe");
-        } else {
+        if (!c.data_named_tavin) {
             // A picture a former run left for another program.
-            fs::create_directory(data / L"TAVIN");
-            test::write_file(data / L"TAVIN" / kLeftOver, "BM");
+            fs::create_directory(outer.path() / L"TAVIN");
+            test::write_file(outer.path() / L"TAVIN" / kLeftOver, "BM");
         }
-        test::write_file(data / L"config.toml", e2e::kNoTrayConfig);
-
         std::optional<TavinProcess> tavin;
-        {
-            UserTempSetTo temp(outer.path());
-            tavin.emplace(data / L"TAVIN.exe");
-        }
+        const fs::path data = start_under_temp(outer, c.data_named_tavin, tavin);
         HWND viewer = e2e::wait_for_visible_viewer(*tavin);
         ASSERT_TRUE(viewer);
         const std::wstring copied = L"一時フォルダを確かめるコピー";
@@ -113,6 +125,42 @@ TEST(TempFolder, ATempThatIsOrHoldsTheDataFolderNeverCostsItsFiles) {
         if (!c.data_named_tavin) {
             EXPECT_FALSE(fs::exists(data / L"TAVIN")) << "emptied as always";
         }
+    }
+}
+
+// Clearing the history removes the pictures of its entries from the picture
+// folder, and from a refused one nothing, though a file there is named as
+// a picture of a cleared entry.
+TEST(TempFolder, ClearingTheHistoryRemovesNothingFromARefusedFolder) {
+    const WPARAM kClearHistoryCommand = 201;
+    const int kDeleteButton = 1000;
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "TEMP\\TAVIN is the data folder" : "TEMP\\TAVIN is the program's own");
+        DataFolder outer;
+        std::optional<TavinProcess> tavin;
+        const fs::path data = start_under_temp(outer, refused, tavin);
+        HWND viewer = e2e::wait_for_visible_viewer(*tavin);
+        ASSERT_TRUE(viewer);
+        const std::wstring copied = L"消される履歴";
+        ASSERT_TRUE(e2e::write_clipboard_text(copied));
+        ASSERT_TRUE(e2e::wait_until([&] { return a_blob_holds(data, copied); })) << tavin->standard_error();
+        const std::wstring blob = blob_holding(data, copied);
+        const fs::path copy_of_entry = outer.path() / L"TAVIN" /
+                                       (blob.substr(0, blob.find(L'_')) + L"-1f1e2d3c-4b5a-4978-8796-a5b4c3d2e1f0.bmp");
+        fs::create_directories(copy_of_entry.parent_path());
+        test::write_file(copy_of_entry, "BM");
+
+        ASSERT_TRUE(::PostMessageW(viewer, WM_COMMAND, kClearHistoryCommand, 0));
+        const auto question = tavin->wait_for_dialog(L"履歴のクリア");
+        ASSERT_TRUE(question) << tavin->standard_error();
+        ::PostMessageW(*question, TDM_CLICK_BUTTON, kDeleteButton, 0);
+        // Looked for by name: a file read here could not be deleted meanwhile.
+        EXPECT_TRUE(e2e::wait_until([&] { return !fs::exists(data / L"blobs" / blob); })) << tavin->standard_error();
+        if (!refused) EXPECT_TRUE(e2e::wait_until([&] { return !fs::exists(copy_of_entry); }));
+        ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+        EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+        EXPECT_EQ(fs::exists(copy_of_entry), refused) << "nothing in a refused folder is removed, even at the end";
+        EXPECT_TRUE(fs::exists(data / L"TAVIN.exe"));
     }
 }
 

@@ -16,6 +16,8 @@ TEST(ViewerList, CopiesAppearInTheListNewestFirst) {
     TavinProcess tavin(folder.exe());
     const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
     ASSERT_TRUE(viewer) << tavin.standard_error();
+    // Shown once start-up is done: the clipboard is watched from then on.
+    ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
     const std::vector<std::string> empty_tree{"履歴 (0)", "ピン留め"};
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::tree_items(*viewer) == empty_tree; }));
 

@@ -19,14 +19,20 @@
 #    Explorer leaves the focus elsewhere, so the selection is drawn faintly,
 #    and now and then selects nothing.
 #
-#   bash tests/e2e/on_wine_desktop.sh tests/e2e/wine_shortfalls.sh
-# (on that desktop, in its prefix: not while the Windows tests run). Says
-# for each what it saw. Exit code 0 when both showed as the README describes
-# them, 3 when Wine no longer does so (the README's line can go), 1 when the
-# programs did not come up. It takes about a minute and is not part of the
-# test run.
+#   bash tests/e2e/wine_shortfalls.sh
+# It runs itself on that desktop, in its prefix, through
+# tests/e2e/on_wine_desktop.sh, which ends the desktop and every program on
+# it afterwards (so not while the Windows tests run: they use that prefix).
+# Says for each what it saw. Exit code 0 when both showed as the README
+# describes them, 3 when Wine no longer does so (the README's line can go), 1
+# when the programs did not come up. It takes about a minute and is not part
+# of the test run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -z "${TAVIN_WINE_DESKTOP:-}" ]; then
+    echo "wine_shortfalls: setting up the desktop of tests/e2e/on_wine_desktop.sh and running there"
+    exec bash "$root/tests/e2e/on_wine_desktop.sh" "$root/tests/e2e/wine_shortfalls.sh" "$@"
+fi
 program=$root/build/windows/tests/e2e/wine_shortfalls.exe
 [ -f "$program" ] || { echo "$program is not built (cmake --build --preset windows)"; exit 1; }
 log=$root/build/wine-shortfalls.log

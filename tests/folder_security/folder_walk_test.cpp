@@ -41,7 +41,8 @@ void touch(const fs::path& p) { test::write_file(p, "x"); }
 TEST(CheckDataFolder, RolesOfTheKnownNamesAndTheirTemporaries) {
     test::TempDir dir;
     for (const char* name : {"config.toml", "CONFIG.TOML.TMP", "history.toml", "history.toml.tmp", "pinned.toml",
-                             "panic.log", "history.toml.bak", "notes.txt", "Tavin.EXE", "other.exe", "TAVIN.exe.tmp"}) {
+                             "panic.log", "shutdown.log", "history.toml.bak", "notes.txt", "Tavin.EXE", "other.exe",
+                             "TAVIN.exe.tmp"}) {
         touch(dir / name);
     }
     fs::create_directory(dir / "config.toml.d");
@@ -65,7 +66,8 @@ TEST(CheckDataFolder, RolesOfTheKnownNamesAndTheirTemporaries) {
                                         {"history.toml", PathRole::DataFile},
                                         {"history.toml.tmp", PathRole::DataFile},
                                         {"panic.log", PathRole::DataFile},
-                                        {"pinned.toml", PathRole::DataFile}}));
+                                        {"pinned.toml", PathRole::DataFile},
+                                        {"shutdown.log", PathRole::DataFile}}));
     EXPECT_TRUE(report.unchecked.empty());
 }
 

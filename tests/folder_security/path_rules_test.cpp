@@ -47,12 +47,12 @@ TEST(SamePath, IgnoresCaseAndTrailingBackslashes) {
 }
 
 TEST(IsDataFileName, KnownNamesAndTheirTemporaries) {
-    for (const char* name : {"config.toml", "history.toml", "pinned.toml", "panic.log", "CONFIG.TOML.TMP",
-                             "History.Toml", "pinned.toml.tmp", "panic.log.TMP"}) {
+    for (const char* name : {"config.toml", "history.toml", "pinned.toml", "panic.log", "shutdown.log", "CONFIG.TOML.TMP",
+                             "History.Toml", "pinned.toml.tmp", "panic.log.TMP", "Shutdown.Log"}) {
         EXPECT_TRUE(is_data_file_name(name)) << name;
     }
     for (const char* name : {"config.toml.bak", "config.toml.tmp.tmp", "config.tmp", "settings.toml", ".tmp", "",
-                             "history.toml~", "xconfig.toml"}) {
+                             "history.toml~", "xconfig.toml", "shutdown.log.1"}) {
         EXPECT_FALSE(is_data_file_name(name)) << name;
     }
 }

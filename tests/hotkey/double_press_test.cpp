@@ -96,13 +96,16 @@ TEST(DoublePress, KeyEventsSurviveTheMessageParameters) {
     const KeyEvent events[] = {{7, kVkControl, true, 0xFFFFFFFFu},
                                {0xFFFFFFFFu, 0xFF, false, 0},
                                {1, 0x41, true, 12345},
-                               {2, 0x43, false, 0xFFFFFFFFu, true}};
+                               {2, 0x43, false, 0xFFFFFFFFu, true},
+                               {2, 0x43, false, 7, false, true},
+                               {2, 0x43, false, 7, true, true}};
     for (const auto& event : events) {
         EXPECT_EQ(unpack_key_event(key_event_wparam(event), key_event_lparam(event)), event);
     }
     EXPECT_EQ(key_event_wparam({3, kVkMenu, false, 0}), (uint64_t{3} << 32) | kVkMenu);
     EXPECT_EQ(key_event_lparam({3, kVkMenu, true, 100}), 201u);
     EXPECT_EQ(key_event_lparam({3, 0x43, false, 100, true}), (uint64_t{1} << 33) | 200u);
+    EXPECT_EQ(key_event_lparam({3, 0x43, false, 100, false, true}), (uint64_t{1} << 34) | 200u);
 }
 
 TEST(DoublePress, ActionsFollowTheSettingsOfTheirModifier) {

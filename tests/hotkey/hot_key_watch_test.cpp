@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -49,7 +50,15 @@ struct Outcome {
     uint32_t menus = 0;
     uint32_t repeats = 0;
     std::vector<size_t> masked;  // the keys that a mask went with: before a release, or after a press
+    // Hot keys that no report announced: the window takes the hook for gone
+    // and sets it again (when it saw no key for a while).
+    uint32_t unseen = 0;
     friend bool operator==(const Outcome&, const Outcome&) = default;
+    friend void PrintTo(const Outcome& o, std::ostream* out) {
+        *out << o.menus << " menus, " << o.repeats << " repeats, masked at {";
+        for (const size_t i : o.masked) *out << ' ' << i;
+        *out << " }, " << o.unseen << " unseen";
+    }
 };
 
 // The keys as they come, then a lone Alt tap of the user (not counted in the
@@ -82,7 +91,7 @@ Outcome run(const HotkeyBinding& hot_key, bool with_hook, std::vector<Key> keys,
         if (with_hook && key.seen == Seen::ByHook) {
             const KeySeen seen = watch_key(watch, hot_key, key.vk, key.released, time, before);
             masked = seen.verdict == KeyVerdict::MaskFirst;
-            if (key.vk == hot_key.virtual_key) on_key_reported(hold, key.released, seen.new_press);
+            if (key.vk == hot_key.virtual_key) on_key_reported(hold, key.released, seen.new_press, seen.hot_key_press);
         }
         if (key.seen == Seen::ByNobody) continue;
         if (key.released) {
@@ -95,6 +104,7 @@ Outcome run(const HotkeyBinding& hot_key, bool with_hook, std::vector<Key> keys,
                 const HotKeyAnswer answer =
                     answer_hot_key(hold, time, hot_key.modifiers & (kModAlt | kModWin) && alt_or_win_held(before.sides));
                 ++(answer.open_menu ? outcome.menus : outcome.repeats);
+                if (answer.unseen) ++outcome.unseen;
                 masked = masked || answer.mask;
             }
         }
@@ -134,10 +144,22 @@ TEST(HotKeyWatch, EveryNewPressOpensAMenuAndOnlyTheHotKeysOwnAltOrWinIsMasked) {
          std::vector<Key>{down(kLAlt), down(kC), unseen(up(kC)), unseen(up(kLAlt))} + alt_c(), {2, 0, {7}}},
         {"Alt+C, C let go unseen and pressed again at once", alt_c_key,
          {down(kLAlt), down(kC), unseen(up(kC)), down(kC, 5), up(kC), up(kLAlt)}, {2, 0, {5}}},
-        {"a whole Alt+C unseen by the hook", alt_c_key, all_unseen(alt_c()), {1, 0, {1}}},
-        {"Alt+C, then a whole Alt+C unseen", alt_c_key, alt_c() + all_unseen(alt_c()), {2, 0, {3, 5}}},
+        {"a whole Alt+C unseen by the hook", alt_c_key, all_unseen(alt_c()), {1, 0, {1}, 1}},
+        {"Alt+C, then a whole Alt+C unseen", alt_c_key, alt_c() + all_unseen(alt_c()), {2, 0, {3, 5}, 1}},
+        // The hook gone after the hot key's letter was typed: the letter
+        // alone or under another modifier announces no hot key.
+        {"C typed, then a whole Alt+C unseen", alt_c_key, std::vector<Key>{down(kC), up(kC)} + all_unseen(alt_c()),
+         {1, 0, {3}, 1}},
+        {"Ctrl+C typed, then a whole Alt+C unseen", alt_c_key,
+         std::vector<Key>{down(kLCtrl), down(kC), up(kC), up(kLCtrl)} + all_unseen(alt_c()), {1, 0, {5}, 1}},
+        {"Alt+C, C typed, then a whole Alt+C unseen", alt_c_key,
+         alt_c() + std::vector<Key>{down(kC), up(kC)} + all_unseen(alt_c()), {2, 0, {3, 7}, 1}},
+        {"C typed, then a whole Win+C unseen", win_c, {down(kC), up(kC), unseen(down(kLWin)), unseen(down(kC)),
+                                                        unseen(up(kC)), unseen(up(kLWin))},
+         {1, 0, {3}, 1}},
         {"Alt+C held past a hook that stops seeing", alt_c_key,
-         {down(kLAlt), down(kC), unseen(down(kC, 500)), unseen(down(kC)), unseen(up(kC)), unseen(up(kLAlt))}, {1, 2, {}}},
+         {down(kLAlt), down(kC), unseen(down(kC, 500)), unseen(down(kC)), unseen(up(kC)), unseen(up(kLAlt))},
+         {1, 2, {}, 2}},
         {"a release lost for Windows too", alt_c_key,
          {down(kLAlt), down(kC), lost(up(kC)), up(kLAlt), down(kLAlt, 2000), down(kC, 200), up(kC), up(kLAlt)},
          {2, 0, {3, 7}}},
@@ -150,16 +172,46 @@ TEST(HotKeyWatch, EveryNewPressOpensAMenuAndOnlyTheHotKeysOwnAltOrWinIsMasked) {
         {"no Alt or Win: nothing to mask", ctrl_shift_c,
          {down(kLCtrl), down(kLShift), down(kC), down(kC, 500), up(kC), up(kLShift), up(kLCtrl)}, {1, 1, {}}},
         {"no hook: Alt+C held", alt_c_key, {down(kLAlt), down(kC), down(kC, 500), down(kC), up(kC), up(kLAlt)},
-         {1, 2, {1}}, false},
-        {"no hook: Alt+C twice", alt_c_key, alt_c() + alt_c(), {2, 0, {1, 5}}, false},
+         {1, 2, {1}, 3}, false},
+        {"no hook: Alt+C twice", alt_c_key, alt_c() + alt_c(), {2, 0, {1, 5}, 2}, false},
         {"no hook: a quick hand's Alt is gone before the hot key", alt_c_key,
-         {down(kLAlt), down(kC), up(kLAlt), up(kC)}, {1, 0, {1}}, false},
+         {down(kLAlt), down(kC), up(kLAlt), up(kC)}, {1, 0, {1}, 1}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool lone_alt_masked = true;
         EXPECT_EQ(run(c.hot_key, c.with_hook, c.keys, lone_alt_masked), c.outcome);
         EXPECT_FALSE(lone_alt_masked);
+    }
+}
+
+// What the hook reported of the hot key's key before a hot key came, and
+// whether that hot key then counts as announced.
+TEST(HotKeyHold, APressAnnouncesAHotKeyOnlyAsItsOwnAndOnlyUntilItIsLetGo) {
+    struct Report {
+        bool released;
+        bool hot_key_press;
+    };
+    const Report own{false, true}, plain{false, false}, let_go{true, false};
+    const struct {
+        const char* name;
+        std::vector<Report> reports;
+        bool unseen;
+    } cases[] = {
+        {"its own press", {own}, false},
+        {"its own press, repeated", {own, own}, false},
+        {"nothing reported", {}, true},
+        {"the key alone or under other modifiers", {plain}, true},
+        {"its own press, let go", {own, let_go}, true},
+        {"the key alone, let go, then its own press", {plain, let_go, own}, false},
+        {"its own press, then the key held on without them", {own, plain}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HotKeyHold hold;
+        for (const auto& r : c.reports) on_key_reported(hold, r.released, false, r.hot_key_press);
+        EXPECT_EQ(answer_hot_key(hold, 1000, false).unseen, c.unseen);
+        EXPECT_TRUE(answer_hot_key(hold, 1030, false).unseen) << "a report announces one hot key";
     }
 }
 

@@ -255,20 +255,29 @@ TEST(HotkeyThread, OnlyTheAltOfAHotKeyJustPressedIsMasked) {
     EXPECT_EQ(keys.presses(kVkUnassigned), 1u);
 }
 
+// The keyboard-hook thread that runs, as the first menu sees it.
+DWORD hook_at_first_menu(test::HotkeyThread& thread) {
+    thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
+    if (thread.wait_for_menus(1).size() != 1u) return 0;
+    thread.close_menu();
+    return thread.hook_thread_at_last_menu();
+}
+
 // Windows removes a hook that took too long, silently; here its thread is
-// ended instead, which takes the hook with it. The next hot key still opens
-// a menu, sets the hook again, and its repeats open nothing more.
+// ended instead, which takes the hook with it.
+bool end_hook_thread(DWORD hook) {
+    win::UniqueHandle thread(::OpenThread(SYNCHRONIZE, FALSE, hook));
+    return thread && ::PostThreadMessageW(hook, WM_QUIT, 0, 0) &&
+           ::WaitForSingleObject(thread.get(), 30000) == WAIT_OBJECT_0;
+}
+
+// The next hot key after the hook has gone still opens a menu, sets the
+// hook again, and its repeats open nothing more.
 TEST(HotkeyThread, AHookThatIsGoneIsSetAgainByTheNextHotKey) {
     test::HotkeyThread thread(with_binding(kCombination));
-    thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
-    ASSERT_EQ(thread.wait_for_menus(1).size(), 1u);
-    const DWORD first_hook = thread.hook_thread_at_last_menu();
+    const DWORD first_hook = hook_at_first_menu(thread);
     ASSERT_NE(first_hook, 0u);
-    thread.close_menu();
-    win::UniqueHandle hook_thread(::OpenThread(SYNCHRONIZE, FALSE, first_hook));
-    ASSERT_TRUE(hook_thread);
-    ASSERT_TRUE(::PostThreadMessageW(first_hook, WM_QUIT, 0, 0));
-    ASSERT_EQ(::WaitForSingleObject(hook_thread.get(), 30000), WAIT_OBJECT_0);
+    ASSERT_TRUE(end_hook_thread(first_hook));
 
     test::type_held({VK_CONTROL, VK_MENU, VK_SHIFT}, '6', 5);
     ASSERT_EQ(thread.wait_for_menus(2).size(), 2u);
@@ -284,6 +293,31 @@ TEST(HotkeyThread, AHookThatIsGoneIsSetAgainByTheNextHotKey) {
     thread.close_menu();
 }
 
+// The hot key's letter typed alone and under another modifier, seen by the
+// hook, then the hook gone: the next hot key is still found unannounced. It
+// sets the hook again and masks the Alt it leaves, which would otherwise open
+// the menu bar of the window in front.
+TEST(HotkeyThread, AHookGoneAfterTheHotKeysLetterWasTypedIsSetAgainAndTheAltMasked) {
+    test::HotkeyThread thread(with_binding(kCombination));
+    const DWORD first_hook = hook_at_first_menu(thread);
+    ASSERT_NE(first_hook, 0u);
+    test::KeyRecorder keys;
+    test::type({'6'});
+    test::type({VK_CONTROL, '6'});
+    ASSERT_TRUE(keys.caught_up()) << "the program's hook, called after the recorder's, has seen them";
+    ASSERT_TRUE(end_hook_thread(first_hook));
+
+    test::press({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
+    ASSERT_EQ(thread.wait_for_menus(2).size(), 2u);
+    const DWORD second_hook = thread.hook_thread_at_last_menu();
+    EXPECT_NE(second_hook, 0u);
+    EXPECT_NE(second_hook, first_hook);
+    thread.close_menu();
+    ASSERT_TRUE(keys.caught_up());
+    EXPECT_EQ(keys.presses(kVkUnassigned), 1u);
+    test::release_unseen({VK_CONTROL, VK_MENU, VK_SHIFT, '6'});
+}
+
 // Keys let go while the session is locked never reach a hook: at locking and
 // unlocking the hook is set afresh, believing nothing of the keys held, and
 // goes on reporting.
@@ -291,10 +325,8 @@ TEST(HotkeyThread, LockingAndUnlockingSetTheHookAfresh) {
     auto settings = with_binding(kCombination);
     settings.hotkey.double_press_ctrl = config::DoublePressAction::Viewer;
     test::HotkeyThread thread(settings);
-    thread.post(app::WM_HOTKEY_WND_SHOW_MENU);
-    ASSERT_EQ(thread.wait_for_menus(1).size(), 1u);
-    const DWORD first_hook = thread.hook_thread_at_last_menu();
-    thread.close_menu();
+    const DWORD first_hook = hook_at_first_menu(thread);
+    ASSERT_NE(first_hook, 0u);
 
     test::press({VK_LWIN, 'L'});
     thread.post(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK);

@@ -135,6 +135,9 @@ TEST(MenuTooltip, ShowsBesideTheHighlightedEntryAndGoesWithTheMenu) {
             return false;
         case 1:  // the text's tooltip
             if (!visible) return false;
+            // Owned: a taskbar that lists unowned windows (Wine's) shows no
+            // button for it.
+            EXPECT_EQ(::GetWindow(tooltip, GW_OWNER), *owner);
             first = window_rect(tooltip);
             ::GetMenuItemRect(nullptr, menu, 0, &item);
             menu_window = window_rect(shown_menu);

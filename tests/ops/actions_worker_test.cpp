@@ -1,6 +1,7 @@
 #include "ops/actions_worker.hpp"
 
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace ops;
+using ops_test::dib_format;
 using ops_test::unicode_text;
 
 void write_file(const std::filesystem::path& path, std::string_view text) {
@@ -143,7 +145,7 @@ TEST_F(WorkerTest, AFaultEndsTheWorkerAndLaterSendsAreRefused) {
 // Only the pictures the program writes are its own to remove; a link with
 // such a name, marked as one or not, is left with what it leads to.
 TEST_F(WorkerTest, StartingRemovesOnlyTheProgramsOwnPicturesAndNothingALinkLeadsTo) {
-    const auto folder = context.temp_folder;
+    const auto folder = context.pictures->path();
     std::filesystem::create_directories(folder / L"nested");
     const std::vector<std::wstring> own = {picture_name(1, 2), picture_name(1, 3, ".webp"), picture_name(4, 5)};
     for (const auto& name : own) write_file(folder / name, "BM");
@@ -176,13 +178,13 @@ TEST_F(WorkerTest, StartingRemovesOnlyTheProgramsOwnPicturesAndNothingALinkLeads
 }
 
 TEST_F(WorkerTest, AFolderLeftEmptyIsRemovedAndTheEndLeavesThePicturesStillOnTheirWay) {
-    const auto folder = context.temp_folder;
+    const auto folder = context.pictures->path();
     std::filesystem::create_directories(folder);
     write_file(folder / picture_name(1, 2), "BM");
     ::testing::internal::CaptureStderr();
-    empty_picture_folder(folder);
+    empty_picture_folder(*context.pictures);
     EXPECT_FALSE(std::filesystem::exists(folder));
-    empty_picture_folder(folder);  // missing: no error
+    empty_picture_folder(*context.pictures);  // missing: no error
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
     // A picture handed to the shell a moment ago stays until the next start.
@@ -192,7 +194,7 @@ TEST_F(WorkerTest, AFolderLeftEmptyIsRemovedAndTheEndLeavesThePicturesStillOnThe
     auto opening = admit_image_job(context.image_jobs, std::chrono::steady_clock::now(), store_test::id(3));
     ASSERT_TRUE(opening);
     const auto started = std::chrono::steady_clock::now();
-    finish_picture_folder(PictureFolder{folder, context.image_jobs}, started + std::chrono::milliseconds(200));
+    finish_picture_folder(PicturesAtEnd{*context.pictures, context.image_jobs}, started + std::chrono::milliseconds(200));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
     EXPECT_FALSE(std::filesystem::exists(folder / picture_name(1, 2)));
     EXPECT_TRUE(std::filesystem::exists(folder / picture_name(3, 4)));
@@ -204,7 +206,7 @@ TEST_F(WorkerTest, AMissingTemporaryFolderIsNoErrorAndTheFolderIsNotMadeAgain) {
     ::testing::internal::CaptureStderr();
     run_actions_worker(context, std::move(receiver));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_FALSE(std::filesystem::exists(context.temp_folder));
+    EXPECT_FALSE(std::filesystem::exists(context.pictures->path()));
 }
 
 // A TEMP set to the wrong place must not make emptying the picture folder
@@ -236,23 +238,55 @@ TEST(TempFolder, AFolderThatIsOrHoldsTheDataFolderOrTheProgramIsRefused) {
         EXPECT_EQ(folder_holds_what_is_not_ours(c.folder, c.data_folder, exe), c.refused);
     }
 
-    EXPECT_EQ(picture_folder_refusal(base.path() / L"Missing", data), std::nullopt);
-    EXPECT_EQ(picture_folder_refusal(data, data),
+    const auto missing = usable_picture_folder(base.path() / L"Missing", data);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->path(), base.path() / L"Missing");
+    EXPECT_EQ(usable_picture_folder(data, data).error(),
               "一時フォルダ " + utf::narrow(data.native()) +
                   " はデータフォルダか TAVIN.exe を含むため、画像を書き出すのに使えません（環境変数 TEMP を確かめてください）");
+    EXPECT_EQ(usable_picture_folder({}, data).error(), kNoPictureFolder);
 }
 
-// The worker never empties a refused folder, and says why once.
-TEST_F(WorkerTest, ARefusedFolderIsLeftAsItIsAndTheReasonSaid) {
-    std::filesystem::create_directories(context.temp_folder);
-    write_file(context.temp_folder / picture_name(1, 2), "BM");
-    context.temp_folder_refusal = "使えない理由";
-    auto [sender, receiver] = app::make_channel<OpRequest>();
-    sender.reset();
+// The picture-form files in the folder, with their contents.
+std::map<std::wstring, std::string> pictures_in(const std::filesystem::path& folder) {
+    std::map<std::wstring, std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const auto name = e.path().filename().wstring();
+        if (picture_copy_entry(utf::narrow(name))) found[name] = test::read_file(e.path());
+    }
+    return found;
+}
+
+// A TEMP that leads to the data folder: the worker says why once, and no
+// road writes a picture there or removes one, not even a copy of an entry
+// that it clears or deletes, whose name says it is the program's own.
+TEST_F(WorkerTest, NoRoadWritesIntoARefusedFolderOrRemovesFromIt) {
+    const auto picture = add_history({dib_format(2, 2)});
+    const auto text = add_history({unicode_text(L"text")});
+    context.pictures = usable_picture_folder(dir.path(), dir.path());
+    ASSERT_FALSE(context.pictures);
+    const std::string refusal = context.pictures.error();
+    for (const auto& entry : {picture.id, text.id, store_test::id(9)}) {
+        write_file(dir.path() / utf::widen(entry.text() + "-" + store_test::id(7).text() + ".bmp"), "left by another run");
+    }
+    const auto before = pictures_in(dir.path());
+
     ::testing::internal::CaptureStderr();
-    run_actions_worker(context, std::move(receiver));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "使えない理由\n");
-    EXPECT_TRUE(std::filesystem::exists(context.temp_folder / picture_name(1, 2)));
+    auto worker = start_actions_worker(context);
+    ASSERT_TRUE(worker);
+    EXPECT_FALSE(worker->pictures) << "nothing for the end to empty";
+    ASSERT_TRUE(worker->requests.send(OpenImageFile{EntrySource::History, picture.id}));
+    ASSERT_TRUE(worker->requests.send(ShowImageInFolder{EntrySource::History, picture.id}));
+    ASSERT_TRUE(worker->requests.send(DeleteItem{EntrySource::History, text.id}));
+    ASSERT_TRUE(worker->requests.send(ClearAllHistory{}));
+    worker->requests.reset();
+    EXPECT_TRUE(worker->thread.join());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), refusal + "\n");
+
+    EXPECT_TRUE(history().empty()) << "the requests themselves were carried out";
+    EXPECT_EQ(failures(), (std::vector<std::string>{"画像を開けませんでした: " + refusal,
+                                                    "画像を書き出してフォルダで表示できませんでした: " + refusal}));
+    EXPECT_EQ(pictures_in(dir.path()), before);
 }
 
 TEST(TempFolder, IsTavinInTheUsersTemporaryFolder) {

@@ -110,7 +110,7 @@ TEST_F(ImageTest, AStoredWebpGoesOutByteForByteAndAnyOtherBitmapAsABmpFile) {
     run(OpenImageFile{EntrySource::History, picture.id});
     ASSERT_TRUE(shell->wait_for_calls(1));
     const auto webp = last_file();
-    EXPECT_EQ(webp.parent_path(), context.temp_folder);
+    EXPECT_EQ(webp.parent_path(), context.pictures->path());
     EXPECT_TRUE(webp.filename().string().starts_with(picture.id.text() + "-")) << webp;
     EXPECT_EQ(webp.extension(), ".webp");
     EXPECT_EQ(test::read_file(webp), test::read_file(dir / "blobs" / picture.formats[1].blob));
@@ -175,14 +175,14 @@ TEST_F(ImageTest, FailuresOnTheWorkerGiveTheSlotBackAndThoseOfTheJobComeAsNotice
 
     const auto good = add_history({dib_format(2, 2)});
     test::write_file(user_temp / "file", "in the way");
-    context.temp_folder = user_temp / "file" / "TAVIN";
+    context.pictures = usable_picture_folder(user_temp / "file" / "TAVIN", dir.path());
     run(OpenImageFile{EntrySource::History, good.id});
     const auto reported = failures();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_TRUE(reported[0].starts_with("画像を開けませんでした: 一時フォルダを作れません（")) << reported[0];
     EXPECT_EQ(context.image_jobs->running(), 0u);
 
-    context.temp_folder = user_temp / "TAVIN";
+    context.pictures = usable_picture_folder(user_temp / "TAVIN", dir.path());
     shell->failure = "関連付けがありません";
     run(ShowImageInFolder{EntrySource::History, good.id});
     EXPECT_EQ(failures_within(10s, 1),
@@ -259,12 +259,11 @@ TEST_F(ImageTest, ClearingAnEmptyHistoryWaitsForNoPicture) {
 // is written into it: the open is refused with the reason.
 TEST_F(ImageTest, OpeningIntoARefusedPictureFolderIsRefusedWithTheReason) {
     const auto picture = add_history({dib_format(2, 2)});
-    context.temp_folder = dir.path();
-    context.temp_folder_refusal = picture_folder_refusal(dir.path(), dir.path()).value_or("");
-    ASSERT_FALSE(context.temp_folder_refusal.empty());
+    context.pictures = usable_picture_folder(dir.path(), dir.path());
+    ASSERT_FALSE(context.pictures);
     const auto before = names_in(dir.path());
     run(OpenImageFile{EntrySource::History, picture.id});
-    EXPECT_EQ(failures(), std::vector<std::string>{"画像を開けませんでした: " + context.temp_folder_refusal});
+    EXPECT_EQ(failures(), std::vector<std::string>{"画像を開けませんでした: " + context.pictures.error()});
     EXPECT_EQ(names_in(dir.path()), before) << "no picture written into the data folder";
     EXPECT_TRUE(shell->calls.empty());
 }

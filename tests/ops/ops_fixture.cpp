@@ -16,8 +16,12 @@ namespace ops_test {
 void OpsFixture::SetUp() {
     CaptureFixture::SetUp();
     sink = app::make_notice_sink([counter = wakes] { ++*counter; });
-    context = ops::OpsContext{user_temp.path() / L"TAVIN", "",   store, settings,
-                              window,                       sink, std::make_shared<ops::ImageJobs>()};
+    context = ops::OpsContext{ops::usable_picture_folder(user_temp.path() / L"TAVIN", dir.path()),
+                              store,
+                              settings,
+                              window,
+                              sink,
+                              std::make_shared<ops::ImageJobs>()};
 }
 
 store::EntryMeta OpsFixture::add_history(std::vector<store::StoredFormat> formats) {

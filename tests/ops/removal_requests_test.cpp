@@ -147,13 +147,13 @@ TEST_F(RemovalTest, ClearingTheHistoryRemovesOnlyTheCopiesOfItsPictures) {
         {entry.id.text() + ".bmp", false},
         {"opened.bmp", false},
     };
-    std::filesystem::create_directories(context.temp_folder);
-    for (const auto& f : files) test::write_file(context.temp_folder / f.name, "BM");
+    std::filesystem::create_directories(context.pictures->path());
+    for (const auto& f : files) test::write_file(context.pictures->path() / f.name, "BM");
     run(TrimHistory{});
-    EXPECT_TRUE(std::filesystem::exists(context.temp_folder / files[0].name)) << "only clearing removes copies";
+    EXPECT_TRUE(std::filesystem::exists(context.pictures->path() / files[0].name)) << "only clearing removes copies";
     run(ClearAllHistory{});
     expect_done_quietly(2);
-    for (const auto& f : files) EXPECT_NE(std::filesystem::exists(context.temp_folder / f.name), f.removed) << f.name;
+    for (const auto& f : files) EXPECT_NE(std::filesystem::exists(context.pictures->path() / f.name), f.removed) << f.name;
 }
 
 TEST_F(RemovalTest, ClearingOrTrimmingWithNothingToRemoveWritesNothingButRefreshes) {
