@@ -73,4 +73,23 @@ TEST(FailureNotice, OneRuleForEveryOutcome) {
     }
 }
 
+// A repair cut short by the end: what it set out to do, what it did and what
+// it left, the lists' items only when it had any to take off.
+TEST(RepairCutShort, SaysWhatWasDoneAndLeftOfWhatWasApproved) {
+    const struct {
+        store::RepairReport report;
+        std::string text;
+    } cases[] = {
+        {{.files_deleted = 7, .stopped = true, .files_approved = 400},
+         "終了までに終えられませんでした（消すと決めたファイル 400 件のうち 7 件を消し、393 件を残しました）"},
+        {{.files_deleted = 3, .items_removed = 1, .stopped = true, .files_approved = 3, .items_approved = 4},
+         "終了までに終えられませんでした（消すと決めたファイル 3 件のうち 3 件を消し、0 件を残しました。"
+         "一覧から消すと決めた項目 4 件のうち 1 件を消し、3 件を残しました）"},
+        {{.items_removed = 2, .stopped = true, .items_approved = 2},
+         "終了までに終えられませんでした（一覧から消すと決めた項目 2 件のうち 2 件を消し、0 件を残しました）"},
+        {{.stopped = true}, "終了までに終えられませんでした（消すと決めたファイル 0 件のうち 0 件を消し、0 件を残しました）"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ops::repair_cut_short_text(c.report), c.text);
+}
+
 }  // namespace
