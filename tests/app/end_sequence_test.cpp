@@ -217,7 +217,8 @@ TEST_F(EndTest, ASessionEndDuringAQuitTakesItsSequenceOverWithinItsLimit) {
 // files: the repair stops between two of them, and the end names how many it
 // removed and how many it left, as the folder bears out, and nothing else.
 TEST_F(EndTest, ARepairCutShortNamesHowManyOfTheApprovedFilesItRemovedAndLeft) {
-    constexpr size_t kApproved = 600;
+    // Enough that a loaded machine's end still comes before the last goes.
+    constexpr size_t kApproved = 2000;
     for (size_t n = 0; n < kApproved; ++n)
         test::write_file(live_test::blob_path(dir.path(), store::blob_file_name(store::new_entry_id(), 0, store::BlobEnding::Bin)),
                          "stray");
