@@ -57,29 +57,6 @@ void clear_selection(HWND list, std::optional<size_t> selected) {
     if (focused >= 0) set_row_state(list, focused, 0);
 }
 
-// Under Wine each change of the rows or the selection draws the list's scroll
-// bar at once (some 5 ms each, twice per item count): with the window's
-// redraw flag off nothing is drawn until the one paint that follows. The
-// flag is set through the default window procedure, since the list's own
-// WM_SETREDRAW draws the scroll bar again as it ends. A list that is not
-// shown is left alone: turning redraw on would show it.
-class PaintingHeld {
-public:
-    explicit PaintingHeld(HWND list) : list_((::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) ? list : nullptr) {
-        if (list_) ::DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
-    }
-    ~PaintingHeld() {
-        if (!list_) return;
-        ::DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
-        ::RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
-    PaintingHeld(const PaintingHeld&) = delete;
-    PaintingHeld& operator=(const PaintingHeld&) = delete;
-
-private:
-    HWND list_;
-};
-
 HICON row_icon(const ViewerState& state, const ListRow& row) {
     // The icons are made in the order text, image, file, other data, folder.
     if (row.is_folder) return state.row_icons[4].get();
@@ -159,7 +136,7 @@ bool draw_row_picture(ViewerState& state, const ListRow& row, HDC dc, int x, int
     return picture.request;
 }
 
-std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset) {
+std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset, std::optional<size_t> reset_row) {
     auto* state = find_viewer_state(window);
     HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
     if (!state || !list) return std::nullopt;
@@ -169,7 +146,7 @@ std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset) {
         old.index = static_cast<size_t>(index);
         if (auto row = row_at(*state, index)) old.id = row->id;
     }
-    const auto chosen = row_to_select(old, rows, reset);
+    const auto chosen = row_to_select(old, rows, reset, reset_row);
     std::optional<EntryId> chosen_id;
     if (chosen) chosen_id = rows.id(*chosen);
     const auto count = rows.size();
@@ -178,17 +155,16 @@ std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset) {
     // Each call below notifies the viewer synchronously; the model is not in
     // use meanwhile, and the selection changes are not the user's.
     state->preview_refresh_suppressed = true;
-    {
-        const PaintingHeld held(list);
-        ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
-        clear_selection(list, old.index);
-        if (chosen) {
-            const int index = static_cast<int>(*chosen);
-            set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);
-            ::SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
-        }
-        ::InvalidateRect(list, nullptr, TRUE);
+    // The list's drawing is not held off meanwhile (its redraw flag): under
+    // Wine a list whose flag comes back on shows empty until its next paint.
+    ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+    clear_selection(list, old.index);
+    if (chosen) {
+        const int index = static_cast<int>(*chosen);
+        set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);
+        ::SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
     }
+    ::InvalidateRect(list, nullptr, TRUE);
     state->preview_refresh_suppressed = false;
     return chosen_id;
 }
