@@ -7,6 +7,13 @@
 // new captures, as medians and 90th percentiles over the runs (3 by
 // default), with the machine's load. These are the figures that count.
 //
+// `search_bench past [runs [entries...]]`: from the user's side too, the
+// first key right after start whose matches all lie past the entries'
+// previews, over histories of long texts only (1,000, 3,000, 10,000 and
+// 30,000 entries by default): its whole answer against reading, on the
+// search's two threads and in the same run, the texts it read (told by the
+// file system's marks of each file's first reading).
+//
 // `search_bench [words]`: inside one process, without a window: histories
 // of 30, 1,000, 10,000 and 30,000 realistic entries
 // (bench/store/realistic_history.hpp) in a temporary data folder, searched
@@ -208,6 +215,13 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
         if (sizes.empty()) sizes = {10000, 30000};
         return bench::typed_search(sizes.data(), sizes.size(), runs) ? 0 : 1;
+    }
+    if (argc > 1 && std::wstring_view(argv[1]) == L"past") {
+        const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
+        std::vector<size_t> sizes;
+        for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+        if (sizes.empty()) sizes = {1000, 3000, 10000, 30000};
+        return bench::past_the_previews(sizes.data(), sizes.size(), runs) ? 0 : 1;
     }
     const size_t sizes[] = {30, 1000, 10000, 30000};
     std::vector<Figures> all;
