@@ -113,11 +113,12 @@ public:
     }
 
     // Types one key and times it: until the first answer's rows (the count
-    // changed) and until the whole answer (the count expected).
+    // changed) and until the whole answer (the count expected), looking every
+    // `poll`.
     struct Key {
         double rows_ms, complete_ms;
     };
-    Key time_key(char16_t unit, size_t before, size_t expected) const {
+    Key time_key(char16_t unit, size_t before, size_t expected, DWORD poll = 1) const {
         const auto start = Clock::now();
         type(unit);
         std::optional<Clock::time_point> rows_at;
@@ -131,7 +132,7 @@ public:
                 const double complete = ms_between(start, now) - kSearchDelayMs;
                 return {ms_between(start, *rows_at) - kSearchDelayMs, complete};
             }
-            ::Sleep(1);
+            ::Sleep(poll);
         }
         fail("a key was not answered in time");
     }
@@ -319,6 +320,7 @@ std::vector<fs::path> read_since(const Folder& folder, uint64_t since) {
 }  // namespace
 
 bool past_the_previews(const size_t* sizes, size_t size_count, int runs) {
+    constexpr DWORD kPastPoll = 10;
     constexpr int kReaders = 2;  // the threads the search reads its texts on
     const std::u16string key(1, kPastThePreviews);
     std::printf("the first key right after start, its matches past the previews: long texts only (250 to 4,000\n"
@@ -340,7 +342,10 @@ bool past_the_previews(const size_t* sizes, size_t size_count, int runs) {
                 // The search begins after the search box's delay: what was
                 // read before that was read ahead of it.
                 searched_at = file_time_now() + static_cast<uint64_t>(kSearchDelayMs * 10000);
-                answer_ms = tavin.time_key(key[0], n, rows).complete_ms;
+                // Each look is a message to the program and rounds through
+                // Wine's server, which the reading of the texts waits for:
+                // looked at every 1 ms, the program would read more slowly.
+                answer_ms = tavin.time_key(key[0], n, rows, kPastPoll).complete_ms;
             }
             const auto texts = read_since(folder, searched_at);
             const double reading_ms = read_text_files(texts, kReaders).wall_ms;
