@@ -57,6 +57,27 @@ void clear_selection(HWND list, std::optional<size_t> selected) {
     if (focused >= 0) set_row_state(list, focused, 0);
 }
 
+// Under Wine each change of the rows or the selection draws the list's scroll
+// bar at once (some 5 ms each): the list's own redraw flag, off meanwhile,
+// keeps its scroll bar and rows as they are until it is on again, when they
+// are drawn once. The window's redraw flag (WM_SETREDRAW of the default
+// window procedure) would do it too, but under Wine the list then shows
+// empty until its next paint. A list that is not shown is left alone.
+class RowsHeld {
+public:
+    explicit RowsHeld(HWND list) : list_((::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) ? list : nullptr) {
+        if (list_) ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~RowsHeld() {
+        if (list_) ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    }
+    RowsHeld(const RowsHeld&) = delete;
+    RowsHeld& operator=(const RowsHeld&) = delete;
+
+private:
+    HWND list_;
+};
+
 HICON row_icon(const ViewerState& state, const ListRow& row) {
     // The icons are made in the order text, image, file, other data, folder.
     if (row.is_folder) return state.row_icons[4].get();
@@ -155,15 +176,14 @@ std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset, std:
     // Each call below notifies the viewer synchronously; the model is not in
     // use meanwhile, and the selection changes are not the user's.
     state->preview_refresh_suppressed = true;
-    // The list's drawing is not held off meanwhile (its redraw flag): under
-    // Wine a list whose flag comes back on shows empty until its next paint.
-    ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
-    clear_selection(list, old.index);
-    if (chosen) {
-        const int index = static_cast<int>(*chosen);
-        set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);
-        ::SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
+    {
+        const RowsHeld held(list);
+        ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+        clear_selection(list, old.index);
+        if (chosen) set_row_state(list, static_cast<int>(*chosen), LVIS_SELECTED | LVIS_FOCUSED);
     }
+    // Scrolled with the scroll bar told the new count.
+    if (chosen) ::SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<int>(*chosen), FALSE);
     ::InvalidateRect(list, nullptr, TRUE);
     state->preview_refresh_suppressed = false;
     return chosen_id;
