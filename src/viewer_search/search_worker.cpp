@@ -409,9 +409,17 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
     cx.cache.keep_only(held);
     ahead.planned->second = cx.cache.releases();
 
+    // The texts that are read whatever their previews say go to the readers
+    // first, so that they read while the files' sizes are told: under Wine
+    // that takes as long as reading a few thousand texts.
+    std::vector<TextJob> jobs;
     std::vector<std::string> with_preview;
-    for (const auto& p : planned)
+    for (const auto& p : planned) {
+        if (!p.whole || !p.preview) jobs.push_back({p.id, p.blob});
         if (p.preview) with_preview.push_back(p.blob);
+    }
+    auto& reading = readers_of(cx);
+    reading.read(std::move(jobs));
     std::optional<BlobSizes> sizes;
     if (!with_preview.empty() && cx.blob_sizes) sizes = cx.blob_sizes(with_preview);
     const auto stands_for_file = [&sizes](const Planned& p) {
@@ -419,25 +427,26 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
         const auto it = sizes->find(p.blob);
         return it != sizes->end() && it->second == p.size;
     };
-    std::vector<TextJob> jobs;
+    std::vector<TextJob> unborne;  // whole previews that their files do not bear out
     bool room = true;
     for (auto& p : planned) {
+        if (!p.preview) continue;
         const uint64_t file = TextCache::file_key(p.blob);
         if (!stands_for_file(p)) {
-            jobs.push_back({p.id, std::move(p.blob)});
+            if (p.whole) unborne.push_back({p.id, std::move(p.blob)});
             continue;
         }
         std::string folded = cx.fold.utf8(*p.preview);
         if (!p.whole) {
             cx.cache.put_beginning(p.id, file, std::move(folded));
-            jobs.push_back({p.id, std::move(p.blob)});
         } else if (room && cx.cache.has_room(folded.size())) {
             cx.cache.put(p.id, file, std::move(folded));
         } else {
             room = false;  // the cache is full: nothing more is kept
         }
     }
-    readers_of(cx).read(room ? std::move(jobs) : std::vector<TextJob>{});
+    if (!room) reading.read({});
+    else if (!unborne.empty()) reading.read_first(std::move(unborne));
 }
 
 // Keeps what was read ahead; once the cache is full nothing more is read.
