@@ -231,10 +231,10 @@ void past_the_previews_in_process(size_t entries) {
     worker->channels = {};
     worker->thread.join();
     const auto reading = bench::read_text_files(texts, 2);
-    std::printf("%8zu entries: the worker's whole answer %8.0f ms (%zu rows), reading all %zu texts on 2 threads "
-                "%8.0f ms: %.2fx (load %s)\n",
-                entries, key.total_ms, key.rows, texts.size(), reading.wall_ms, key.total_ms / reading.wall_ms,
-                bench::machine_load().c_str());
+    std::printf("%8zu entries: the worker's first answer %6.0f ms, whole answer %8.0f ms (%zu rows), reading all %zu "
+                "texts on 2 threads %8.0f ms: %.2fx (load %s)\n",
+                entries, key.first_ms, key.total_ms, key.rows, texts.size(), reading.wall_ms,
+                key.total_ms / reading.wall_ms, bench::machine_load().c_str());
     std::fflush(stdout);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
