@@ -54,18 +54,23 @@ struct RealisticFolderFacts {
     uint64_t text_entries = 0, text_bytes = 0, pictures = 0, file_lists = 0;
 };
 
+// Realistic entries, or long texts only (make_long_text_entry).
+enum class FolderEntries { Realistic, LongTexts };
+
 // Fills `folder` with `count` entries (newest first), keeping at most
 // `count` entries (history.max) with the given extra config.toml text.
 inline std::vector<store::EntryMeta> write_realistic_folder(const std::filesystem::path& folder, size_t count,
                                                             const std::string& config_text,
-                                                            RealisticFolderFacts* facts = nullptr) {
+                                                            RealisticFolderFacts* facts = nullptr,
+                                                            FolderEntries kind = FolderEntries::Realistic) {
     static const Vocabulary words;
     static const PictureFiles pictures = make_picture_files();
     std::filesystem::create_directories(folder / "blobs");
     std::vector<store::EntryMeta> entries;
     entries.reserve(count);
     for (size_t n = 0; n < count; ++n) {
-        auto made = make_realistic_entry(n, words, pictures, 1.7e9);
+        auto made = kind == FolderEntries::LongTexts ? make_long_text_entry(n, words, 1.7e9)
+                                                     : make_realistic_entry(n, words, pictures, 1.7e9);
         for (const auto& [name, bytes] : made.files) {
             if (!write_plain_file(folder / "blobs" / name, bytes)) {
                 std::fprintf(stderr, "cannot write blobs\\%s\n", name.c_str());
@@ -73,11 +78,11 @@ inline std::vector<store::EntryMeta> write_realistic_folder(const std::filesyste
             }
         }
         if (facts) {
-            const auto kind = realistic_kind(n);
-            if (kind == EntryKind::Text) {
+            const auto entry_kind = kind == FolderEntries::LongTexts ? EntryKind::Text : realistic_kind(n);
+            if (entry_kind == EntryKind::Text) {
                 ++facts->text_entries;
                 facts->text_bytes += made.meta.formats[0].size;
-            } else if (kind == EntryKind::Picture) {
+            } else if (entry_kind == EntryKind::Picture) {
                 ++facts->pictures;
             } else {
                 ++facts->file_lists;
@@ -114,12 +119,13 @@ struct HistoryFolder {
 
 // `count` entries in `folder`, with a copy of `tavin` and the settings given.
 inline HistoryFolder make_history_folder(const std::filesystem::path& folder, const std::filesystem::path& tavin,
-                                         size_t count, std::string config) {
+                                         size_t count, std::string config,
+                                         FolderEntries kind = FolderEntries::Realistic) {
     HistoryFolder made;
     std::filesystem::create_directories(folder);
     made.exe = folder / "TAVIN.exe";
     std::filesystem::copy_file(tavin, made.exe, std::filesystem::copy_options::overwrite_existing);
-    made.entries = write_realistic_folder(folder, count, "");
+    made.entries = write_realistic_folder(folder, count, "", nullptr, kind);
     made.config = std::move(config);
     made.reset();
     return made;

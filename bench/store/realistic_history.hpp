@@ -124,6 +124,18 @@ struct PictureFiles {
     uint64_t picture_size = 0;
 };
 
+// An entry of this text, saved as the program saves it.
+inline void make_text_entry(MadeEntry& made, const std::u16string& text) {
+    auto& meta = made.meta;
+    const auto bytes = unicode_text_bytes(text);
+    const std::vector<store::StoredFormat> formats{{"CF_UNICODETEXT", bytes, 13}};
+    meta.hash = store::entry_hash(formats);
+    meta.preview = store::entry_preview(formats);
+    const auto name = store::blob_file_name(meta.id, 0, store::BlobEnding::Bin);
+    meta.formats.push_back({"CF_UNICODETEXT", 13, name, bytes.size(), std::nullopt});
+    made.files.emplace_back(name, bytes);
+}
+
 inline MadeEntry make_realistic_entry(size_t n, const Vocabulary& words, const PictureFiles& pictures,
                                       double newest_time) {
     std::mt19937 rng(static_cast<uint32_t>(n * 7919 + 1));
@@ -132,16 +144,9 @@ inline MadeEntry make_realistic_entry(size_t n, const Vocabulary& words, const P
     meta.id = history_entry_id(n);
     meta.modified = newest_time - static_cast<double>(n) * 37.0;
     switch (realistic_kind(n)) {
-    case EntryKind::Text: {
-        const auto bytes = unicode_text_bytes(words.text(rng, realistic_text_length(rng)));
-        const std::vector<store::StoredFormat> formats{{"CF_UNICODETEXT", bytes, 13}};
-        meta.hash = store::entry_hash(formats);
-        meta.preview = store::entry_preview(formats);
-        const auto name = store::blob_file_name(meta.id, 0, store::BlobEnding::Bin);
-        meta.formats.push_back({"CF_UNICODETEXT", 13, name, bytes.size(), std::nullopt});
-        made.files.emplace_back(name, bytes);
+    case EntryKind::Text:
+        make_text_entry(made, words.text(rng, realistic_text_length(rng)));
         break;
-    }
     case EntryKind::Picture: {
         meta.hash = n * 0x9E3779B97F4A7C15ULL;
         const auto name = store::blob_file_name(meta.id, 0, store::BlobEnding::Webp);
@@ -170,6 +175,27 @@ inline MadeEntry make_realistic_entry(size_t n, const Vocabulary& words, const P
         break;
     }
     }
+    return made;
+}
+
+// A word that no entry's preview holds and the vocabulary lacks: the long
+// texts below hold it past their 200th character.
+inline constexpr char16_t kPastThePreviews = u'\u309E';  // ゞ
+
+// An entry whose text is 250 to 4,000 characters long, none of them held
+// whole by its preview; one in ten holds kPastThePreviews somewhere after
+// its 200th character.
+inline MadeEntry make_long_text_entry(size_t n, const Vocabulary& words, double newest_time) {
+    std::mt19937 rng(static_cast<uint32_t>(n * 7919 + 3));
+    MadeEntry made;
+    auto& meta = made.meta;
+    meta.id = history_entry_id(n);
+    meta.modified = newest_time - static_cast<double>(n) * 37.0;
+    const auto length = static_cast<size_t>(
+        std::exp(std::uniform_real_distribution<double>(std::log(250.0), std::log(4000.0))(rng)));
+    std::u16string text = words.text(rng, length);
+    if (n % 10 == 3) text[200 + rng() % (text.size() - 200)] = kPastThePreviews;
+    make_text_entry(made, text);
     return made;
 }
 

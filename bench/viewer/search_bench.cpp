@@ -7,6 +7,13 @@
 // new captures, as medians and 90th percentiles over the runs (3 by
 // default), with the machine's load. These are the figures that count.
 //
+// `search_bench past [runs [entries...]]`: from the user's side too, the
+// first key right after start whose matches all lie past the entries'
+// previews, over histories of long texts only (1,000, 3,000, 10,000 and
+// 30,000 entries by default): its whole answer against reading, on the
+// search's two threads and in the same run, the texts it read (told by the
+// file system's marks of each file's first reading).
+//
 // `search_bench [words]`: inside one process, without a window: histories
 // of 30, 1,000, 10,000 and 30,000 realistic entries
 // (bench/store/realistic_history.hpp) in a temporary data folder, searched
@@ -49,6 +56,8 @@
 #include "viewer/search_rows.hpp"
 #include "viewer_search/search_thread.hpp"
 #include "viewer/store_view.hpp"
+#include "runtime/machine_load.hpp"
+#include "text_reading.hpp"
 #include "typed_search.hpp"
 
 namespace {
@@ -199,6 +208,38 @@ Figures run_size(size_t entries, bool print_words) {
     return f;
 }
 
+// The worker alone, without a window: the first key whose matches lie past
+// the previews, sent as the worker starts (nothing read yet), against
+// reading every text on its two threads, in the same run.
+void past_the_previews_in_process(size_t entries) {
+    const fs::path folder = fs::temp_directory_path() / ("tavin-search-past-" + std::to_string(::GetCurrentProcessId()) +
+                                                        "-" + std::to_string(entries));
+    bench::write_realistic_folder(folder, entries, "", nullptr, bench::FolderEntries::LongTexts);
+    auto metas = store::load_history_index(folder);
+    std::vector<fs::path> texts;
+    std::deque<store::HistoryEntry> history;
+    for (auto& meta : *metas) {
+        if (const auto* blob = search::text_blob_of(meta)) texts.push_back(folder / "blobs" / utf::widen(*blob));
+        history.push_back(store::HistoryEntry{std::move(meta)});
+    }
+    auto shared = std::make_shared<store::Store>(folder, config::make_shared_config({}), std::move(history),
+                                                 store::PinnedList{}, true);
+    auto worker = search::start_search_worker(shared, [] {});
+    if (!worker) std::exit(1);
+    Viewer viewer(shared, *worker);
+    const auto key = viewer.type(utf8(std::u16string(1, bench::kPastThePreviews)));
+    worker->channels = {};
+    worker->thread.join();
+    const auto reading = bench::read_text_files(texts, 2);
+    std::printf("%8zu entries: the worker's first answer %6.0f ms, whole answer %8.0f ms (%zu rows), reading all %zu "
+                "texts on 2 threads %8.0f ms: %.2fx (load %s)\n",
+                entries, key.first_ms, key.total_ms, key.rows, texts.size(), reading.wall_ms,
+                key.total_ms / reading.wall_ms, bench::machine_load().c_str());
+    std::fflush(stdout);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -208,6 +249,17 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
         if (sizes.empty()) sizes = {10000, 30000};
         return bench::typed_search(sizes.data(), sizes.size(), runs) ? 0 : 1;
+    }
+    if (argc > 1 && std::wstring_view(argv[1]) == L"past-worker") {
+        for (int i = 2; i < argc; ++i) past_the_previews_in_process(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+        return 0;
+    }
+    if (argc > 1 && std::wstring_view(argv[1]) == L"past") {
+        const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
+        std::vector<size_t> sizes;
+        for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+        if (sizes.empty()) sizes = {1000, 3000, 10000, 30000};
+        return bench::past_the_previews(sizes.data(), sizes.size(), runs) ? 0 : 1;
     }
     const size_t sizes[] = {30, 1000, 10000, 30000};
     std::vector<Figures> all;

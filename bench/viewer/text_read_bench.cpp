@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +25,8 @@
 #include "store/entry_rules.hpp"
 #include "store/realistic_folder.hpp"
 #include "utf/wide.hpp"
-#include "viewer_search/search_fold.hpp"
+#include "text_reading.hpp"
+#include "viewer_search/search_blob_sizes.hpp"
 #include "viewer_search/search_request.hpp"
 
 namespace {
@@ -32,55 +34,48 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-double us(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
-
-struct Steps {
-    double open = 0, first_read = 0, close = 0, fold = 0;
-    size_t bytes = 0;
-};
-
-void read_one(const fs::path& path, search::FoldBuffer& fold, Steps& s) {
-    const auto a = Clock::now();
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const auto b = Clock::now();
-    s.open += us(a, b);
-    if (file == INVALID_HANDLE_VALUE) return;
-    LARGE_INTEGER size{};
-    ::GetFileSizeEx(file, &size);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    const auto c = Clock::now();
-    s.first_read += us(b, c);
-    ::CloseHandle(file);
-    const auto d = Clock::now();
-    s.close += us(c, d);
-    s.bytes += fold.utf16(bytes).size();
-    s.fold += us(d, Clock::now());
-}
-
 void run(const std::vector<fs::path>& files, int threads) {
-    std::vector<Steps> steps(threads);
-    std::atomic<size_t> next{0};
-    const auto start = Clock::now();
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            search::FoldBuffer fold;
-            for (size_t k; (k = next++) < files.size();) read_one(files[k], fold, steps[t]);
-        });
-    for (auto& thread : pool) thread.join();
-    const double wall_ms = us(start, Clock::now()) / 1000;
-    Steps sum;
-    for (const auto& s : steps) {
-        sum.open += s.open, sum.first_read += s.first_read, sum.close += s.close, sum.fold += s.fold;
-        sum.bytes += s.bytes;
-    }
+    const auto reading = bench::read_text_files(files, threads);
+    const auto& sum = reading.sum;
     const double n = static_cast<double>(files.size());
     std::printf("  %d thread%s: %6.0f ms in all; per file, us: open %6.1f, first read %6.1f, close %6.1f, fold %5.1f\n",
-                threads, threads == 1 ? " " : "s", wall_ms, sum.open / n, sum.first_read / n, sum.close / n,
+                threads, threads == 1 ? " " : "s", reading.wall_ms, sum.open / n, sum.first_read / n, sum.close / n,
                 sum.fold / n);
+    std::fflush(stdout);
+}
+
+// Telling whether the files are there with their saved sizes, as the search
+// does before an entry's preview may stand for its text: one listing of the
+// folder, against asking for each file (in the sizer's batches) and against
+// opening each.
+void size_checks(const fs::path& folder, const std::vector<std::string>& names) {
+    const auto sizer = search::blob_file_sizer(folder);
+    auto start = Clock::now();
+    const auto listed = sizer(names);
+    const double listing_ms = bench::us_between(start, Clock::now()) / 1000;
+    start = Clock::now();
+    size_t asked_found = 0;
+    for (size_t from = 0; from < names.size(); from += search::kAskEachFileUpTo) {
+        const std::span<const std::string> batch(names.data() + from,
+                                                 std::min(search::kAskEachFileUpTo, names.size() - from));
+        if (const auto sizes = sizer(batch)) asked_found += sizes->size();
+    }
+    const double asked_ms = bench::us_between(start, Clock::now()) / 1000;
+    start = Clock::now();
+    size_t opened = 0;
+    for (const auto& name : names) {
+        HANDLE file = ::CreateFileW((folder / "blobs" / utf::widen(name)).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        LARGE_INTEGER size{};
+        opened += ::GetFileSizeEx(file, &size) ? 1 : 0;
+        ::CloseHandle(file);
+    }
+    const double opened_ms = bench::us_between(start, Clock::now()) / 1000;
+    std::printf("sizes of the %zu texts' files: one listing of the folder %.0f ms (%zu found), each file's attributes "
+                "%.0f ms (%zu), each file opened %.0f ms (%zu)\n",
+                names.size(), listing_ms, listed ? listed->size() : 0, asked_ms, asked_found, opened_ms, opened);
     std::fflush(stdout);
 }
 
@@ -91,15 +86,18 @@ int wmain() {
     const fs::path folder = fs::temp_directory_path() / ("tavin-text-read-" + std::to_string(::GetCurrentProcessId()));
     const auto entries = bench::write_realistic_folder(folder, kEntries, "");
     std::vector<fs::path> files;
+    std::vector<std::string> names;
     size_t texts = 0;
     for (const auto& meta : entries) {
         const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
         if (!text) continue;
         ++texts;
+        names.push_back(text->blob);
         if (!store::preview_is_whole_text(meta.preview, *text)) files.push_back(folder / "blobs" / utf::widen(text->blob));
     }
     std::printf("%zu entries, %zu texts, %zu of them not held whole by their previews (load %s)\n", kEntries, texts,
                 files.size(), bench::machine_load().c_str());
+    size_checks(folder, names);
     for (int round = 1; round <= 2; ++round) {
         std::printf("round %d\n", round);
         for (int threads = 1; threads <= 4; ++threads) run(files, threads);

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -39,6 +40,7 @@
 #include "viewer_search/search_fold.hpp"
 #include "viewer_search/search_match.hpp"
 #include "viewer_search/search_request.hpp"
+#include "text_reading.hpp"
 
 namespace bench {
 namespace {
@@ -111,11 +113,12 @@ public:
     }
 
     // Types one key and times it: until the first answer's rows (the count
-    // changed) and until the whole answer (the count expected).
+    // changed) and until the whole answer (the count expected), looking every
+    // `poll`.
     struct Key {
         double rows_ms, complete_ms;
     };
-    Key time_key(char16_t unit, size_t before, size_t expected) const {
+    Key time_key(char16_t unit, size_t before, size_t expected, DWORD poll = 1) const {
         const auto start = Clock::now();
         type(unit);
         std::optional<Clock::time_point> rows_at;
@@ -129,7 +132,7 @@ public:
                 const double complete = ms_between(start, now) - kSearchDelayMs;
                 return {ms_between(start, *rows_at) - kSearchDelayMs, complete};
             }
-            ::Sleep(1);
+            ::Sleep(poll);
         }
         fail("a key was not answered in time");
     }
@@ -187,13 +190,14 @@ struct Folder {
     void reset() const { files.reset(); }
 };
 
-Folder make_folder(const fs::path& root, size_t entries) {
+Folder make_folder(const fs::path& root, size_t entries, FolderEntries kind = FolderEntries::Realistic) {
     Folder folder;
     // Room for the captures: the history is kept whole, never trimmed.
     folder.files = make_history_folder(root / std::to_string(entries), app::exe_folder() / ".." / ".." / "bin" / "TAVIN.exe",
                                        entries,
                                        "[general]\nshow_trayicon = false\n[history]\nmax = " +
-                                           std::to_string(entries + 10 * kCaptures) + "\n");
+                                           std::to_string(entries + 10 * kCaptures) + "\n",
+                                       kind);
     for (const auto& meta : folder.files.entries) {
         std::string text;
         if (const auto* blob = search::text_blob_of(meta))
@@ -257,10 +261,103 @@ fs::path fresh_root() {
     }
 }
 
+// Runs `body` on a folder of each size in turn, each removed after it.
+void each_size(const size_t* sizes, size_t size_count, FolderEntries kind,
+               const std::function<void(size_t entries, const Folder& folder)>& body) {
+    const fs::path root = fresh_root();
+    for (size_t i = 0; i < size_count; ++i) {
+        body(sizes[i], make_folder(root, sizes[i], kind));
+        std::error_code ignored;
+        fs::remove_all(root / std::to_string(sizes[i]), ignored);
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+uint64_t file_time_now() {
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+uint64_t file_time(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+// The texts as never read: the file system marks the first reading of a
+// file written since its last one (Linux's relatime, which Wine passes on)
+// with its time, so the texts read after a moment can be told afterwards.
+void mark_unread(const Folder& folder) {
+    FILETIME long_ago{};
+    const uint64_t days_ago = file_time_now() - 2ULL * 86400 * 10000000;
+    long_ago.dwLowDateTime = static_cast<DWORD>(days_ago);
+    long_ago.dwHighDateTime = static_cast<DWORD>(days_ago >> 32);
+    for (const auto& meta : folder.files.entries) {
+        const auto* text = search::text_blob_of(meta);
+        if (!text) continue;
+        HANDLE file = ::CreateFileW((folder.exe().parent_path() / "blobs" / utf::widen(*text)).c_str(),
+                                    FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE || !::SetFileTime(file, nullptr, &long_ago, nullptr)) fail("cannot mark a text unread");
+        ::CloseHandle(file);
+    }
+}
+
+// The blob files first read at `since` or later.
+std::vector<fs::path> read_since(const Folder& folder, uint64_t since) {
+    std::vector<fs::path> read;
+    const fs::path blobs = folder.exe().parent_path() / "blobs";
+    WIN32_FIND_DATAW found{};
+    HANDLE find = ::FindFirstFileExW((blobs / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) fail("cannot list the blobs");
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && file_time(found.ftLastAccessTime) >= since)
+            read.push_back(blobs / found.cFileName);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return read;
+}
+
 }  // namespace
 
+bool past_the_previews(const size_t* sizes, size_t size_count, int runs) {
+    constexpr DWORD kPastPoll = 10;
+    constexpr int kReaders = 2;  // the threads the search reads its texts on
+    const std::u16string key(1, kPastThePreviews);
+    std::printf("the first key right after start, its matches past the previews: long texts only (250 to 4,000\n"
+                "characters), one in ten holding the key's character after its 200th; the key's whole answer\n"
+                "(to the rows painted, less the 150 ms delay) against reading the texts it read, on %d threads (ms)\n",
+                kReaders);
+    print_locale_line();
+    std::printf("%8s %6s %10s %10s %8s %8s   %s\n", "entries", "rows", "texts read", "answer", "reading", "ratio",
+                "load");
+    each_size(sizes, size_count, FolderEntries::LongTexts, [&](size_t n, const Folder& folder) {
+        const size_t rows = folder.expected.rows(key);
+        for (int run = 0; run < runs; ++run) {
+            mark_unread(folder);
+            folder.reset();
+            double answer_ms = 0;
+            uint64_t searched_at = 0;
+            {
+                Tavin tavin(folder.exe(), n);
+                // The search begins after the search box's delay: what was
+                // read before that was read ahead of it.
+                searched_at = file_time_now() + static_cast<uint64_t>(kSearchDelayMs * 10000);
+                // Each look is a message to the program and rounds through
+                // Wine's server, which the reading of the texts waits for:
+                // looked at every 1 ms, the program would read more slowly.
+                answer_ms = tavin.time_key(key[0], n, rows, kPastPoll).complete_ms;
+            }
+            const auto texts = read_since(folder, searched_at);
+            const double reading_ms = read_text_files(texts, kReaders).wall_ms;
+            std::printf("%8zu %6zu %10zu %10.0f %8.0f %8.2f   %s\n", n, rows, texts.size(), answer_ms, reading_ms,
+                        reading_ms > 0 ? answer_ms / reading_ms : 0.0, machine_load().c_str());
+            std::fflush(stdout);
+        }
+    });
+    return true;
+}
+
 bool typed_search(const size_t* sizes, size_t size_count, int runs) {
-    const fs::path root = fresh_root();
     static const Vocabulary vocabulary;
     // Words of several frequencies, Latin and Japanese, and one found nowhere.
     const std::vector<std::u16string> words{vocabulary.word(3),    vocabulary.word(4),    vocabulary.word(150),
@@ -268,9 +365,7 @@ bool typed_search(const size_t* sizes, size_t size_count, int runs) {
                                             vocabulary.word(18000), u"zzqx"};
     std::printf("keys typed into TAVIN.exe's search box, to the rows painted, less the 150 ms delay (ms)\n");
     print_locale_line();
-    for (size_t i = 0; i < size_count; ++i) {
-        const size_t n = sizes[i];
-        const Folder folder = make_folder(root, n);
+    each_size(sizes, size_count, FolderEntries::Realistic, [&](size_t n, const Folder& folder) {
         std::printf("\n%zu entries (load %s)\n", n, machine_load().c_str());
         std::fflush(stdout);
         Samples s;
@@ -289,11 +384,7 @@ bool typed_search(const size_t* sizes, size_t size_count, int runs) {
         std::printf("    TAVIN.exe private bytes 60 s after start: %.0f MB (median)\n", percentile(s.memory_mb, 0.5));
         std::printf("  load at the end: %s\n", machine_load().c_str());
         std::fflush(stdout);
-        std::error_code ignored;
-        fs::remove_all(root / std::to_string(n), ignored);
-    }
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    });
     return true;
 }
 

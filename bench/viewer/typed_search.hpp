@@ -12,4 +12,10 @@ namespace bench {
 // the program could not be driven.
 bool typed_search(const size_t* sizes, size_t size_count, int runs);
 
+// The first key right after start whose matches all lie past the entries'
+// previews, over histories of long texts only: its whole answer against
+// the reading of the texts it still had to read, on the search's threads, in
+// the same run.
+bool past_the_previews(const size_t* sizes, size_t size_count, int runs);
+
 }  // namespace bench

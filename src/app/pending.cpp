@@ -45,8 +45,8 @@ void take_queued_notices(App& app) {
 }
 
 // The rows of an answer given before every text was read: its matches, and
-// what it cannot tell yet of the rows shown for a related search text and
-// of the selected entry.
+// of the rows shown for a related search text and of the selected entry,
+// those it has not looked at yet.
 viewer::ListRows partial_rows(const App& app, HWND viewer, const PendingSearch& search,
                               const search::SearchResults& answer) {
     std::unordered_set<viewer::EntryId> shown;
@@ -66,7 +66,9 @@ viewer::ListRows partial_rows(const App& app, HWND viewer, const PendingSearch& 
 // searches are dropped, and the search waits when its answer has not come.
 // A search answered before all its texts were read stays in flight, its
 // later answers completing the rows, and the viewer shows that it is still
-// reading. Until its complete answer the selection stays where it is.
+// reading. The selection stays with its entry while the answers have not
+// ruled it out; a new search whose answer is not complete selects its first
+// match, never a row it merely has not looked at yet.
 void take_search_results(App& app, HWND viewer) {
     if (!app.search_channels) return;
     std::optional<search::SearchResults> answer;
@@ -83,10 +85,12 @@ void take_search_results(App& app, HWND viewer) {
     const auto& pending = *app.pending_search;
     auto rows = answer->complete ? viewer::search_result_rows(pending.sources, answer->ids)
                                  : partial_rows(app, viewer, pending, *answer);
+    std::optional<size_t> reset_row = 0;
+    if (!answer->complete) reset_row = answer->ids.empty() ? std::nullopt : rows.find(answer->ids.front());
     const bool reset_selection = pending.reset_selection;
     app.listed_search = pending.query;
     if (answer->complete) app.pending_search.reset();
-    const auto selected = viewer::refresh_list(viewer, std::move(rows), reset_selection);
+    const auto selected = viewer::refresh_list(viewer, std::move(rows), reset_selection, reset_row);
     viewer::show_search_progress(viewer,
                                  answer->complete ? viewer::SearchProgress::Done : viewer::SearchProgress::Reading);
     // The rows are shown before the preview is filled: a long text takes the

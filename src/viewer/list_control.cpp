@@ -58,23 +58,21 @@ void clear_selection(HWND list, std::optional<size_t> selected) {
 }
 
 // Under Wine each change of the rows or the selection draws the list's scroll
-// bar at once (some 5 ms each, twice per item count): with the window's
-// redraw flag off nothing is drawn until the one paint that follows. The
-// flag is set through the default window procedure, since the list's own
-// WM_SETREDRAW draws the scroll bar again as it ends. A list that is not
-// shown is left alone: turning redraw on would show it.
-class PaintingHeld {
+// bar at once (some 5 ms each): the list's own redraw flag, off meanwhile,
+// keeps its scroll bar and rows as they are until it is on again, when they
+// are drawn once. The window's redraw flag (WM_SETREDRAW of the default
+// window procedure) would do it too, but under Wine the list then shows
+// empty until its next paint. A list that is not shown is left alone.
+class RowsHeld {
 public:
-    explicit PaintingHeld(HWND list) : list_((::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) ? list : nullptr) {
-        if (list_) ::DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
+    explicit RowsHeld(HWND list) : list_((::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) ? list : nullptr) {
+        if (list_) ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     }
-    ~PaintingHeld() {
-        if (!list_) return;
-        ::DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
-        ::RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    ~RowsHeld() {
+        if (list_) ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     }
-    PaintingHeld(const PaintingHeld&) = delete;
-    PaintingHeld& operator=(const PaintingHeld&) = delete;
+    RowsHeld(const RowsHeld&) = delete;
+    RowsHeld& operator=(const RowsHeld&) = delete;
 
 private:
     HWND list_;
@@ -159,7 +157,7 @@ bool draw_row_picture(ViewerState& state, const ListRow& row, HDC dc, int x, int
     return picture.request;
 }
 
-std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset) {
+std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset, std::optional<size_t> reset_row) {
     auto* state = find_viewer_state(window);
     HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
     if (!state || !list) return std::nullopt;
@@ -169,7 +167,7 @@ std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset) {
         old.index = static_cast<size_t>(index);
         if (auto row = row_at(*state, index)) old.id = row->id;
     }
-    const auto chosen = row_to_select(old, rows, reset);
+    const auto chosen = row_to_select(old, rows, reset, reset_row);
     std::optional<EntryId> chosen_id;
     if (chosen) chosen_id = rows.id(*chosen);
     const auto count = rows.size();
@@ -179,16 +177,14 @@ std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset) {
     // use meanwhile, and the selection changes are not the user's.
     state->preview_refresh_suppressed = true;
     {
-        const PaintingHeld held(list);
+        const RowsHeld held(list);
         ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
         clear_selection(list, old.index);
-        if (chosen) {
-            const int index = static_cast<int>(*chosen);
-            set_row_state(list, index, LVIS_SELECTED | LVIS_FOCUSED);
-            ::SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
-        }
-        ::InvalidateRect(list, nullptr, TRUE);
+        if (chosen) set_row_state(list, static_cast<int>(*chosen), LVIS_SELECTED | LVIS_FOCUSED);
     }
+    // Scrolled with the scroll bar told the new count.
+    if (chosen) ::SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<int>(*chosen), FALSE);
+    ::InvalidateRect(list, nullptr, TRUE);
     state->preview_refresh_suppressed = false;
     return chosen_id;
 }

@@ -16,8 +16,9 @@ namespace viewer {
 
 // Gives the list new rows, keeping the selected entry selected wherever it
 // went (see row_to_select); returns the entry it selected. The preview is
-// the caller's to refresh.
-std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset);
+// the caller's to refresh. A reset selects `reset_row` (by default the first
+// row) when the selected entry is not among the new rows.
+std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset, std::optional<size_t> reset_row = 0);
 
 // WM_DRAWITEM for a row: icon or thumbnail, bold title, grey information line.
 void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item);

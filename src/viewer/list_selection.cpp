@@ -4,13 +4,14 @@
 
 namespace viewer {
 
-std::optional<size_t> row_to_select(const OldSelection& old, const ListRows& rows, bool reset) {
+std::optional<size_t> row_to_select(const OldSelection& old, const ListRows& rows, bool reset,
+                                    std::optional<size_t> reset_row) {
     if (rows.empty()) return std::nullopt;
     if (old.id) {
         if (const auto same = rows.find(*old.id)) return same;
     }
     if (old.index && !reset) return std::min(*old.index, rows.size() - 1);
-    if (reset) return 0;
+    if (reset && reset_row) return std::min(*reset_row, rows.size() - 1);
     return std::nullopt;
 }
 

@@ -15,7 +15,9 @@ struct OldSelection {
 
 // The row to select among the new rows: the same entry wherever it went;
 // otherwise, when something was selected and `reset` is off, the row at the
-// old index (or the new last row); otherwise, with `reset`, the first row.
-std::optional<size_t> row_to_select(const OldSelection& old, const ListRows& rows, bool reset);
+// old index (or the new last row); otherwise, with `reset`, `reset_row` (the
+// first row unless the caller names another, or none).
+std::optional<size_t> row_to_select(const OldSelection& old, const ListRows& rows, bool reset,
+                                    std::optional<size_t> reset_row = 0);
 
 }  // namespace viewer

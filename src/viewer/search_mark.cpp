@@ -5,8 +5,10 @@
 #include <string>
 
 #include "utf/wide.hpp"
+#include "viewer/subclasses.hpp"
 #include "viewer/viewer_state.hpp"
 #include "viewer/viewer_window.hpp"
+#include "win/buffered_paint.hpp"
 #include "win/unique.hpp"
 
 namespace viewer {
@@ -30,6 +32,24 @@ int32_t mark_width(HWND mark, const ViewerState& state) {
 
 bool reading(const ViewerState& state) { return state.search_progress == SearchProgress::Reading; }
 
+// The mark is drawn whole, its background and its text in one copy.
+LRESULT CALLBACK search_mark_proc(HWND mark, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) noexcept {
+    switch (message) {
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(mark, &search_mark_proc, kSearchMarkSubclassId);
+        break;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        if (wparam) break;
+        win::paint_buffered(mark, [mark](HDC dc, const RECT&) {
+            ::DefSubclassProc(mark, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        });
+        return 0;
+    }
+    return ::DefSubclassProc(mark, message, wparam, lparam);
+}
+
 }  // namespace
 
 std::expected<void, win::SystemError> create_search_mark(HWND window, HFONT font) {
@@ -38,9 +58,31 @@ std::expected<void, win::SystemError> create_search_mark(HWND window, HFONT font
                                   0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_SEARCH_MARK)),
                                   ::GetModuleHandleW(nullptr), nullptr);
     if (!mark) return std::unexpected(win::SystemError::last());
+    ::SetWindowSubclass(mark, &search_mark_proc, kSearchMarkSubclassId, 0);
     ::SendMessageW(mark, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return {};
 }
+
+namespace {
+
+// The mark takes its place drawn whole, over the search box's old pixels,
+// before the box gives way to it: the viewer's bare background never shows
+// there. Painted at once, too: the caller may hold the thread a while (a long
+// text for the preview) before the next paint.
+void show_mark(HWND window, HWND mark, const ViewerState& state, const Rect& row) {
+    const SearchRow split = split_search_row(row, mark_width(mark, state));
+    constexpr UINT kUnseen = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    ::SetWindowPos(mark, nullptr, split.mark.left, split.mark.top, split.mark.width(), split.mark.height(),
+                   kUnseen | SWP_SHOWWINDOW);
+    ::InvalidateRect(mark, nullptr, FALSE);
+    ::UpdateWindow(mark);
+    if (HWND box = ::GetDlgItem(window, IDC_VIEWER_SEARCH)) {
+        ::SetWindowPos(box, nullptr, split.box.left, split.box.top, split.box.width(), split.box.height(), kUnseen);
+        ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+}
+
+}  // namespace
 
 void show_search_progress(HWND window, SearchProgress progress) {
     auto* state = find_viewer_state(window);
@@ -48,9 +90,14 @@ void show_search_progress(HWND window, SearchProgress progress) {
     const bool was_reading = reading(*state);
     state->search_progress = progress;
     if (was_reading != reading(*state)) {
-        if (const auto layout = compute_layout(window)) layout_search_row(window, layout->search);
-        if (HWND mark = ::GetDlgItem(window, IDC_VIEWER_SEARCH_MARK))
-            ::ShowWindow(mark, reading(*state) ? SW_SHOWNA : SW_HIDE);
+        const auto layout = compute_layout(window);
+        HWND mark = ::GetDlgItem(window, IDC_VIEWER_SEARCH_MARK);
+        if (reading(*state) && layout && mark) {
+            show_mark(window, mark, *state, layout->search);
+        } else {
+            if (layout) layout_search_row(window, layout->search);
+            if (mark) ::ShowWindow(mark, reading(*state) ? SW_SHOWNA : SW_HIDE);
+        }
     }
     HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
     if (list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0) ::InvalidateRect(list, nullptr, TRUE);
@@ -71,19 +118,17 @@ bool paint_empty_list(HWND list) {
     if (!state) return false;
     const std::string_view text = empty_list_text(state->search_progress);
     if (text.empty()) return false;
-    win::PaintGuard paint(list);
-    if (!paint) return true;
-    RECT client{};
-    ::GetClientRect(list, &client);
-    ::FillRect(paint.dc(), &client, ::GetSysColorBrush(COLOR_WINDOW));
-    win::SelectGuard font(paint.dc(), state->dpi.font.get());
-    ::SetBkMode(paint.dc(), TRANSPARENT);
-    ::SetTextColor(paint.dc(), ::GetSysColor(COLOR_GRAYTEXT));
     const auto margin = static_cast<LONG>(state->dpi.metrics.margin);
-    RECT line{client.left + margin, client.top + 2 * margin, client.right - margin, client.bottom};
-    std::wstring wide = utf::widen(text);
-    ::DrawTextW(paint.dc(), wide.data(), static_cast<int>(wide.size()), &line,
-                DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    const std::wstring wide = utf::widen(text);
+    win::paint_buffered(list, [&](HDC dc, const RECT& client) {
+        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
+        win::SelectGuard font(dc, state->dpi.font.get());
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+        RECT line{client.left + margin, client.top + 2 * margin, client.right - margin, client.bottom};
+        ::DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &line,
+                    DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    });
     return true;
 }
 

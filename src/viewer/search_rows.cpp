@@ -39,14 +39,12 @@ ListRows partial_result_rows(std::shared_ptr<const std::vector<RowSource>> sourc
     if (!sources) return {};
     std::vector<EntryId> kept;
     for (const auto& id : unread)
-        if (shown.contains(id)) kept.push_back(id);
+        if (shown.contains(id) || id == selected) kept.push_back(id);
     auto picks = matched_sources(*sources, matches);
     const auto kept_picks = matched_sources(*sources, kept);
-    const auto selected_pick = selected ? matched_sources(*sources, std::span(&*selected, 1)) : std::vector<uint32_t>{};
     std::vector<uint32_t> all;
-    all.reserve(picks.size() + kept_picks.size() + 1);
+    all.reserve(picks.size() + kept_picks.size());
     std::ranges::merge(picks, kept_picks, std::back_inserter(all));
-    for (const uint32_t pick : selected_pick) all.insert(std::ranges::lower_bound(all, pick), pick);
     const auto [from, to] = std::ranges::unique(all);
     all.erase(from, to);
     return ListRows(std::move(sources), std::move(all));

@@ -42,9 +42,9 @@ bool related_search_texts(std::string_view shown, std::string_view now);
 
 // The rows of an answer given before every text was read. Besides its
 // matches they keep what that answer cannot yet tell: the shown entries
-// (`shown`) among those it has not looked at yet, and the selected entry,
-// which is the user's and leaves only with a complete answer without it or
-// with its removal. In the order they were kept.
+// (`shown`) and the selected entry, while the answer has not looked at them
+// yet; once looked at, an entry that does not match goes. In the order they
+// were kept.
 ListRows partial_result_rows(std::shared_ptr<const std::vector<RowSource>> sources, std::span<const EntryId> matches,
                              std::span<const EntryId> unread, const std::unordered_set<EntryId>& shown,
                              const std::optional<EntryId>& selected);

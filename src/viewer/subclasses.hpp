@@ -7,6 +7,7 @@ namespace viewer {
 
 inline constexpr UINT_PTR kNoTabSubclassId = 1;
 inline constexpr UINT_PTR kTreeSubclassId = 2;
+inline constexpr UINT_PTR kSearchMarkSubclassId = 4;
 
 // The tree's right clicks become WM_CONTEXTMENU to the viewer only when the
 // press and the release hit the same node; Shift+F10 becomes the keyboard's

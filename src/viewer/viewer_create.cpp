@@ -54,6 +54,10 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
             column.mask = LVCF_WIDTH;
             column.cx = 100;
             ::SendMessageW(child, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+            // Its rows are drawn in memory and shown in one copy: under Wine
+            // a list erased and then drawn row by row can show empty while
+            // another thread of the program lets its pixels reach the screen.
+            ::SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
             ::SetWindowSubclass(child, &list_subclass_proc, kListSubclassId, 0);
         }
     }

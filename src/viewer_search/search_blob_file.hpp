@@ -5,7 +5,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace search {
@@ -23,5 +26,10 @@ public:
 
 // Opens a blob file by its name; nothing when it cannot be opened.
 using BlobOpener = std::function<std::unique_ptr<BlobTextFile>(std::string_view name)>;
+
+// The sizes of those of the named blob files that are there; nothing when
+// that cannot be told (the folder cannot be read).
+using BlobSizes = std::unordered_map<std::string, uint64_t>;
+using BlobSizer = std::function<std::optional<BlobSizes>(std::span<const std::string> names)>;
 
 }  // namespace search

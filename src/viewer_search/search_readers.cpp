@@ -15,6 +15,11 @@ namespace {
 // (the worker may be busy with a long text meanwhile).
 constexpr std::size_t kHeldBytes = 16 << 20;
 
+// How many finished texts wake a waiting worker; it wakes on its own after
+// its wait too. Under Wine each wake is a round trip to its server, which
+// the readers' openings of files wait for.
+constexpr std::size_t kWakeAfter = 64;
+
 }  // namespace
 
 BlobRead read_blob_text(const BlobOpener& open_blob, uint64_t largest_file, std::string_view name, FoldBuffer& fold) {
@@ -109,7 +114,8 @@ void TextReaders::read_on_thread(std::size_t slot) {
         in_job = false;
         shared.done_bytes += read.blob.text ? read.blob.text->size() : 0;
         shared.done.push_back(std::move(read));
-        if (shared.worker_waits) shared.finished.notify_one();
+        if (shared.worker_waits && (shared.done.size() >= kWakeAfter || shared.jobs.empty()))
+            shared.finished.notify_one();
     }
 }
 

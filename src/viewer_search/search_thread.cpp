@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "store/blob_reader.hpp"
+#include "viewer_search/search_blob_sizes.hpp"
 #include "viewer_search/search_worker.hpp"
 
 namespace search {
@@ -36,7 +37,8 @@ BlobOpener blob_file_opener(std::filesystem::path data_dir) {
 
 void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::Store> store, app::WakeCallback wake) {
     auto opener = blob_file_opener(store->data_dir());
-    SearchContext context{std::move(channels), std::move(store), std::move(wake), std::move(opener), TextCache{}, {}, 0};
+    auto sizer = blob_file_sizer(store->data_dir());
+    SearchContext context{std::move(channels), std::move(store), std::move(wake), std::move(opener), std::move(sizer)};
     context.read_ahead.emplace();
     context.read_ahead->set_background = [](bool background) {
         ::SetThreadPriority(::GetCurrentThread(), background ? THREAD_PRIORITY_LOWEST : THREAD_PRIORITY_NORMAL);

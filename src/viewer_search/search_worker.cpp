@@ -348,31 +348,35 @@ constexpr std::size_t kPlanSlice = 2000;
 
 // Lists the text blobs of the store's entries that the cache lacks, newest
 // first, and has them read, unless nothing has changed since the last
-// listing. A text that the entry's preview holds whole is taken from there
-// (most short ones); of the others the preview tells how they begin, which
-// answers a search before they are read wherever it holds the needle. A
-// listing that `may_yield` gives way to a request, and is made again later.
+// listing. An entry's preview (kept in history.toml) stands for its text only
+// where its file is there with the size saved for it: a folder changed by
+// hand, or a file removed outside the program, must not answer from a
+// preview what the file would not. Such a preview that holds the text whole
+// (most short ones) is taken for it, and the file is not read; of a longer
+// one the preview tells how it begins, which answers a search before it is
+// read wherever it holds the needle. A listing that `may_yield` gives way to
+// a request, and is made again later.
 void plan_read_ahead(SearchContext& cx, bool may_yield) {
     auto& ahead = *cx.read_ahead;
     if (!cx.store) return;
-    struct Preview {
+    struct Planned {
         store::EntryId id;
-        uint64_t file;
-        std::string text;
-        bool whole;  // the whole text, not only its beginning
+        std::string blob;
+        uint64_t size;
+        std::optional<std::string> preview;
+        bool whole;  // the preview holds the whole text, not only its beginning
     };
-    std::vector<Preview> previews;
-    std::vector<TextJob> jobs;
+    std::vector<Planned> planned;
     std::unordered_set<store::EntryId> held;
     const auto add = [&](const store::EntryMeta& meta) {
         held.insert(meta.id);
         const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
         if (!text) return;
-        const uint64_t file = TextCache::file_key(text->blob);
-        if (cx.cache.find(meta.id, file) || text->size > cx.cache.limits().largest_file) return;  // never kept
-        const bool whole = store::preview_is_whole_text(meta.preview, *text);
-        if (meta.preview && !meta.preview->empty()) previews.push_back({meta.id, file, *meta.preview, whole});
-        if (!whole) jobs.push_back({meta.id, text->blob});
+        if (cx.cache.find(meta.id, TextCache::file_key(text->blob)) || text->size > cx.cache.limits().largest_file)
+            return;  // never kept
+        const bool has_preview = meta.preview && !meta.preview->empty();
+        planned.push_back({meta.id, text->blob, text->size, has_preview ? meta.preview : std::nullopt,
+                           store::preview_is_whole_text(meta.preview, *text)});
     };
     // A slice at a time; entries that a change meanwhile moves past a slice
     // are read at the next listing, which the change asks for. The lock
@@ -404,19 +408,45 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
     // go, so that the cache follows the store and not every copy of the run.
     cx.cache.keep_only(held);
     ahead.planned->second = cx.cache.releases();
+
+    // The texts that are read whatever their previews say go to the readers
+    // first, so that they read while the files' sizes are told: under Wine
+    // that takes as long as reading a few thousand texts.
+    std::vector<TextJob> jobs;
+    std::vector<std::string> with_preview;
+    for (const auto& p : planned) {
+        if (!p.whole || !p.preview) jobs.push_back({p.id, p.blob});
+        if (p.preview) with_preview.push_back(p.blob);
+    }
     auto& reading = readers_of(cx);
     reading.read(std::move(jobs));
-    for (auto& preview : previews) {
-        std::string folded = cx.fold.utf8(preview.text);
-        if (!preview.whole) {
-            cx.cache.put_beginning(preview.id, preview.file, std::move(folded));
-        } else if (cx.cache.has_room(folded.size())) {
-            cx.cache.put(preview.id, preview.file, std::move(folded));
+    std::optional<BlobSizes> sizes;
+    if (!with_preview.empty() && cx.blob_sizes) sizes = cx.blob_sizes(with_preview);
+    const auto stands_for_file = [&sizes](const Planned& p) {
+        if (!p.preview || !sizes) return false;
+        const auto it = sizes->find(p.blob);
+        return it != sizes->end() && it->second == p.size;
+    };
+    std::vector<TextJob> unborne;  // whole previews that their files do not bear out
+    bool room = true;
+    for (auto& p : planned) {
+        if (!p.preview) continue;
+        const uint64_t file = TextCache::file_key(p.blob);
+        if (!stands_for_file(p)) {
+            if (p.whole) unborne.push_back({p.id, std::move(p.blob)});
+            continue;
+        }
+        std::string folded = cx.fold.utf8(*p.preview);
+        if (!p.whole) {
+            cx.cache.put_beginning(p.id, file, std::move(folded));
+        } else if (room && cx.cache.has_room(folded.size())) {
+            cx.cache.put(p.id, file, std::move(folded));
         } else {
-            reading.read({});
-            break;
+            room = false;  // the cache is full: nothing more is kept
         }
     }
+    if (!room) reading.read({});
+    else if (!unborne.empty()) reading.read_first(std::move(unborne));
 }
 
 // Keeps what was read ahead; once the cache is full nothing more is read.

@@ -54,6 +54,9 @@ struct SearchContext {
     std::shared_ptr<store::Store> store;
     app::WakeCallback wake;
     BlobOpener open_blob;
+    // Tells whether the files whose texts the entries' previews would stand
+    // for are there with their saved sizes; without it every text is read.
+    BlobSizer blob_sizes;
     TextCache cache;
     // Requests taken off the channel and not handled yet, oldest first.
     std::deque<SearchRequest> queue;

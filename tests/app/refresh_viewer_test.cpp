@@ -7,7 +7,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.hpp"
@@ -250,7 +253,7 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     ASSERT_TRUE(typed);
     EXPECT_EQ(std::get<search::Search>(*typed).candidates, candidates) << "the same list, not a copy";
     const auto typed_generation = app->pending_search->generation;
-    worker.results.send({{id(2)}, typed_generation, false});
+    worker.results.send({{id(2)}, typed_generation, false, {id(4)}});
     app->process_pending(window);
     EXPECT_EQ(row_count(), 2);
     EXPECT_EQ(selected_id(), id(4));
@@ -279,10 +282,9 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     EXPECT_EQ(row_count(), 3);
 }
 
-// How many pixels of the list's top band differ from the window colour, as
-// painted now.
-int inked_pixels(HWND list) {
-    ::UpdateWindow(list);
+// How many pixels of the window's top band (at most 40 pixels high) differ
+// from the colour, as they are at this moment.
+int pixels_unlike(HWND list, int colour) {
     RECT client{};
     ::GetClientRect(list, &client);
     const int width = client.right, height = std::min<int>(client.bottom, 40);
@@ -297,7 +299,7 @@ int inked_pixels(HWND list) {
         win::SelectGuard selected(memory.get(), bitmap);
         win::WindowDc dc(list);
         ::BitBlt(memory.get(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
-        const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+        const COLORREF window = ::GetSysColor(colour);
         const auto* pixels = static_cast<const uint32_t*>(bits);
         const uint32_t background = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
         for (int i = 0; i < width * height; ++i) inked += (pixels[i] & 0xFFFFFF) != background;
@@ -305,6 +307,46 @@ int inked_pixels(HWND list) {
     ::DeleteObject(bitmap);
     return inked;
 }
+
+// How many pixels of the list's top band differ from the window colour, as
+// painted now.
+int inked_pixels(HWND list) {
+    ::UpdateWindow(list);
+    return pixels_unlike(list, COLOR_WINDOW);
+}
+
+// The pixels of the list and of the search's mark, read on a thread of
+// their own as often as it can while the test changes the rows: under Wine
+// a window's pixels reach the screen whenever any thread of the program
+// waits for a message, as this one does before each reading, so whatever
+// the pixels are between two drawing steps may be seen.
+class PixelWatch {
+public:
+    PixelWatch(HWND list, HWND mark) : thread_([this, list, mark] { run(list, mark); }) {}
+    ~PixelWatch() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    std::atomic<int> readings = 0, blank_list = 0, marks = 0, blank_marks = 0;
+
+private:
+    void run(HWND list, HWND mark) {
+        while (!stop_) {
+            MSG message;
+            ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            ++readings;
+            if (pixels_unlike(list, COLOR_WINDOW) == 0) ++blank_list;
+            if (!::IsWindowVisible(mark)) continue;
+            const bool blank = pixels_unlike(mark, COLOR_BTNFACE) == 0;
+            if (!::IsWindowVisible(mark)) continue;
+            ++marks;
+            if (blank) ++blank_marks;
+        }
+    }
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
 
 // The worker played by the test, as a copy arrives while a search shows
 // entries with texts too long to keep: answers given before every text was
@@ -365,22 +407,77 @@ TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillRead
     ASSERT_TRUE(sent);
     EXPECT_EQ(*sent, (ops::OpRequest{ops::DeleteItem{ops::EntrySource::History, id(3)}}));
 
-    // The selected entry leaves only with a complete answer without it, and
-    // then as with any refresh: the row at its place is selected.
+    // The selected entry leaves as soon as an answer has looked at it and
+    // found that it does not match, and then as with any refresh: the row
+    // at its place is selected.
     select(id(4));
     capture(8);
     app->process_pending(window);
     answer({id(6)}, {id(8), id(5)});
-    EXPECT_EQ(selected_id(), id(4)) << "looked at and not matching, but the answer is not complete";
-    EXPECT_EQ(row_count(), 3) << "6, 5 (not looked at again) and the selected 4";
+    EXPECT_EQ(row_count(), 2) << "6, and 5 not looked at again; 4 was looked at";
+    EXPECT_EQ(selected_id(), id(5));
     answer({id(6), id(5), id(2)});
-    EXPECT_EQ(selected_id(), id(2));
+    EXPECT_EQ(selected_id(), id(5));
 
     // Another text: the rows of the last one do not stand for its answer.
     app->search_changed(window, "pin");
     answer({id(1)}, {id(8), id(7), id(6), id(5)});
-    EXPECT_EQ(row_count(), 2) << "its match and the selected entry";
-    EXPECT_EQ(selected_id(), id(2));
+    EXPECT_EQ(row_count(), 2) << "its match and the selected entry, not looked at yet";
+    EXPECT_EQ(selected_id(), id(5));
+}
+
+// The worker played by the test: a new search whose early answer has looked
+// at the selected entry and found that it does not match shows it no more
+// and selects its first match, not a row it has merely not looked at yet;
+// Delete then acts on that match.
+TEST_F(RefreshViewerTest, ANewSearchDropsTheSelectedEntryOnceRuledOutAndSelectsItsFirstMatch) {
+    auto channels = search::make_search_channels();
+    app->search_channels = std::move(channels.first);
+    auto& worker = channels.second;
+    auto [op_sender, ops] = app::make_channel<ops::OpRequest>();
+    app->ops_sender.emplace(std::move(op_sender));
+    for (uint8_t n = 1; n <= 6; ++n) capture(n);
+    ::ShowWindow(window, SW_SHOW);
+    const auto answer = [&](std::vector<store::EntryId> ids, std::vector<store::EntryId> unread = {}) {
+        const bool complete = unread.empty();
+        worker.results.send({std::move(ids), app->pending_search->generation, complete, std::move(unread)});
+        app->process_pending(window);
+    };
+    const auto rows = [&] {
+        std::vector<store::EntryId> ids;
+        const auto model = viewer::find_viewer_state(window)->model.use();
+        for (size_t i = 0; i < model->rows.size(); ++i) ids.push_back(model->rows.id(i));
+        return ids;
+    };
+    app->search_changed(window, "ent");
+    answer({id(6), id(5), id(4), id(3), id(2), id(1)});
+    const auto four = viewer::find_viewer_state(window)->model.use()->rows.find(id(4));
+    ASSERT_TRUE(four);
+    viewer::set_row_state(list, -1, 0);
+    viewer::set_row_state(list, static_cast<int>(*four), LVIS_SELECTED | LVIS_FOCUSED);
+
+    // Typing on: the rows shown for "ent" that the answer has not looked at
+    // yet stay, the selected 4 was looked at.
+    app->search_changed(window, "entr");
+    answer({id(5), id(2)}, {id(6), id(3)});
+    EXPECT_EQ(rows(), (std::vector<store::EntryId>{id(6), id(5), id(3), id(2)}));
+    EXPECT_EQ(selected_id(), id(5)) << "the first match";
+    ::SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+    auto sent = ops.try_recv();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent, (ops::OpRequest{ops::DeleteItem{ops::EntrySource::History, id(5)}}));
+
+    // A row not looked at yet stays selected while it is not, and goes once
+    // it is and does not match.
+    viewer::set_row_state(list, -1, 0);
+    viewer::set_row_state(list, 2, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_EQ(selected_id(), id(3));
+    answer({id(5), id(2)}, {id(3)});
+    EXPECT_EQ(rows(), (std::vector<store::EntryId>{id(5), id(3), id(2)}));
+    EXPECT_EQ(selected_id(), id(3));
+    answer({id(5), id(2)});
+    EXPECT_EQ(rows(), (std::vector<store::EntryId>{id(5), id(2)}));
+    EXPECT_EQ(selected_id(), id(5));
 }
 
 // A new search whose first answers are empty selects its first row as soon
@@ -417,6 +514,51 @@ TEST_F(RefreshViewerTest, ANewSearchSelectsItsFirstRowOnceItHasOne) {
     EXPECT_GT(inked_pixels(list), 0) << "一致する項目はありません";
     app->search_changed(window, "");
     EXPECT_EQ(state->search_progress, viewer::SearchProgress::None);
+}
+
+// The worker played by the test: answers that change the rows, early ones
+// with 「検索中…」 and complete ones, while another thread reads the pixels.
+// The list always has rows, and never shows none; the mark is never seen
+// without its text.
+TEST_F(RefreshViewerTest, TheListNeverBlanksBetweenAnswersAndTheMarkShowsWhole) {
+    auto [ui_ends, worker] = search::make_search_channels();
+    app->search_channels = std::move(ui_ends);
+    for (uint8_t n = 1; n <= 40; ++n) capture(n);
+    ::ShowWindow(window, SW_SHOW);
+    ::UpdateWindow(window);
+    HWND mark = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH_MARK);
+    std::vector<store::EntryId> all, odd, even;
+    for (uint8_t n = 40; n >= 1; --n) {
+        all.push_back(id(n));
+        (n % 2 ? odd : even).push_back(id(n));
+    }
+    const auto pump = [] {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    };
+    app->search_changed(window, "en");
+    worker.results.send({all, app->pending_search->generation});
+    app->process_pending(window);
+    pump();
+    PixelWatch watch(list, mark);
+    for (int round = 0; round < 30; ++round) {
+        app->search_changed(window, round % 2 ? "entry" : "entr");
+        const auto generation = app->pending_search->generation;
+        worker.results.send({round % 3 ? odd : even, generation, false, round % 3 ? even : odd});
+        app->process_pending(window);
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        worker.results.send({round % 3 ? even : all, generation});
+        app->process_pending(window);
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    watch.stop();
+
+    EXPECT_GT(watch.readings, 20);
+    EXPECT_GT(watch.marks, 0) << "the mark was seen";
+    EXPECT_EQ(watch.blank_list, 0) << "of " << watch.readings << " readings";
+    EXPECT_EQ(watch.blank_marks, 0) << "of " << watch.marks << " readings of the mark";
 }
 
 TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {

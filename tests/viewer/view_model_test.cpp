@@ -392,7 +392,8 @@ TEST(Search, AnswerRowsKeepTheOrderOfTheCandidates) {
 }
 
 // An answer given before every text was read keeps, besides its matches,
-// the shown entries it has not looked at yet and the selected entry.
+// the shown entries and the selected entry while it has not looked at them
+// yet; what it looked at and found not to match goes.
 TEST(Search, EarlyAnswersKeepWhatTheyCannotTellYet) {
     std::vector<RowSource> kept;
     for (uint8_t n = 1; n <= 6; ++n) kept.push_back(history_source(history_entry(n, "entry")));
@@ -409,7 +410,8 @@ TEST(Search, EarlyAnswersKeepWhatTheyCannotTellYet) {
         {"shown and unread rows stay", {id(5)}, {id(1), id(2), id(6)}, {id(2), id(4), id(6)}, std::nullopt,
          {id(2), id(5), id(6)}},
         {"unread rows not shown wait", {id(5)}, {id(1), id(2)}, {}, std::nullopt, {id(5)}},
-        {"the selected entry stays, even when looked at", {id(5)}, {id(1)}, {}, id(3), {id(3), id(5)}},
+        {"the selected entry stays while not looked at", {id(5)}, {id(1), id(3)}, {}, id(3), {id(3), id(5)}},
+        {"the selected entry goes once ruled out", {id(5)}, {id(1)}, {id(3)}, id(3), {id(5)}},
         {"the selected entry among the others once", {id(3)}, {id(3)}, {id(3)}, id(3), {id(3)}},
         {"a selected entry that left the store", {id(5)}, {}, {id(9)}, id(9), {id(5)}},
         {"nothing yet", {}, {id(1), id(2)}, {}, std::nullopt, {}},
@@ -440,6 +442,7 @@ TEST(ListSelection, TheSameEntryElseTheSameIndexElseTheFirstRow) {
         OldSelection old;
         bool reset;
         std::optional<size_t> chosen;
+        std::optional<size_t> reset_row = 0;
     };
     const Case cases[] = {
         {"the entry moved from 5 to 0", {5, id(10)}, false, 0},
@@ -450,10 +453,13 @@ TEST(ListSelection, TheSameEntryElseTheSameIndexElseTheFirstRow) {
         {"nothing was selected", {}, false, std::nullopt},
         {"nothing was selected, reset", {}, true, 0},
         {"a selection past the old rows counts as selected", {4, std::nullopt}, false, 2},
+        {"the entry is gone, reset to a named row", {1, id(99)}, true, 1, 1},
+        {"the entry is gone, reset to no row", {1, id(99)}, true, std::nullopt, std::nullopt},
+        {"the entry stays, whatever a reset would pick", {0, id(12)}, true, 2, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(row_to_select(c.old, rows, c.reset), c.chosen);
+        EXPECT_EQ(row_to_select(c.old, rows, c.reset, c.reset_row), c.chosen);
     }
     EXPECT_EQ(row_to_select({1, id(10)}, {}, true), std::nullopt) << "no rows, no selection";
 }

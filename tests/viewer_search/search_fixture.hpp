@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -80,6 +81,16 @@ public:
             const auto it = files.find(name);
             if (it == files.end()) return nullptr;
             return std::make_unique<File>(*this, it->first, it->second);
+        };
+    }
+
+    // The sizes of the files that are there, as the folder tells them.
+    search::BlobSizer sizer() {
+        return [this](std::span<const std::string> names) -> std::optional<search::BlobSizes> {
+            search::BlobSizes sizes;
+            for (const auto& name : names)
+                if (const auto it = files.find(name); it != files.end()) sizes.emplace(name, it->second.size());
+            return sizes;
         };
     }
 
@@ -180,6 +191,7 @@ public:
         context.store = std::move(store);
         context.wake = [this] { ++wakes; };
         context.open_blob = blobs.opener();
+        context.blob_sizes = blobs.sizer();
         context.cache = search::TextCache(limits);
     }
     Harness(const Harness&) = delete;
@@ -222,16 +234,20 @@ public:
         return all;
     }
 
-    // The ids of the complete answer to one search.
-    std::vector<store::EntryId> matches(search::Search search) {
-        send(std::move(search));
+    // The answers to the search sent last, up to its complete one.
+    std::vector<search::SearchResults> answers_to_complete() {
         for (std::size_t n = answers_.size() + 1;; ++n) {
             const auto& got = answers(n);
             if (got.size() < n || got.back().complete) break;
         }
-        std::vector<store::EntryId> ids = answers_.empty() ? std::vector<store::EntryId>{} : answers_.back().ids;
-        answers_.clear();
-        return ids;
+        return std::exchange(answers_, {});
+    }
+
+    // The ids of the complete answer to one search.
+    std::vector<store::EntryId> matches(search::Search search) {
+        send(std::move(search));
+        const auto all = answers_to_complete();
+        return all.empty() ? std::vector<store::EntryId>{} : all.back().ids;
     }
 
     // Closes the request channel and waits for the worker to end.

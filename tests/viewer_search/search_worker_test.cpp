@@ -335,6 +335,92 @@ TEST(SearchWorker, TextsThatTheirPreviewHoldsWholeAreNotReadFromTheirFiles) {
     EXPECT_EQ(h.blobs.opened("pinned"), 1);
 }
 
+// The text files decide, not the previews that history.toml keeps of them: a
+// folder changed by hand, or a file removed outside the program, answers as
+// its files say, however far the reading had got when the search came and
+// whichever reader read what. An entry whose file is gone matches by its
+// title only.
+TEST(SearchWorker, TheFilesDecideWhereTheirPreviewsDisagree) {
+    const auto entry = [](uint8_t n, std::string blob, std::u16string written, std::optional<std::string> title = {}) {
+        // As the program wrote it: the preview and the size of `written`.
+        const Bytes data = unicode_text(written);
+        store::HistoryEntry e;
+        e.meta.id = id(n);
+        e.meta.title = std::move(title);
+        e.meta.preview = store::entry_preview({{"CF_UNICODETEXT", data, 13}});
+        e.meta.formats.push_back({"CF_UNICODETEXT", 13, std::move(blob), data.size(), std::nullopt});
+        return e;
+    };
+    const std::u16string zs(300, u'z');
+    std::deque<store::HistoryEntry> history;
+    history.push_back(entry(1, "same", u"kiwi fruit"));
+    history.push_back(entry(2, "changed", u"kiwi salad"));          // the file now holds another text
+    history.push_back(entry(3, "gone", u"kiwi jam", "Gone title"));  // the file was removed
+    history.push_back(entry(4, "long", zs + u" kiwi"));              // past its preview
+    history.push_back(entry(5, "long changed", u"kiwi" + zs));       // its beginning no longer the file's
+    history.push_back(entry(6, "long gone", u"kiwi" + zs));
+    auto store = std::make_shared<store::Store>("data", config::make_shared_config({}), std::move(history),
+                                                store::PinnedList{}, true);
+    const std::map<std::string, Bytes, std::less<>> files{
+        {"same", unicode_text(u"kiwi fruit")},
+        {"changed", unicode_text(u"banana split bowl")},
+        {"long", unicode_text(zs + u" kiwi")},
+        {"long changed", unicode_text(u"banana" + zs)},
+    };
+    const auto candidates = [] {
+        return std::vector{blob(1, "same"), blob(2, "changed"), blob(3, "gone", "Gone title"), blob(4, "long"),
+                           blob(5, "long changed"), blob(6, "long gone")};
+    };
+    struct Case {
+        const char* typed;
+        Ids files_say;
+    };
+    const Case cases[] = {
+        {"ki", {id(1), id(4)}},  {"kiwi", {id(1), id(4)}}, {"banana", {id(2), id(5)}},
+        {"gone", {id(3)}},       {"jam", {}},               {"salad", {}},
+    };
+    // The search comes before the reading begins (0), as the n-th file is
+    // opened, or once every file was read (-1); read by the worker alone or
+    // by two threads beside it.
+    for (const std::size_t threads : {0, 2})
+    for (const int at_open : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, sent at open " << at_open);
+        Harness h({}, store);
+        h.blobs.files = files;
+        h.context.read_ahead.emplace();
+        ReaderThreads reader_threads;
+        h.context.read_ahead->threads = threads;
+        h.context.read_ahead->start_thread = reader_threads.starter();
+        std::atomic<int> opens = 0;
+        std::promise<void> reached;
+        h.blobs.on_open = [&](std::string_view) {
+            if (++opens == at_open) reached.set_value();
+        };
+        uint64_t generation = 0;
+        const auto send = [&](const Case& c) { h.send(search_for(++generation, c.typed, candidates())); };
+        if (at_open == 0) send(cases[0]);  // waits behind the first listing
+        h.start();
+        if (at_open > 0) reached.get_future().wait();
+        if (at_open < 0) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (opens < 5 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            if (at_open != 0 || &c != &cases[0]) send(c);
+            const auto answers = h.answers_to_complete();
+            ASSERT_FALSE(answers.empty());
+            EXPECT_TRUE(answers.back().complete);
+            EXPECT_EQ(answers.back().ids, c.files_say);
+            for (const auto& answer : answers)
+                for (const auto& shown : answer.ids)
+                    EXPECT_NE(std::ranges::find(c.files_say, shown), c.files_say.end()) << "an early answer too";
+        }
+        EXPECT_EQ(h.blobs.opened("same"), 0) << "a preview that its file bears out stands for it";
+    }
+}
+
 // A search typed while the texts are still being read is answered at once
 // from the titles and the texts read so far, then completed as the rest is
 // read: its last answer is that of a search over fully read texts, and no

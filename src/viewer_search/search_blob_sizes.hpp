@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+#include "viewer_search/search_blob_file.hpp"
+
+namespace search {
+
+// Past this many names one listing of the folder `blobs` tells their sizes
+// faster than asking for each file.
+inline constexpr std::size_t kAskEachFileUpTo = 200;
+
+// The sizes of blob files in the folder `blobs` of the data folder.
+BlobSizer blob_file_sizer(std::filesystem::path data_dir);
+
+}  // namespace search
