@@ -285,20 +285,28 @@ uint64_t file_time(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDa
 // The texts as never read: the file system marks the first reading of a
 // file written since its last one (Linux's relatime, which Wine passes on)
 // with its time, so the texts read after a moment can be told afterwards.
-void mark_unread(const Folder& folder) {
+// That marking is a write of the file's record, which the first reading
+// pays: the texts are marked unread again before they are read for the
+// comparison, which pays it as the search did.
+void mark_unread(const std::vector<fs::path>& texts) {
     FILETIME long_ago{};
     const uint64_t days_ago = file_time_now() - 2ULL * 86400 * 10000000;
     long_ago.dwLowDateTime = static_cast<DWORD>(days_ago);
     long_ago.dwHighDateTime = static_cast<DWORD>(days_ago >> 32);
-    for (const auto& meta : folder.files.entries) {
-        const auto* text = search::text_blob_of(meta);
-        if (!text) continue;
-        HANDLE file = ::CreateFileW((folder.exe().parent_path() / "blobs" / utf::widen(*text)).c_str(),
-                                    FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    for (const auto& text : texts) {
+        HANDLE file = ::CreateFileW(text.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE || !::SetFileTime(file, nullptr, &long_ago, nullptr)) fail("cannot mark a text unread");
         ::CloseHandle(file);
     }
+}
+
+void mark_unread(const Folder& folder) {
+    std::vector<fs::path> texts;
+    for (const auto& meta : folder.files.entries) {
+        if (const auto* text = search::text_blob_of(meta)) texts.push_back(folder.exe().parent_path() / "blobs" / utf::widen(*text));
+    }
+    mark_unread(texts);
 }
 
 // The blob files first read at `since` or later.
@@ -348,6 +356,7 @@ bool past_the_previews(const size_t* sizes, size_t size_count, int runs) {
                 answer_ms = tavin.time_key(key[0], n, rows, kPastPoll).complete_ms;
             }
             const auto texts = read_since(folder, searched_at);
+            mark_unread(texts);
             const double reading_ms = read_text_files(texts, kReaders).wall_ms;
             std::printf("%8zu %6zu %10zu %10.0f %8.0f %8.2f   %s\n", n, rows, texts.size(), answer_ms, reading_ms,
                         reading_ms > 0 ? answer_ms / reading_ms : 0.0, machine_load().c_str());

@@ -44,11 +44,17 @@ std::optional<size_t> BlobReader::read_into(uint8_t* out, size_t count) {
 }
 
 std::optional<std::vector<uint8_t>> BlobReader::read_up_to(size_t count) {
-    std::vector<uint8_t> out(count);
-    const auto got = read_into(out.data(), count);
-    if (!got) return std::nullopt;
-    out.resize(*got);
+    std::vector<uint8_t> out;
+    if (!read_up_to(count, out)) return std::nullopt;
     return out;
+}
+
+bool BlobReader::read_up_to(size_t count, std::vector<uint8_t>& out) {
+    out.resize(count);
+    const auto got = read_into(out.data(), count);
+    if (!got) return false;
+    out.resize(*got);
+    return true;
 }
 
 bool BlobReader::rewind() {

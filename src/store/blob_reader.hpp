@@ -23,6 +23,9 @@ public:
 
     // Up to `count` bytes from the current position (fewer at the end).
     std::optional<std::vector<uint8_t>> read_up_to(size_t count);
+    // The same into `out`, whose room is kept for the next read; false when
+    // the read fails.
+    bool read_up_to(size_t count, std::vector<uint8_t>& out);
 
     bool rewind();
 

@@ -19,9 +19,11 @@ class BlobTextFile {
 public:
     virtual ~BlobTextFile() = default;
     virtual std::optional<uint64_t> length() = 0;
-    // The next bytes, at most `count`; empty at the end; nothing when the
-    // read fails.
-    virtual std::optional<std::vector<uint8_t>> read(std::size_t count) = 0;
+    // The next bytes, at most `count`, into `out` (empty at the end); false
+    // when the read fails. The caller keeps `out` for the next file: under
+    // Wine, a buffer of each file's size taken and given back beside the
+    // texts kept leaves the heap in pieces that each later taking searches.
+    virtual bool read(std::size_t count, std::vector<uint8_t>& out) = 0;
 };
 
 // Opens a blob file by its name; nothing when it cannot be opened.

@@ -1,5 +1,6 @@
 #include "viewer_search/search_fold.hpp"
 
+#include <cstring>
 #include <memory>
 
 namespace search {
@@ -118,21 +119,49 @@ std::string fold_utf16(std::span<const uint8_t> data) {
     return out;
 }
 
+FoldedText FoldBuffer::kept(std::string_view folded) {
+    if (folded.empty()) return {};
+    // A long text has a block of its own; the current block goes on.
+    if (folded.size() > kBlock / 4) {
+        std::shared_ptr<char[]> own(new char[folded.size()]);
+        char* at = own.get();
+        std::memcpy(at, folded.data(), folded.size());
+        return FoldedText(std::move(own), at, folded.size());
+    }
+    if (!block_ || kBlock - block_used_ < folded.size()) {
+        block_.reset(new char[kBlock]);
+        block_used_ = 0;
+    }
+    char* at = block_.get() + block_used_;
+    std::memcpy(at, folded.data(), folded.size());
+    block_used_ += folded.size();
+    return FoldedText(block_, at, folded.size());
+}
+
 template <typename Fold>
-std::string FoldBuffer::made(std::size_t most, Fold fold) {
+FoldedText FoldBuffer::made(std::size_t most, Fold fold) {
     if (room_.size() < most) room_.resize(most);
-    std::string out(room_.data(), fold(room_.data()));
+    FoldedText out = kept(std::string_view(room_.data(), fold(room_.data())));
     // A room made for a long text is not kept.
     if (room_.size() > kKept) std::vector<char>().swap(room_);
     return out;
 }
 
-std::string FoldBuffer::utf8(std::string_view text) {
+FoldedText FoldBuffer::utf8(std::string_view text) {
     return made(kFoldedBytesPerByte * text.size(), [text](char* at) { return fold_utf8_into(at, text); });
 }
 
-std::string FoldBuffer::utf16(std::span<const uint8_t> data) {
+FoldedText FoldBuffer::utf16(std::span<const uint8_t> data) {
     return made(kFoldedBytesPerUnit * (data.size() / 2), [data](char* at) { return fold_utf16_into(at, data); });
+}
+
+std::optional<FoldedText> FoldBuffer::utf16(BlobTextFile& file, std::size_t count) {
+    const bool read = file.read(count, file_bytes_);
+    std::optional<FoldedText> folded;
+    if (read) folded = utf16(file_bytes_);
+    // As the fold's room: what a long text took is not kept.
+    if (file_bytes_.capacity() > kKept) std::vector<uint8_t>().swap(file_bytes_);
+    return folded;
 }
 
 }  // namespace search

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "tools/case_mapping.hpp"
 #include "utf/surrogates.hpp"
 #include "utf/utf8.hpp"
+#include "viewer_search/search_blob_file.hpp"
 
 // The one form in which the search compares texts. Every code point is
 // lower-cased on its own by its full mapping, and the final sigma is taken as
@@ -128,20 +131,53 @@ inline constexpr std::size_t kFoldedBytesPerUnit = 3;
 // CF_UNICODETEXT data decoded and folded, as UTF-8.
 std::string fold_utf16(std::span<const uint8_t> data);
 
+// A folded text that a FoldBuffer made, kept in a block it shares with the
+// texts made before and after it; the block goes with the last of them.
+class FoldedText {
+public:
+    FoldedText() = default;
+    std::string_view view() const { return {data_, size_}; }
+    operator std::string_view() const { return view(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    friend bool operator==(const FoldedText& a, std::string_view b) { return a.view() == b; }
+
+private:
+    friend class FoldBuffer;
+    FoldedText(std::shared_ptr<const char[]> block, const char* data, std::size_t size)
+        : block_(std::move(block)), data_(data), size_(size) {}
+    std::shared_ptr<const char[]> block_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // Folds texts as the two functions above do, through room that it keeps
-// (within a bound), so that each folded text is made once, at its own
-// length: a text kept in the cache takes no more than it holds, and the
-// threads that fold texts side by side ask the heap for one block a text.
+// (within a bound), and keeps each folded text, at its own length, in large
+// blocks that it fills one after another. The cache holds tens of thousands
+// of texts: taken from the heap one by one, beside the buffers that come and
+// go, they leave it in pieces that each later taking searches through, which
+// under Wine (whose heap keeps every free block over 4 KiB on one list) grows
+// with the square of the texts read. The threads that fold texts side by
+// side each have their own.
 class FoldBuffer {
 public:
-    std::string utf8(std::string_view text);
-    std::string utf16(std::span<const uint8_t> data);
+    FoldedText utf8(std::string_view text);
+    FoldedText utf16(std::span<const uint8_t> data);
+    // The first `count` bytes of the file, folded as CF_UNICODETEXT; nothing
+    // when the read fails. The bytes are read into room kept the same way.
+    std::optional<FoldedText> utf16(BlobTextFile& file, std::size_t count);
 
 private:
     static constexpr std::size_t kKept = 256 << 10;
+    // Over a mebibyte: under Wine a block of its own, outside those lists.
+    static constexpr std::size_t kBlock = 1 << 20;
     template <typename Fold>
-    std::string made(std::size_t most, Fold fold);
+    FoldedText made(std::size_t most, Fold fold);
+    FoldedText kept(std::string_view folded);
     std::vector<char> room_;
+    std::vector<uint8_t> file_bytes_;
+    std::shared_ptr<char[]> block_;
+    std::size_t block_used_ = 0;
 };
 
 }  // namespace search

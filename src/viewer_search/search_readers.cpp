@@ -28,9 +28,9 @@ BlobRead read_blob_text(const BlobOpener& open_blob, uint64_t largest_file, std:
     const auto length = file->length();
     if (!length) return {};
     if (*length > largest_file) return {std::nullopt, std::move(file)};
-    const auto bytes = file->read(static_cast<std::size_t>(*length));
-    if (!bytes) return {};
-    return {fold.utf16(*bytes), nullptr};
+    auto folded = fold.utf16(*file, static_cast<std::size_t>(*length));
+    if (!folded) return {};
+    return {std::move(*folded), nullptr};
 }
 
 struct TextReaders::Shared {

@@ -26,7 +26,7 @@ namespace search {
 // A blob text read for the cache (none when it cannot be read), or the file
 // left open when it is longer than the cache keeps.
 struct BlobRead {
-    std::optional<std::string> text;
+    std::optional<FoldedText> text;
     std::unique_ptr<BlobTextFile> large;
 };
 

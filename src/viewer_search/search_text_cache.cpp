@@ -6,7 +6,7 @@
 namespace search {
 namespace {
 
-uint64_t text_bytes(const std::optional<std::string>& text) { return text ? text->size() : 0; }
+uint64_t text_bytes(const std::optional<FoldedText>& text) { return text ? text->size() : 0; }
 
 }  // namespace
 
@@ -14,13 +14,12 @@ uint64_t TextCache::file_key(std::string_view blob) {
     return blob.empty() ? 0 : static_cast<uint64_t>(std::hash<std::string_view>{}(blob)) | 1;
 }
 
-const std::optional<std::string>* TextCache::find(const store::EntryId& id, uint64_t file) const {
+const std::optional<FoldedText>* TextCache::find(const store::EntryId& id, uint64_t file) const {
     const auto it = entries_.find(id);
     return it == entries_.end() || it->second.file != file ? nullptr : &it->second.text;
 }
 
-void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<std::string> text) {
-    if (text) text->shrink_to_fit();
+void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text) {
     auto& slot = entries_[id];
     bytes_ -= text_bytes(slot.text);
     bytes_ += text_bytes(text);
@@ -30,11 +29,11 @@ void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<std::
     if (beginnings_.erase(id) > 0 && beginnings_.empty()) decltype(beginnings_)().swap(beginnings_);
 }
 
-void TextCache::put_beginning(const store::EntryId& id, uint64_t file, std::string folded) {
+void TextCache::put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded) {
     beginnings_[id] = {file, std::move(folded)};
 }
 
-const std::string* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
+const FoldedText* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
     const auto it = beginnings_.find(id);
     return it == beginnings_.end() || it->second.first != file ? nullptr : &it->second.second;
 }

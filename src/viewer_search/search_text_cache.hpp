@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/entry_id.hpp"
+#include "viewer_search/search_fold.hpp"
 
 namespace search {
 
@@ -41,13 +42,13 @@ public:
 
     // Nothing when the entry is not cached, or was cached from another file;
     // a cached entry without text is an empty optional.
-    const std::optional<std::string>* find(const store::EntryId& id, uint64_t file) const;
+    const std::optional<FoldedText>* find(const store::EntryId& id, uint64_t file) const;
 
     // Whether a text of this many bytes still fits.
     bool has_room(std::size_t bytes) const { return bytes_ <= limits_.budget && bytes <= limits_.budget - bytes_; }
 
     // Caches the entry; a text must fit (has_room).
-    void put(const store::EntryId& id, uint64_t file, std::optional<std::string> text);
+    void put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text);
 
     // Forgets every entry whose id is not given.
     void keep_only(const std::unordered_set<store::EntryId>& ids);
@@ -55,8 +56,8 @@ public:
     // The folded beginning of an entry's text that is not kept yet (its
     // preview): what it holds, the whole text holds. Let go once the text
     // is kept.
-    void put_beginning(const store::EntryId& id, uint64_t file, std::string folded);
-    const std::string* beginning(const store::EntryId& id, uint64_t file) const;
+    void put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded);
+    const FoldedText* beginning(const store::EntryId& id, uint64_t file) const;
 
     // A text too long to keep is read again for each needle; what each
     // reading found is kept instead (the last few needles of each file), so
@@ -81,7 +82,7 @@ private:
     TextCacheLimits limits_;
     struct Entry {
         uint64_t file = 0;
-        std::optional<std::string> text;
+        std::optional<FoldedText> text;
     };
     std::unordered_map<store::EntryId, Entry> entries_;
     struct Verdict {
@@ -93,7 +94,7 @@ private:
         std::vector<Verdict> verdicts;  // oldest first
     };
     std::unordered_map<store::EntryId, LongText> long_texts_;
-    std::unordered_map<store::EntryId, std::pair<uint64_t, std::string>> beginnings_;
+    std::unordered_map<store::EntryId, std::pair<uint64_t, FoldedText>> beginnings_;
     uint64_t bytes_ = 0;
     uint64_t releases_ = 0;
 };

@@ -19,7 +19,7 @@ class StoreBlobFile final : public BlobTextFile {
 public:
     explicit StoreBlobFile(store::BlobReader reader) : reader_(std::move(reader)) {}
     std::optional<uint64_t> length() override { return reader_.length(); }
-    std::optional<std::vector<uint8_t>> read(std::size_t count) override { return reader_.read_up_to(count); }
+    bool read(std::size_t count, std::vector<uint8_t>& out) override { return reader_.read_up_to(count, out); }
 
 private:
     store::BlobReader reader_;

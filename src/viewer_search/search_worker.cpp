@@ -91,14 +91,14 @@ StreamEnd stream_matches(SearchContext& cx, const Needle& needle, BlobTextFile& 
     StreamMatch match(needle);
     Utf16Decoder decoder;
     const auto end = [&match] { return match.matched() ? StreamEnd::Found : StreamEnd::NotFound; };
+    std::vector<uint8_t> piece;
     for (;;) {
-        const auto piece = file.read(kStreamPiece);
-        if (!piece) return StreamEnd::Failed;
-        if (piece->empty()) {
+        if (!file.read(kStreamPiece, piece)) return StreamEnd::Failed;
+        if (piece.empty()) {
             decoder.finish([&match](char32_t c) { return !match.feed(c); });
             return end();
         }
-        if (!match.feed_utf16(decoder, *piece)) return end();
+        if (!match.feed_utf16(decoder, piece)) return end();
         if (interrupted(cx)) return StreamEnd::Interrupted;
     }
 }
@@ -124,7 +124,7 @@ std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const 
     if (const auto holds = cx.cache.long_text_holds(candidate.id, file, needle.folded()))
         return *holds || title_matches(needle, candidate.title);
     std::unique_ptr<BlobTextFile> large;
-    std::optional<std::string> unkept;  // read for this pass; the cache has no room for it
+    std::optional<FoldedText> unkept;  // read for this pass; the cache has no room for it
     if (!cx.cache.find(candidate.id, file)) {
         BlobRead read;
         if (given) {
@@ -436,7 +436,7 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
             if (p.whole) unborne.push_back({p.id, std::move(p.blob)});
             continue;
         }
-        std::string folded = cx.fold.utf8(*p.preview);
+        FoldedText folded = cx.fold.utf8(*p.preview);
         if (!p.whole) {
             cx.cache.put_beginning(p.id, file, std::move(folded));
         } else if (room && cx.cache.has_room(folded.size())) {

@@ -106,18 +106,18 @@ private:
         File(FakeBlobs& owner, std::string name, Bytes bytes)
             : owner_(owner), name_(std::move(name)), bytes_(std::move(bytes)) {}
         std::optional<uint64_t> length() override { return bytes_.size(); }
-        std::optional<std::vector<uint8_t>> read(std::size_t count) override {
+        bool read(std::size_t count, Bytes& out) override {
             {
                 std::lock_guard lock(owner_.mutex_);
                 owner_.largest_read = std::max(owner_.largest_read, count);
             }
             const std::size_t n = std::min(count, bytes_.size() - at_);
-            Bytes out(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
-                      bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
+            out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
+                       bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
             at_ += n;
             ++reads_;
             if (owner_.on_read) owner_.on_read(name_, reads_);
-            return out;
+            return true;
         }
 
     private:

@@ -78,11 +78,23 @@ TEST(SearchFolding, ClipboardDataFoldsAsItsDecodedText) {
         ASSERT_EQ(search::fold_utf16(data), search::fold_text(text::unicodetext_to_string(data))) << round;
         ASSERT_EQ(buffer.utf16(data), search::fold_utf16(data)) << round;
     }
-    // A text longer than the room kept, and one after it.
+    // A text longer than the room kept, one after it, and texts enough to
+    // fill more than one of the blocks that keep them: each holds what it
+    // held once the others are made.
     Bytes long_text;
     for (int i = 0; i < (300 << 10); ++i) long_text.insert(long_text.end(), {'A', 0});
-    EXPECT_TRUE(buffer.utf16(long_text) == std::string(300 << 10, 'a'));
-    EXPECT_EQ(buffer.utf16(Bytes{'B', 0}), "b");
+    const search::FoldedText long_made = buffer.utf16(long_text);
+    const search::FoldedText short_made = buffer.utf16(Bytes{'B', 0});
+    const auto letters = [](int n) {
+        Bytes data;
+        for (int i = 0; i < (32 << 10); ++i) data.insert(data.end(), {static_cast<uint8_t>('A' + n % 26), 0});
+        return data;
+    };
+    std::vector<search::FoldedText> made;
+    for (int n = 0; n < 80; ++n) made.push_back(buffer.utf16(letters(n)));
+    EXPECT_TRUE(long_made == std::string(300 << 10, 'a'));
+    EXPECT_EQ(short_made, "b");
+    for (int n = 0; n < 80; ++n) ASSERT_TRUE(made[n] == std::string(32 << 10, static_cast<char>('a' + n % 26))) << n;
 }
 
 // Any bytes, ill-formed UTF-8 among them, fold as their code points one by
@@ -97,9 +109,9 @@ TEST(SearchFolding, TextFoldsCodePointByCodePoint) {
         std::string expected;
         for (std::size_t pos = 0; pos < text.size();) search::append_folded(expected, utf::decode_utf8(text, pos));
         ASSERT_EQ(search::fold_text(text), expected) << round;
-        const std::string made = buffer.utf8(text);
+        const search::FoldedText made = buffer.utf8(text);
         ASSERT_EQ(made, expected) << round;
-        ASSERT_LE(made.capacity(), std::max<std::size_t>(made.size(), 15)) << "made at its own length";
+        ASSERT_EQ(made.size(), expected.size()) << "made at its own length";
     }
 }
 
