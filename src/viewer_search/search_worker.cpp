@@ -436,14 +436,14 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
             if (p.whole) unborne.push_back({p.id, std::move(p.blob)});
             continue;
         }
-        FoldedText folded = cx.fold.utf8(*p.preview);
         if (!p.whole) {
-            cx.cache.put_beginning(p.id, file, std::move(folded));
-        } else if (room && cx.cache.has_room(folded.size())) {
-            cx.cache.put(p.id, file, std::move(folded));
-        } else {
-            room = false;  // the cache is full: nothing more is kept
+            cx.cache.put_beginning(p.id, file, cx.beginnings_fold.utf8(*p.preview));
+            continue;
         }
+        if (!room) continue;  // the cache is full: nothing more is kept
+        FoldedText folded = cx.fold.utf8(*p.preview);
+        if (cx.cache.has_room(folded.size())) cx.cache.put(p.id, file, std::move(folded));
+        else room = false;
     }
     if (!room) reading.read({});
     else if (!unborne.empty()) reading.read_first(std::move(unborne));

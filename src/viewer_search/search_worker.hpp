@@ -68,6 +68,10 @@ struct SearchContext {
     // Absent in tests that look at the reading of each file.
     std::optional<ReadAhead> read_ahead;
     FoldBuffer fold;
+    // The previews that stand for a text's beginning only, apart from the
+    // texts kept: they go once their texts are read, and blocks of their
+    // own go with them.
+    FoldBuffer beginnings_fold;
 };
 
 // Returns when the request channel is closed and nothing is left to handle,
