@@ -53,14 +53,13 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     DataFolder folder;
     test::write_file(folder / "config.toml", std::string(e2e::kNoTrayConfig) + "[history]\nsave_on_change = true\n");
     TavinProcess tavin(folder.exe());
-    const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
-    ASSERT_TRUE(viewer) << tavin.standard_error();
     // Shown once start-up is done: the clipboard is watched from then on.
-    ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
+    const HWND viewer = e2e::wait_for_visible_viewer(tavin);
+    ASSERT_TRUE(viewer) << tavin.standard_error();
     ASSERT_TRUE(e2e::write_clipboard_text(L"残すコピー"));
-    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(*viewer, "残すコピー"); })) << tavin.standard_error();
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "残すコピー"); })) << tavin.standard_error();
     ASSERT_TRUE(e2e::write_clipboard_text(L"消すコピー"));
-    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(*viewer, "消すコピー"); }));
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "消すコピー"); }));
     ASSERT_TRUE(e2e::wait_until([&] { return blob_names(folder).size() == 2; }));
     ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", "消すコピー"));
 
@@ -71,10 +70,10 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     const std::string newest = names[0], kept = names[1];
     ASSERT_NE(history.find(id_of(kept)), std::string::npos) << history;
 
-    ASSERT_TRUE(e2e::select_list_row(*viewer, 0));
-    e2e::press_key(::GetDlgItem(*viewer, 101), VK_DELETE);
-    EXPECT_TRUE(e2e::wait_until([&] { return e2e::list_rows(*viewer).size() == 1; })) << tavin.standard_error();
-    EXPECT_TRUE(e2e::first_row_is(*viewer, "残すコピー"));
+    ASSERT_TRUE(e2e::select_list_row(viewer, 0));
+    e2e::press_key(::GetDlgItem(viewer, 101), VK_DELETE);
+    EXPECT_TRUE(e2e::wait_until([&] { return e2e::list_rows(viewer).size() == 1; })) << tavin.standard_error();
+    EXPECT_TRUE(e2e::first_row_is(viewer, "残すコピー"));
     EXPECT_TRUE(e2e::wait_until([&] { return blob_names(folder) == std::vector<std::string>{kept}; }))
         << tavin.standard_error();
     const std::string after = e2e::history_file(folder);
@@ -83,16 +82,16 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     EXPECT_NE(after.find(id_of(kept)), std::string::npos) << after;
 
     // Clearing the history asks; "削除" clears the list, the index and the blobs.
-    ASSERT_TRUE(::PostMessageW(*viewer, WM_COMMAND, kClearHistoryCommand, 0));
+    ASSERT_TRUE(::PostMessageW(viewer, WM_COMMAND, kClearHistoryCommand, 0));
     const auto question = tavin.wait_for_dialog(L"履歴のクリア");
     ASSERT_TRUE(question) << tavin.standard_error();
     EXPECT_NE(text_containing(*question, "すべての履歴を削除します。よろしいですか？"), "");
     ::PostMessageW(*question, TDM_CLICK_BUTTON, kDeleteButton, 0);
-    EXPECT_TRUE(e2e::wait_until([&] { return e2e::list_rows(*viewer).empty() && blob_names(folder).empty(); }))
+    EXPECT_TRUE(e2e::wait_until([&] { return e2e::list_rows(viewer).empty() && blob_names(folder).empty(); }))
         << tavin.standard_error();
     EXPECT_EQ(e2e::history_file(folder).find(id_of(kept)), std::string::npos);
 
-    ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
 }
 

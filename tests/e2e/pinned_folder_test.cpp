@@ -43,57 +43,56 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
     const std::string copied = "ピン留めする項目";
     {
         TavinProcess tavin(folder.exe());
-        const auto viewer = tavin.wait_for_window(L"TAVIN_Viewer");
-        ASSERT_TRUE(viewer) << tavin.standard_error();
         // Shown once start-up is done: the clipboard is watched from then on.
-        ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; }));
+        const HWND viewer = e2e::wait_for_visible_viewer(tavin);
+        ASSERT_TRUE(viewer) << tavin.standard_error();
         ASSERT_TRUE(e2e::write_clipboard_text(L"ピン留めする項目"));
-        ASSERT_TRUE(e2e::wait_until([&] { return newest_row_is(*viewer, copied); })) << tavin.standard_error();
+        ASSERT_TRUE(e2e::wait_until([&] { return newest_row_is(viewer, copied); })) << tavin.standard_error();
 
         // "フォルダの作成" from the pinned root's menu, and Enter on the name.
-        const auto pinned_root = e2e::tree_label_place(*viewer, "ピン留め");
+        const auto pinned_root = e2e::tree_label_place(viewer, "ピン留め");
         ASSERT_TRUE(pinned_root);
-        post_mouse(*viewer, kTree, WM_RBUTTONDOWN, MK_RBUTTON, centre(*pinned_root));
-        post_mouse(*viewer, kTree, WM_RBUTTONUP, 0, centre(*pinned_root));
+        post_mouse(viewer, kTree, WM_RBUTTONDOWN, MK_RBUTTON, centre(*pinned_root));
+        post_mouse(viewer, kTree, WM_RBUTTONUP, 0, centre(*pinned_root));
         const auto menu = tavin.wait_for_shown_window(L"#32768");
         ASSERT_TRUE(menu) << tavin.standard_error();
         e2e::press_key(*menu, VK_DOWN);
         e2e::press_key(*menu, VK_RETURN);
         HWND edit = nullptr;
         ASSERT_TRUE(e2e::wait_until([&] {
-            edit = reinterpret_cast<HWND>(::SendMessageW(::GetDlgItem(*viewer, kTree), TVM_GETEDITCONTROL, 0, 0));
+            edit = reinterpret_cast<HWND>(::SendMessageW(::GetDlgItem(viewer, kTree), TVM_GETEDITCONTROL, 0, 0));
             return edit != nullptr;
         })) << "the new folder's name is being edited";
         e2e::press_key(edit, VK_RETURN);
         const std::vector<std::string> with_folder{"履歴 (1)", "ピン留め", "新しいフォルダ"};
         ASSERT_TRUE(e2e::wait_until([&] {
-            return e2e::tree_items(*viewer) == with_folder &&
-                   !::SendMessageW(::GetDlgItem(*viewer, kTree), TVM_GETEDITCONTROL, 0, 0);
+            return e2e::tree_items(viewer) == with_folder &&
+                   !::SendMessageW(::GetDlgItem(viewer, kTree), TVM_GETEDITCONTROL, 0, 0);
         })) << tavin.standard_error();
-        ASSERT_TRUE(e2e::wait_until([&] { return newest_row_is(*viewer, copied); })) << "the history is shown again";
+        ASSERT_TRUE(e2e::wait_until([&] { return newest_row_is(viewer, copied); })) << "the history is shown again";
         // Until the folder is written, the tree may still show the edit's own
         // item, which the rebuild after the edit replaces: drag onto the
         // folder that the tree shows once the store has it.
         ASSERT_TRUE(e2e::wait_for_file_text(folder / "pinned.toml", "新しいフォルダ"))
             << tavin.standard_error();
-        ASSERT_TRUE(e2e::wait_until([&] { return e2e::tree_items(*viewer) == with_folder; }))
+        ASSERT_TRUE(e2e::wait_until([&] { return e2e::tree_items(viewer) == with_folder; }))
             << tavin.standard_error();
 
         // The newest row dragged onto the new folder.
-        const auto row = e2e::list_row_place(*viewer, 0);
+        const auto row = e2e::list_row_place(viewer, 0);
         ASSERT_TRUE(row);
         const POINT from = centre(*row);
-        post_mouse(*viewer, kList, WM_LBUTTONDOWN, MK_LBUTTON, from);
+        post_mouse(viewer, kList, WM_LBUTTONDOWN, MK_LBUTTON, from);
         for (int step = 1; step <= 3; ++step)
-            post_mouse(*viewer, kList, WM_MOUSEMOVE, MK_LBUTTON, {from.x + 8 * step, from.y + 4 * step});
-        ASSERT_TRUE(e2e::wait_until([&] { return capture_of(*viewer) == *viewer; })) << "the drag began";
-        const auto target = e2e::tree_label_place(*viewer, "新しいフォルダ");
+            post_mouse(viewer, kList, WM_MOUSEMOVE, MK_LBUTTON, {from.x + 8 * step, from.y + 4 * step});
+        ASSERT_TRUE(e2e::wait_until([&] { return capture_of(viewer) == viewer; })) << "the drag began";
+        const auto target = e2e::tree_label_place(viewer, "新しいフォルダ");
         ASSERT_TRUE(target);
-        post_mouse(*viewer, 0, WM_MOUSEMOVE, MK_LBUTTON, centre(*target));
-        post_mouse(*viewer, 0, WM_LBUTTONUP, 0, centre(*target));
+        post_mouse(viewer, 0, WM_MOUSEMOVE, MK_LBUTTON, centre(*target));
+        post_mouse(viewer, 0, WM_LBUTTONUP, 0, centre(*target));
         ASSERT_TRUE(e2e::wait_for_file_text(folder / "pinned.toml", copied)) << tavin.standard_error();
 
-        ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
+        ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
         ASSERT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
     }
 

@@ -75,10 +75,10 @@ struct PopupMenu : testing::Test {
     void start(const char* settings, const std::wstring& first, const std::wstring& second) {
         test::write_file(folder / "config.toml", settings);
         running.emplace(folder.exe());
-        viewer = running->wait_for_window(L"TAVIN_Viewer");
-        ASSERT_TRUE(viewer) << running->standard_error();
         // Shown once start-up is done: the clipboard watched, the hot keys registered.
-        ASSERT_TRUE(e2e::wait_until([&] { return ::IsWindowVisible(*viewer) != FALSE; })) << running->standard_error();
+        const HWND shown = e2e::wait_for_visible_viewer(*running);
+        ASSERT_TRUE(shown) << running->standard_error();
+        viewer = shown;
         for (const auto& text : {first, second}) {
             ASSERT_TRUE(e2e::write_clipboard_text(text));
             ASSERT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, text); })) << running->standard_error();
