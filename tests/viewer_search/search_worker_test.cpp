@@ -665,6 +665,44 @@ TEST(SearchWorker, TextsOfEntriesThatLeftTheStoreAreLetGo) {
     }
 }
 
+// After each copy the next search finds the copy's text read: the text that
+// the readers finished last is not left with them, to be read again while
+// the search shows an early answer.
+TEST(SearchWorker, TheLastCopysTextIsAtHandForTheNextSearch) {
+    constexpr uint8_t kCopies = 10;
+    auto store = empty_persisted_store();
+    Harness h({}, store);
+    for (uint8_t n = 1; n <= kCopies; ++n) {
+        // Longer than a preview holds: read from its file, and what is
+        // looked for lies past its preview.
+        h.blobs.files["copy" + std::to_string(n)] =
+            unicode_text(u"Copy " + std::u16string(250, static_cast<char16_t>(u'a' + n)) + u" the end");
+    }
+    // A file takes its time to open, as under Wine, whose server each
+    // opening waits for.
+    h.blobs.on_open = [](std::string_view) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    ReaderThreads reader_threads;
+    read_ahead_on_threads(h.context, std::chrono::milliseconds(10), reader_threads);
+    h.start();
+    std::vector<search::SearchCandidate> candidates;
+    Ids copied;
+    for (uint8_t n = 1; n <= kCopies; ++n) {
+        SCOPED_TRACE(int{n});
+        const std::string name = "copy" + std::to_string(n);
+        copy_text(*store, n, name, h.blobs.files.at(name));
+        candidates.insert(candidates.begin(), blob(n, name));
+        copied.insert(copied.begin(), id(n));
+        ASSERT_EQ(h.blobs.wait_opened(name), 1);
+        ASSERT_TRUE(reader_threads.all_ended()) << "the copy's text was read";
+
+        h.send(search_for(n, "end", candidates));
+        const auto answers = h.answers_to_complete();
+        ASSERT_EQ(answers.size(), 1u) << "no early answer: no text is waited for";
+        EXPECT_EQ(answers.front().ids, copied);
+        EXPECT_EQ(h.blobs.opened(name), 1);
+    }
+}
+
 TEST(SearchWorker, EndsWhenNobodyTakesTheAnswers) {
     auto [ui, worker] = search::make_search_channels();
     search::SearchContext context;
