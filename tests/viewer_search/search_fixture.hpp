@@ -199,19 +199,23 @@ inline store::StoredFormat text_format(std::u16string_view text) {
 
 // A persisted history that starts empty, and copies put into it one at a
 // time as the capture puts them: the entry in front, with the preview and
-// the size of its saved text, and the store's revision raised.
+// the size of its saved text, the oldest entries beyond `kept` (0: none)
+// trimmed, and the store's revision raised.
 inline std::shared_ptr<store::Store> empty_persisted_store() {
     return std::make_shared<store::Store>("data", config::make_shared_config({}), std::deque<store::HistoryEntry>{},
                                           store::PinnedList{}, true);
 }
 
-inline void copy_text(store::Store& store, uint8_t n, std::string blob, const Bytes& data) {
+inline void copy_text(store::Store& store, store::EntryId id, std::string blob, const Bytes& data,
+                      std::size_t kept = 0) {
     store::HistoryEntry entry;
-    entry.meta.id = id(n);
+    entry.meta.id = id;
     entry.meta.preview = store::entry_preview({{"CF_UNICODETEXT", data, 13}});
     entry.meta.formats.push_back({"CF_UNICODETEXT", 13, std::move(blob), data.size(), std::nullopt});
     auto data_lock = store.lock_data();
-    (*data_lock)->history.push_front(std::move(entry));
+    auto& history = (*data_lock)->history;
+    history.push_front(std::move(entry));
+    while (kept > 0 && history.size() > kept) history.pop_back();
     ++(*data_lock)->revision;
 }
 

@@ -58,45 +58,66 @@ namespace {
 
 using namespace search_test;
 
+// Ids for more copies than the fixture's small ones tell apart.
+store::EntryId copy_id(int n) {
+    store::EntryId id;
+    id.bytes[14] = static_cast<uint8_t>(n >> 8);
+    id.bytes[15] = static_cast<uint8_t>(n);
+    return id;
+}
+
 // Texts copied one at a time through a long run, each longer than its
 // preview, so read from its file after its copy: the memory that the search
 // keeps for them stays near their own bytes, not a block of its own for
-// each, and the cache counts what it keeps.
+// each, and the cache counts what it keeps. In a history that keeps only the
+// newest entries, the texts of those gone give their memory back as those
+// that shared their blocks go too.
 TEST(SearchMemory, TextsCopiedOneAtATimeHoldAboutTheirOwnBytes) {
-    constexpr int kCopies = 150;
-    auto store = empty_persisted_store();
-    Harness h({}, store);
-    std::size_t texts = 0;  // their folded bytes
-    const auto name = [](int n) { return "copy" + std::to_string(n); };
-    for (int n = 1; n <= kCopies; ++n) {
-        std::u16string text = u"Copy " + std::u16string(1, static_cast<char16_t>(u'0' + n % 10));
-        while (text.size() < 300) text += u" クリップボードの履歴 clipboard history";
-        h.blobs.files[name(n)] = unicode_text(text);
-        texts += search::fold_utf16(h.blobs.files[name(n)]).size();
-    }
-    ReaderThreads reader_threads;
-    read_ahead_on_threads(h.context, std::chrono::milliseconds(5), reader_threads);
-    h.start();
-    std::vector<search::SearchCandidate> candidates;
-    for (int n = 1; n <= kCopies; ++n) {
-        copy_text(*store, static_cast<uint8_t>(n), name(n), h.blobs.files.at(name(n)));
-        candidates.insert(candidates.begin(), blob(static_cast<uint8_t>(n), name(n)));
-        ASSERT_EQ(h.blobs.wait_opened(name(n)), 1) << n;
-    }
-    // Every text is in the cache once a search has found them all.
-    EXPECT_EQ(h.matches(search_for(1, "clipboard", candidates)).size(), std::size_t{kCopies});
-    h.stop();
-    ASSERT_TRUE(reader_threads.all_ended());
+    struct Case {
+        int copies;
+        std::size_t kept;  // entries the history keeps; 0: all
+        std::size_t most;  // times the kept texts' bytes that their memory may be
+    };
+    // Where old texts go, the block being filled and the one before it may
+    // still hold some of them.
+    for (const Case c : {Case{150, 0, 3}, Case{400, 20, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.copies << " copies, " << c.kept << " kept");
+        auto store = empty_persisted_store();
+        Harness h({}, store);
+        const auto name = [](int n) { return "copy" + std::to_string(n); };
+        for (int n = 1; n <= c.copies; ++n) {
+            std::u16string text = u"Copy " + std::u16string(1, static_cast<char16_t>(u'0' + n % 10));
+            while (text.size() < 300) text += u" クリップボードの履歴 clipboard history";
+            h.blobs.files[name(n)] = unicode_text(text);
+        }
+        ReaderThreads reader_threads;
+        read_ahead_on_threads(h.context, std::chrono::milliseconds(5), reader_threads);
+        h.start();
+        std::vector<search::SearchCandidate> candidates;
+        std::size_t texts = 0;  // the folded bytes of those the history keeps
+        for (int n = 1; n <= c.copies; ++n) {
+            copy_text(*store, copy_id(n), name(n), h.blobs.files.at(name(n)), c.kept);
+            candidates.insert(candidates.begin(), {std::nullopt, search::BlobText{name(n)}, copy_id(n)});
+            if (c.kept > 0 && candidates.size() > c.kept) candidates.pop_back();
+            ASSERT_EQ(h.blobs.wait_opened(name(n)), 1) << n;
+        }
+        for (const auto& candidate : candidates)
+            texts += search::fold_utf16(h.blobs.files.at(std::get<search::BlobText>(candidate.text).blob)).size();
+        // Every text kept is in the cache once a search has found them all.
+        EXPECT_EQ(h.matches(search_for(1, "clipboard", candidates)).size(), candidates.size());
+        h.stop();
+        ASSERT_TRUE(reader_threads.all_ended());
 
-    const uint64_t counted = h.context.cache.bytes();
-    const int64_t held = heap_in_use;
-    h.context.cache.clear();
-    const auto freed = static_cast<std::size_t>(held - heap_in_use);
-    EXPECT_GE(freed, texts) << "clearing the cache gives the texts back";
-    EXPECT_LE(freed, 3 * texts) << "texts " << texts << " bytes";
-    EXPECT_GE(counted, texts);
-    EXPECT_LE(freed - std::min<std::size_t>(freed, counted), texts / 2)
-        << "what the cache does not count is its tables alone";
+        const uint64_t counted = h.context.cache.bytes();
+        const int64_t held = heap_in_use;
+        h.context.cache.clear();
+        const auto freed = static_cast<std::size_t>(held - heap_in_use);
+        EXPECT_GE(freed, texts) << "clearing the cache gives the texts back";
+        EXPECT_LE(freed, c.most * texts) << "texts " << texts << " bytes";
+        EXPECT_GE(counted, texts);
+        EXPECT_LE(freed - std::min<std::size_t>(freed, counted), texts / 2)
+            << "what the cache does not count is its tables alone";
+    }
 }
 
 }  // namespace

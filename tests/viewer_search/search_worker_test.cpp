@@ -551,6 +551,29 @@ TEST(SearchWorker, WhatALongTextHoldsIsKeptForItsFile) {
     EXPECT_EQ(cache.long_text_holds(id(1), file, "zz"), std::nullopt) << "let go with its entry";
 }
 
+// The cache counts the memory its texts and beginnings keep: each block once,
+// from its first text kept to its last let go.
+TEST(SearchWorker, TheCacheCountsEachBlockItsTextsKeepOnce) {
+    search::FoldBuffer fold;
+    const search::FoldedText a = fold.utf8("First"), b = fold.utf8("Second");
+    ASSERT_EQ(a.block(), b.block());
+    const search::FoldedText own = fold.utf8(std::string(300 << 10, 'x'));  // long: a block of its own
+    search::TextCache cache({1 << 20, a.block_size()});
+    const uint64_t file = search::TextCache::file_key("f");
+    EXPECT_TRUE(cache.has_room(a));
+    cache.put(id(1), file, a);
+    EXPECT_EQ(cache.bytes(), a.block_size());
+    EXPECT_TRUE(cache.has_room(b)) << "its block is counted already";
+    EXPECT_FALSE(cache.has_room(own));
+    cache.put_beginning(id(2), file, b);
+    cache.put(id(2), file, b);  // its text read: the beginning goes
+    EXPECT_EQ(cache.bytes(), a.block_size());
+    cache.keep_only({id(2)});
+    EXPECT_EQ(cache.bytes(), a.block_size()) << "the other text still keeps the block";
+    cache.keep_only({});
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
 // After a capture the viewer sends its search again over new candidates.
 // Texts too long to keep are not read again for a needle they were searched
 // for, so no answer leaves them out: only the new entry waits to be read.
@@ -689,7 +712,7 @@ TEST(SearchWorker, TheLastCopysTextIsAtHandForTheNextSearch) {
     for (uint8_t n = 1; n <= kCopies; ++n) {
         SCOPED_TRACE(int{n});
         const std::string name = "copy" + std::to_string(n);
-        copy_text(*store, n, name, h.blobs.files.at(name));
+        copy_text(*store, id(n), name, h.blobs.files.at(name));
         candidates.insert(candidates.begin(), blob(n, name));
         copied.insert(copied.begin(), id(n));
         ASSERT_EQ(h.blobs.wait_opened(name), 1);
