@@ -42,7 +42,7 @@ struct TextReaders::Shared {
     std::size_t done_bytes = 0;
     std::size_t reading = 0;  // jobs being read by the threads
     std::vector<bool> alive;  // by thread slot: its body has not returned yet
-    std::vector<std::optional<TextJob>> in_hand;  // by thread slot: the job it reads
+    std::vector<uint64_t> in_hand;  // by thread slot: the file it reads (TextCache::file_key), or 0
     bool background = false;
     bool worker_waits = false;
     bool stop = false;
@@ -50,7 +50,7 @@ struct TextReaders::Shared {
 
 TextReaders::TextReaders(Setup setup) : setup_(std::move(setup)), shared_(std::make_unique<Shared>()) {
     shared_->alive.assign(setup_.threads, false);
-    shared_->in_hand.resize(setup_.threads);
+    shared_->in_hand.assign(setup_.threads, 0);
     joins_.resize(setup_.threads);
     folds_.resize(setup_.threads);
 }
@@ -88,7 +88,7 @@ void TextReaders::read_on_thread(std::size_t slot) {
             fold.let_room_go();
             std::lock_guard lock(shared.mutex);
             if (in_job) --shared.reading;
-            shared.in_hand[slot].reset();
+            shared.in_hand[slot] = 0;
             shared.alive[slot] = false;
             shared.finished.notify_one();
         }
@@ -111,7 +111,7 @@ void TextReaders::read_on_thread(std::size_t slot) {
             if (shared.jobs.empty()) shared.room.notify_all();
             ++shared.reading;
             in_job = true;
-            shared.in_hand[slot] = job;
+            shared.in_hand[slot] = TextCache::file_key(job.blob);
             wanted_background = shared.background;
         }
         if (wanted_background != background && setup_.set_background) setup_.set_background(wanted_background);
@@ -120,7 +120,7 @@ void TextReaders::read_on_thread(std::size_t slot) {
         std::lock_guard lock(shared.mutex);
         --shared.reading;
         in_job = false;
-        shared.in_hand[slot].reset();
+        shared.in_hand[slot] = 0;
         shared.done_bytes += read.blob.text ? read.blob.text->size() : 0;
         shared.done.push_back(std::move(read));
         if (shared.worker_waits && (shared.done.size() >= kWakeAfter || shared.jobs.empty()))
@@ -162,8 +162,8 @@ void TextReaders::read_first(std::vector<TextJob> jobs) {
         std::lock_guard lock(shared_->mutex);
         // What a thread reads or has read for the same file comes anyway.
         std::unordered_set<uint64_t> coming;
-        for (const auto& job : shared_->in_hand)
-            if (job) coming.insert(TextCache::file_key(job->blob));
+        for (const uint64_t file : shared_->in_hand)
+            if (file != 0) coming.insert(file);
         for (const auto& read : shared_->done) coming.insert(read.file);
         if (!coming.empty())
             std::erase_if(jobs, [&coming](const TextJob& job) { return coming.contains(TextCache::file_key(job.blob)); });
