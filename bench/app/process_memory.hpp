@@ -32,4 +32,18 @@ inline ProcessMemory process_memory(HANDLE process) {
             static_cast<double>(counters.PagefileUsage)};
 }
 
+// The process's committed private memory, touched or not: the sum of its
+// committed private regions (Wine's counters give no PrivateUsage, and its
+// private bytes above count only the pages touched).
+inline double committed_private(HANDLE process) {
+    double bytes = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr;
+         ::VirtualQueryEx(process, at, &region, sizeof region) == sizeof region && region.RegionSize > 0;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += static_cast<double>(region.RegionSize);
+    }
+    return bytes;
+}
+
 }  // namespace bench

@@ -1,5 +1,6 @@
 #include "viewer_search/search_fold.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -126,16 +127,30 @@ FoldedText FoldBuffer::kept(std::string_view folded) {
         std::shared_ptr<char[]> own(new char[folded.size()]);
         char* at = own.get();
         std::memcpy(at, folded.data(), folded.size());
-        return FoldedText(std::move(own), at, folded.size());
+        return FoldedText(std::move(own), folded.size(), at, folded.size());
     }
-    if (!block_ || kBlock - block_used_ < folded.size()) {
-        block_.reset(new char[kBlock]);
+    std::shared_ptr<char[]> block = blocks_.empty() ? nullptr : blocks_.back().block.lock();
+    if (!block || blocks_.back().size - block_used_ < folded.size()) {
+        std::erase_if(blocks_, [](const Block& b) { return b.block.expired(); });
+        std::size_t held = 0;
+        for (const Block& b : blocks_) held += b.size;
+        std::size_t size = std::clamp(held, kFirstBlock, kBlock);
+        while (size < folded.size()) size *= 2;
+        // Not from make_shared, which would keep the block until the buffer
+        // forgets it too: the block goes with its last text.
+        block.reset(new char[size]);
+        blocks_.push_back({block, size});
         block_used_ = 0;
     }
-    char* at = block_.get() + block_used_;
+    char* at = block.get() + block_used_;
     std::memcpy(at, folded.data(), folded.size());
     block_used_ += folded.size();
-    return FoldedText(block_, at, folded.size());
+    return FoldedText(std::move(block), blocks_.back().size, at, folded.size());
+}
+
+void FoldBuffer::let_room_go() {
+    std::vector<char>().swap(room_);
+    std::vector<uint8_t>().swap(file_bytes_);
 }
 
 template <typename Fold>

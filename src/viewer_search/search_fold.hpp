@@ -142,23 +142,37 @@ public:
     bool empty() const { return size_ == 0; }
     friend bool operator==(const FoldedText& a, std::string_view b) { return a.view() == b; }
 
+    // The block that the text keeps, which is what it costs while it is
+    // the block's only text; none for an empty text.
+    const void* block() const { return block_.get(); }
+    std::size_t block_size() const { return block_size_; }
+
 private:
     friend class FoldBuffer;
-    FoldedText(std::shared_ptr<const char[]> block, const char* data, std::size_t size)
-        : block_(std::move(block)), data_(data), size_(size) {}
+    FoldedText(std::shared_ptr<const char[]> block, std::size_t block_size, const char* data, std::size_t size)
+        : block_(std::move(block)), block_size_(block_size), data_(data), size_(size) {}
     std::shared_ptr<const char[]> block_;
+    std::size_t block_size_ = 0;
     const char* data_ = nullptr;
     std::size_t size_ = 0;
 };
 
 // Folds texts as the two functions above do, through room that it keeps
-// (within a bound), and keeps each folded text, at its own length, in large
-// blocks that it fills one after another. The cache holds tens of thousands
-// of texts: taken from the heap one by one, beside the buffers that come and
+// (within a bound), and keeps each folded text, at its own length, in blocks
+// that it fills one after another. The cache holds tens of thousands of
+// texts: taken from the heap one by one, beside the buffers that come and
 // go, they leave it in pieces that each later taking searches through, which
 // under Wine (whose heap keeps every free block over 4 KiB on one list) grows
 // with the square of the texts read. The threads that fold texts side by
 // side each have their own.
+//
+// Only the texts keep a block: the buffer goes on filling the last one while
+// any of its texts lives, so that texts folded one at a time (one a copy,
+// for as long as the program runs) share blocks instead of each keeping one.
+// A new block is as large as this buffer's blocks that texts still keep, so
+// the blocks grow to a mebibyte while many texts are read and kept at once,
+// and stay about as large as the texts kept where old texts go as new ones
+// come.
 class FoldBuffer {
 public:
     FoldedText utf8(std::string_view text);
@@ -167,16 +181,25 @@ public:
     // when the read fails. The bytes are read into room kept the same way.
     std::optional<FoldedText> utf16(BlobTextFile& file, std::size_t count);
 
+    // Gives back the room kept for folding and reading; the blocks stay
+    // with their texts, and later texts still go into the last of them.
+    void let_room_go();
+
 private:
     static constexpr std::size_t kKept = 256 << 10;
     // Over a mebibyte: under Wine a block of its own, outside those lists.
     static constexpr std::size_t kBlock = 1 << 20;
+    static constexpr std::size_t kFirstBlock = 4 << 10;
     template <typename Fold>
     FoldedText made(std::size_t most, Fold fold);
     FoldedText kept(std::string_view folded);
     std::vector<char> room_;
     std::vector<uint8_t> file_bytes_;
-    std::shared_ptr<char[]> block_;
+    struct Block {
+        std::weak_ptr<char[]> block;
+        std::size_t size = 0;
+    };
+    std::vector<Block> blocks_;  // those made that may still hold texts; the last is being filled
     std::size_t block_used_ = 0;
 };
 

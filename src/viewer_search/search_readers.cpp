@@ -42,6 +42,7 @@ struct TextReaders::Shared {
     std::size_t done_bytes = 0;
     std::size_t reading = 0;  // jobs being read by the threads
     std::vector<bool> alive;  // by thread slot: its body has not returned yet
+    std::vector<uint64_t> in_hand;  // by thread slot: the file it reads (TextCache::file_key), or 0
     bool background = false;
     bool worker_waits = false;
     bool stop = false;
@@ -49,7 +50,9 @@ struct TextReaders::Shared {
 
 TextReaders::TextReaders(Setup setup) : setup_(std::move(setup)), shared_(std::make_unique<Shared>()) {
     shared_->alive.assign(setup_.threads, false);
+    shared_->in_hand.assign(setup_.threads, 0);
     joins_.resize(setup_.threads);
+    folds_.resize(setup_.threads);
 }
 
 TextReaders::~TextReaders() {
@@ -72,20 +75,24 @@ void TextReaders::read_on_thread(std::size_t slot) {
     auto& shared = *shared_;
     bool background = false;
     bool in_job = false;
-    FoldBuffer fold;
+    FoldBuffer& fold = folds_[slot];
     // However the thread ends, even by a fault, the worker no longer waits
-    // for it.
+    // for it; the room it folded in goes with it (its texts' blocks stay for
+    // the slot's next thread).
     struct Leave {
         Shared& shared;
         std::size_t slot;
         const bool& in_job;
+        FoldBuffer& fold;
         ~Leave() {
+            fold.let_room_go();
             std::lock_guard lock(shared.mutex);
             if (in_job) --shared.reading;
+            shared.in_hand[slot] = 0;
             shared.alive[slot] = false;
             shared.finished.notify_one();
         }
-    } leave{shared, slot, in_job};
+    } leave{shared, slot, in_job, fold};
     for (;;) {
         TextJob job;
         bool wanted_background = false;
@@ -104,6 +111,7 @@ void TextReaders::read_on_thread(std::size_t slot) {
             if (shared.jobs.empty()) shared.room.notify_all();
             ++shared.reading;
             in_job = true;
+            shared.in_hand[slot] = TextCache::file_key(job.blob);
             wanted_background = shared.background;
         }
         if (wanted_background != background && setup_.set_background) setup_.set_background(wanted_background);
@@ -112,6 +120,7 @@ void TextReaders::read_on_thread(std::size_t slot) {
         std::lock_guard lock(shared.mutex);
         --shared.reading;
         in_job = false;
+        shared.in_hand[slot] = 0;
         shared.done_bytes += read.blob.text ? read.blob.text->size() : 0;
         shared.done.push_back(std::move(read));
         if (shared.worker_waits && (shared.done.size() >= kWakeAfter || shared.jobs.empty()))
@@ -149,11 +158,18 @@ void TextReaders::read(std::vector<TextJob> jobs) {
 }
 
 void TextReaders::read_first(std::vector<TextJob> jobs) {
-    std::unordered_set<store::EntryId> first;
-    first.reserve(jobs.size());
-    for (const auto& job : jobs) first.insert(job.id);
     {
         std::lock_guard lock(shared_->mutex);
+        // What a thread reads or has read for the same file comes anyway.
+        std::unordered_set<uint64_t> coming;
+        for (const uint64_t file : shared_->in_hand)
+            if (file != 0) coming.insert(file);
+        for (const auto& read : shared_->done) coming.insert(read.file);
+        if (!coming.empty())
+            std::erase_if(jobs, [&coming](const TextJob& job) { return coming.contains(TextCache::file_key(job.blob)); });
+        std::unordered_set<store::EntryId> first;
+        first.reserve(jobs.size());
+        for (const auto& job : jobs) first.insert(job.id);
         auto& queued = shared_->jobs;
         std::erase_if(queued, [&first](const TextJob& job) { return first.contains(job.id); });
         queued.insert(queued.begin(), std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
@@ -184,7 +200,6 @@ bool TextReaders::threads_reading() const {
 }
 
 std::vector<TextRead> TextReaders::take(std::chrono::milliseconds wait) {
-    std::vector<TextRead> out;
     std::unique_lock lock(shared_->mutex);
     auto& shared = *shared_;
     const bool threads_read = std::ranges::count(shared.alive, true) > 0;
@@ -197,6 +212,7 @@ std::vector<TextRead> TextReaders::take(std::chrono::milliseconds wait) {
             reading_here_in_background_ = background;
             if (setup_.set_background) setup_.set_background(background);
         }
+        std::vector<TextRead> out;
         out.push_back(read_job(job, fold_));
         return out;
     }
@@ -208,11 +224,20 @@ std::vector<TextRead> TextReaders::take(std::chrono::milliseconds wait) {
         });
         shared.worker_waits = false;
     }
-    out.swap(shared.done);
-    const bool was_full = shared.done_bytes >= kHeldBytes;
-    shared.done_bytes = 0;
     lock.unlock();
-    if (was_full) shared.room.notify_all();
+    return finished();
+}
+
+std::vector<TextRead> TextReaders::finished() {
+    std::vector<TextRead> out;
+    bool was_full = false;
+    {
+        std::lock_guard lock(shared_->mutex);
+        out.swap(shared_->done);
+        was_full = shared_->done_bytes >= kHeldBytes;
+        shared_->done_bytes = 0;
+    }
+    if (was_full) shared_->room.notify_all();
     return out;
 }
 

@@ -74,7 +74,8 @@ public:
     // The jobs not begun yet are replaced by these.
     void read(std::vector<TextJob> jobs);
 
-    // These jobs before those waiting, which are not read twice.
+    // These jobs before those waiting, which are not read twice; nor are
+    // those being read or read and not taken yet, which `take` gives.
     void read_first(std::vector<TextJob> jobs);
 
     // Reading ahead of any search, at a lower priority, or for a search that
@@ -93,6 +94,9 @@ public:
     // one; without threads, reads the next job here instead.
     std::vector<TextRead> take(std::chrono::milliseconds wait);
 
+    // The texts finished since the last call, without waiting or reading.
+    std::vector<TextRead> finished();
+
 private:
     struct Shared;
     // Joins the threads that ended and starts as many as the jobs waiting
@@ -104,6 +108,9 @@ private:
     Setup setup_;
     std::unique_ptr<Shared> shared_;
     std::vector<std::function<void()>> joins_;
+    // By thread slot, kept from one thread of the slot to the next: the
+    // texts of the jobs that come one at a time (one a copy) share blocks.
+    std::vector<FoldBuffer> folds_;
     bool reading_here_in_background_ = false;
     FoldBuffer fold_;  // for the jobs read here
 };

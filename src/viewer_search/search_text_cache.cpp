@@ -4,11 +4,6 @@
 #include <utility>
 
 namespace search {
-namespace {
-
-uint64_t text_bytes(const std::optional<FoldedText>& text) { return text ? text->size() : 0; }
-
-}  // namespace
 
 uint64_t TextCache::file_key(std::string_view blob) {
     return blob.empty() ? 0 : static_cast<uint64_t>(std::hash<std::string_view>{}(blob)) | 1;
@@ -19,18 +14,47 @@ const std::optional<FoldedText>* TextCache::find(const store::EntryId& id, uint6
     return it == entries_.end() || it->second.file != file ? nullptr : &it->second.text;
 }
 
+void TextCache::hold(const FoldedText& text) {
+    if (!text.block()) return;
+    auto& use = blocks_[text.block()];
+    if (use.texts++ == 0) {
+        use.size = text.block_size();
+        bytes_ += use.size;
+    }
+}
+
+void TextCache::let_go(const FoldedText& text) {
+    if (!text.block()) return;
+    const auto it = blocks_.find(text.block());
+    if (it == blocks_.end() || --it->second.texts > 0) return;
+    bytes_ -= it->second.size;
+    blocks_.erase(it);
+}
+
+bool TextCache::has_room(const FoldedText& text) const {
+    const uint64_t adds = !text.block() || blocks_.contains(text.block()) ? 0 : text.block_size();
+    return bytes_ <= limits_.budget && adds <= limits_.budget - bytes_;
+}
+
 void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text) {
     auto& slot = entries_[id];
-    bytes_ -= text_bytes(slot.text);
-    bytes_ += text_bytes(text);
+    if (text) hold(*text);
+    if (slot.text) let_go(*slot.text);
     slot = Entry{file, std::move(text)};
     // Once every text is read the beginnings are all let go; so is their
     // table.
-    if (beginnings_.erase(id) > 0 && beginnings_.empty()) decltype(beginnings_)().swap(beginnings_);
+    if (const auto it = beginnings_.find(id); it != beginnings_.end()) {
+        let_go(it->second.second);
+        beginnings_.erase(it);
+        if (beginnings_.empty()) decltype(beginnings_)().swap(beginnings_);
+    }
 }
 
 void TextCache::put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded) {
-    beginnings_[id] = {file, std::move(folded)};
+    auto& slot = beginnings_[id];
+    hold(folded);
+    let_go(slot.second);
+    slot = {file, std::move(folded)};
 }
 
 const FoldedText* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
@@ -40,17 +64,18 @@ const FoldedText* TextCache::beginning(const store::EntryId& id, uint64_t file) 
 
 void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
     const std::size_t before = entries_.size();
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (ids.contains(it->first)) {
-            ++it;
-        } else {
-            bytes_ -= text_bytes(it->second.text);
-            it = entries_.erase(it);
-        }
-    }
+    std::erase_if(entries_, [&](const auto& entry) {
+        if (ids.contains(entry.first)) return false;
+        if (entry.second.text) let_go(*entry.second.text);
+        return true;
+    });
     if (entries_.size() != before) ++releases_;
     std::erase_if(long_texts_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
-    std::erase_if(beginnings_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
+    std::erase_if(beginnings_, [&](const auto& entry) {
+        if (ids.contains(entry.first)) return false;
+        let_go(entry.second.second);
+        return true;
+    });
 }
 
 std::optional<bool> TextCache::long_text_holds(const store::EntryId& id, uint64_t file, std::string_view needle) const {
@@ -85,6 +110,7 @@ void TextCache::clear() {
     std::unordered_map<store::EntryId, Entry>().swap(entries_);
     long_texts_.clear();
     decltype(beginnings_)().swap(beginnings_);
+    decltype(blocks_)().swap(blocks_);
     bytes_ = 0;
     ++releases_;
 }

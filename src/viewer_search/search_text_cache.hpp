@@ -22,9 +22,11 @@ namespace search {
 // the folded texts of a history of 30,000 mixed entries with room to spare
 // (about 90 MB in their files, some 60 MB folded: texts of mostly Latin
 // letters fold to half their file's bytes, Japanese ones to three halves).
+// It counts the memory held: the blocks that the texts keep (FoldBuffer),
+// each once, however few of its texts are still kept.
 struct TextCacheLimits {
     uint64_t largest_file = 1 << 20;  // bytes of a blob file that may be cached
-    uint64_t budget = 192 << 20;      // bytes of folded text held at most
+    uint64_t budget = 192 << 20;      // bytes of blocks held at most
 };
 
 // Folded blob texts by entry, or none for a candidate whose file could not
@@ -44,8 +46,9 @@ public:
     // a cached entry without text is an empty optional.
     const std::optional<FoldedText>* find(const store::EntryId& id, uint64_t file) const;
 
-    // Whether a text of this many bytes still fits.
-    bool has_room(std::size_t bytes) const { return bytes_ <= limits_.budget && bytes <= limits_.budget - bytes_; }
+    // Whether the text still fits: it adds its block, unless the texts kept
+    // keep that block already.
+    bool has_room(const FoldedText& text) const;
 
     // Caches the entry; a text must fit (has_room).
     void put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text);
@@ -74,6 +77,7 @@ public:
     void clear();
 
     std::size_t size() const { return entries_.size(); }
+    // The bytes of the blocks that the texts and beginnings kept keep.
     uint64_t bytes() const { return bytes_; }
     // How many times entries were let go, for those who read texts ahead.
     uint64_t releases() const { return releases_; }
@@ -95,6 +99,15 @@ private:
     };
     std::unordered_map<store::EntryId, LongText> long_texts_;
     std::unordered_map<store::EntryId, std::pair<uint64_t, FoldedText>> beginnings_;
+    // Every block that a text or beginning kept here keeps, with its size
+    // and how many of them are in it.
+    struct BlockUse {
+        std::size_t size = 0;
+        std::size_t texts = 0;
+    };
+    std::unordered_map<const void*, BlockUse> blocks_;
+    void hold(const FoldedText& text);
+    void let_go(const FoldedText& text);
     uint64_t bytes_ = 0;
     uint64_t releases_ = 0;
 };

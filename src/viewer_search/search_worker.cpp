@@ -134,7 +134,7 @@ std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const 
         }
         if (read.large) {
             large = std::move(read.large);
-        } else if (read.text && !cx.cache.has_room(read.text->size())) {
+        } else if (read.text && !cx.cache.has_room(*read.text)) {
             unkept = std::move(read.text);
         } else {
             cx.cache.put(candidate.id, file, std::move(read.text));
@@ -211,7 +211,7 @@ TextReaders& readers_of(SearchContext& cx) {
 bool keep_text(SearchContext& cx, TextRead& read) {
     auto& text = read.blob.text;
     if (read.blob.large) return true;
-    if (text && !cx.cache.has_room(text->size())) return false;
+    if (text && !cx.cache.has_room(*text)) return false;
     cx.cache.put(read.id, read.file, std::move(text));
     return true;
 }
@@ -442,7 +442,7 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
         }
         if (!room) continue;  // the cache is full: nothing more is kept
         FoldedText folded = cx.fold.utf8(*p.preview);
-        if (cx.cache.has_room(folded.size())) cx.cache.put(p.id, file, std::move(folded));
+        if (cx.cache.has_room(folded)) cx.cache.put(p.id, file, std::move(folded));
         else room = false;
     }
     if (!room) reading.read({});
@@ -497,6 +497,10 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
             status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + wait, next);
             if (status == app::RecvStatus::Timeout) continue;
         } else {
+            // What the readers finished since they were last asked (the text
+            // of the last copy, say) is kept before the wait, so that the
+            // next search finds it.
+            keep_read_ahead(cx, reading.finished());
             status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
             if (status == app::RecvStatus::Timeout) {
                 // At the normal priority while it holds the store's data lock.
@@ -517,6 +521,8 @@ void search_worker(SearchContext& cx) {
     for (;;) {
         auto next = next_request(cx);
         if (!next) return;
+        // The texts read meanwhile are at hand for the request.
+        if (cx.read_ahead && cx.read_ahead->readers) keep_read_ahead(cx, cx.read_ahead->readers->finished());
         SearchRequest request = std::move(*next);
         drain(cx);
         if (std::holds_alternative<ClearTextCache>(request)) {

@@ -19,6 +19,7 @@
 
 #include "config/shared_config.hpp"
 #include "support/entry_ids.hpp"
+#include "store/entry_rules.hpp"
 #include "store/store.hpp"
 #include "tools/case_mapping.hpp"
 #include "viewer_search/search_worker.hpp"
@@ -100,6 +101,14 @@ public:
         return it == opens.end() ? 0 : it->second;
     }
 
+    // How often the file was opened, once it was (a generous deadline).
+    int wait_opened(std::string_view name) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (opened(name) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return opened(name);
+    }
+
 private:
     class File final : public search::BlobTextFile {
     public:
@@ -155,6 +164,16 @@ struct ReaderThreads {
     }
 };
 
+// Texts read ahead once the worker has been idle for `idle`, on two threads
+// beside it as the program reads them.
+inline void read_ahead_on_threads(search::SearchContext& context, std::chrono::milliseconds idle,
+                                  const ReaderThreads& threads) {
+    context.read_ahead.emplace();
+    context.read_ahead->idle = idle;
+    context.read_ahead->threads = 2;
+    context.read_ahead->start_thread = threads.starter();
+}
+
 // A store whose history holds entries with in-memory formats, newest first.
 struct MemoryEntry {
     uint8_t n;
@@ -176,6 +195,28 @@ inline std::shared_ptr<store::Store> memory_store(const std::vector<MemoryEntry>
 
 inline store::StoredFormat text_format(std::u16string_view text) {
     return {"CF_UNICODETEXT", unicode_text(text), 13};
+}
+
+// A persisted history that starts empty, and copies put into it one at a
+// time as the capture puts them: the entry in front, with the preview and
+// the size of its saved text, the oldest entries beyond `kept` (0: none)
+// trimmed, and the store's revision raised.
+inline std::shared_ptr<store::Store> empty_persisted_store() {
+    return std::make_shared<store::Store>("data", config::make_shared_config({}), std::deque<store::HistoryEntry>{},
+                                          store::PinnedList{}, true);
+}
+
+inline void copy_text(store::Store& store, store::EntryId id, std::string blob, const Bytes& data,
+                      std::size_t kept = 0) {
+    store::HistoryEntry entry;
+    entry.meta.id = id;
+    entry.meta.preview = store::entry_preview({{"CF_UNICODETEXT", data, 13}});
+    entry.meta.formats.push_back({"CF_UNICODETEXT", 13, std::move(blob), data.size(), std::nullopt});
+    auto data_lock = store.lock_data();
+    auto& history = (*data_lock)->history;
+    history.push_front(std::move(entry));
+    while (kept > 0 && history.size() > kept) history.pop_back();
+    ++(*data_lock)->revision;
 }
 
 // The worker on a thread of its own, started by the first wait, so that

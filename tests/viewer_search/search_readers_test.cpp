@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <thread>
 #include <string>
@@ -95,6 +96,40 @@ TEST(TextReaders, ThreadsReadEveryJobOnceAndEndWhenNothingIsLeft) {
     readers.read({{id(1), "b1"}});
     EXPECT_EQ(take_all(readers, {{id(1), "b1"}}).size(), 1u);
     EXPECT_EQ(blobs.opened("b1"), 2);
+}
+
+// A search that wants a text that a thread is reading, or has read for the
+// worker to take, has it from that reading: no file is read twice.
+TEST(TextReaders, ATextBeingReadOrReadIsNotReadAgainForASearch) {
+    FakeBlobs blobs;
+    for (const char* name : {"a", "b", "c"}) blobs.files[name] = unicode_text(u"Text");
+    std::promise<void> a_opened, go_on;
+    const std::shared_future<void> going_on = go_on.get_future().share();
+    blobs.on_open = [&](std::string_view name) {
+        if (name != "a") return;
+        a_opened.set_value();
+        going_on.wait();
+    };
+    ReaderThreads threads;
+    search::TextReaders readers({blobs.opener(), 1 << 20, 2, threads.starter(), {}});
+    const std::vector<search::TextJob> jobs{{id(1), "a"}, {id(2), "b"}, {id(3), "c"}};
+    readers.read({jobs[0]});
+    a_opened.get_future().wait();
+    readers.read_first({jobs[0], jobs[1]});
+    go_on.set_value();
+    auto reads = take_all(readers, jobs);
+    EXPECT_EQ(reads["a"].size(), 1u);
+    EXPECT_EQ(reads["b"].size(), 1u);
+
+    readers.read({jobs[2]});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (readers.busy() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    readers.read_first({jobs[2]});
+    reads = take_all(readers, jobs);
+    EXPECT_EQ(reads["c"].size(), 1u);
+    for (const auto& job : jobs) EXPECT_EQ(blobs.opened(job.blob), 1) << job.blob;
+    EXPECT_TRUE(threads.all_ended());
 }
 
 // Reading ahead of any search leaves the program's other threads the file

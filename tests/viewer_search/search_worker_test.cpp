@@ -551,6 +551,29 @@ TEST(SearchWorker, WhatALongTextHoldsIsKeptForItsFile) {
     EXPECT_EQ(cache.long_text_holds(id(1), file, "zz"), std::nullopt) << "let go with its entry";
 }
 
+// The cache counts the memory its texts and beginnings keep: each block once,
+// from its first text kept to its last let go.
+TEST(SearchWorker, TheCacheCountsEachBlockItsTextsKeepOnce) {
+    search::FoldBuffer fold;
+    const search::FoldedText a = fold.utf8("First"), b = fold.utf8("Second");
+    ASSERT_EQ(a.block(), b.block());
+    const search::FoldedText own = fold.utf8(std::string(300 << 10, 'x'));  // long: a block of its own
+    search::TextCache cache({1 << 20, a.block_size()});
+    const uint64_t file = search::TextCache::file_key("f");
+    EXPECT_TRUE(cache.has_room(a));
+    cache.put(id(1), file, a);
+    EXPECT_EQ(cache.bytes(), a.block_size());
+    EXPECT_TRUE(cache.has_room(b)) << "its block is counted already";
+    EXPECT_FALSE(cache.has_room(own));
+    cache.put_beginning(id(2), file, b);
+    cache.put(id(2), file, b);  // its text read: the beginning goes
+    EXPECT_EQ(cache.bytes(), a.block_size());
+    cache.keep_only({id(2)});
+    EXPECT_EQ(cache.bytes(), a.block_size()) << "the other text still keeps the block";
+    cache.keep_only({});
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
 // After a capture the viewer sends its search again over new candidates.
 // Texts too long to keep are not read again for a needle they were searched
 // for, so no answer leaves them out: only the new entry waits to be read.
@@ -662,6 +685,44 @@ TEST(SearchWorker, TextsOfEntriesThatLeftTheStoreAreLetGo) {
     EXPECT_EQ(h.context.cache.size(), kKept + 1u) << "the history's entries and the pinned item";
     for (const uint8_t n : {uint8_t{kLast - 2}, uint8_t{kLast - 1}, kLast, uint8_t{100}}) {
         EXPECT_NE(h.context.cache.find(id(n), search::TextCache::file_key("b" + std::to_string(n))), nullptr) << int{n};
+    }
+}
+
+// After each copy the next search finds the copy's text read: the text that
+// the readers finished last is not left with them, to be read again while
+// the search shows an early answer.
+TEST(SearchWorker, TheLastCopysTextIsAtHandForTheNextSearch) {
+    constexpr uint8_t kCopies = 10;
+    auto store = empty_persisted_store();
+    Harness h({}, store);
+    for (uint8_t n = 1; n <= kCopies; ++n) {
+        // Longer than a preview holds: read from its file, and what is
+        // looked for lies past its preview.
+        h.blobs.files["copy" + std::to_string(n)] =
+            unicode_text(u"Copy " + std::u16string(250, static_cast<char16_t>(u'a' + n)) + u" the end");
+    }
+    // A file takes its time to open, as under Wine, whose server each
+    // opening waits for.
+    h.blobs.on_open = [](std::string_view) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    ReaderThreads reader_threads;
+    read_ahead_on_threads(h.context, std::chrono::milliseconds(10), reader_threads);
+    h.start();
+    std::vector<search::SearchCandidate> candidates;
+    Ids copied;
+    for (uint8_t n = 1; n <= kCopies; ++n) {
+        SCOPED_TRACE(int{n});
+        const std::string name = "copy" + std::to_string(n);
+        copy_text(*store, id(n), name, h.blobs.files.at(name));
+        candidates.insert(candidates.begin(), blob(n, name));
+        copied.insert(copied.begin(), id(n));
+        ASSERT_EQ(h.blobs.wait_opened(name), 1);
+        ASSERT_TRUE(reader_threads.all_ended()) << "the copy's text was read";
+
+        h.send(search_for(n, "end", candidates));
+        const auto answers = h.answers_to_complete();
+        ASSERT_EQ(answers.size(), 1u) << "no early answer: no text is waited for";
+        EXPECT_EQ(answers.front().ids, copied);
+        EXPECT_EQ(h.blobs.opened(name), 1);
     }
 }
 
