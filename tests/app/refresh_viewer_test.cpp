@@ -282,30 +282,47 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     EXPECT_EQ(row_count(), 3);
 }
 
-// How many pixels of the window's top band (at most 40 pixels high) differ
-// from the colour, as they are at this moment.
-int pixels_unlike(HWND list, int colour) {
+// The window's top band (at most 40 pixels high) as it is at this moment,
+// each pixel as 0xRRGGBB; none when it cannot be read.
+std::vector<uint32_t> top_band(HWND window) {
     RECT client{};
-    ::GetClientRect(list, &client);
+    ::GetClientRect(window, &client);
     const int width = client.right, height = std::min<int>(client.bottom, 40);
+    if (width <= 0 || height <= 0) return {};
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
     void* bits = nullptr;
     win::UniqueDc memory(::CreateCompatibleDC(nullptr));
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!memory || !bitmap) return -1;
-    int inked = 0;
-    {
-        win::SelectGuard selected(memory.get(), bitmap);
-        win::WindowDc dc(list);
-        ::BitBlt(memory.get(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
-        const COLORREF window = ::GetSysColor(colour);
-        const auto* pixels = static_cast<const uint32_t*>(bits);
-        const uint32_t background = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
-        for (int i = 0; i < width * height; ++i) inked += (pixels[i] & 0xFFFFFF) != background;
-    }
-    ::DeleteObject(bitmap);
-    return inked;
+    win::UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory || !bitmap) return {};
+    win::SelectGuard selected(memory.get(), bitmap.get());
+    win::WindowDc dc(window);
+    ::BitBlt(memory.get(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> band(pixels, pixels + width * height);
+    for (auto& pixel : band) pixel &= 0xFFFFFF;
+    return band;
+}
+
+// How many pixels of the window's top band differ from the colour, as they
+// are at this moment; -1 when they cannot be read.
+int pixels_unlike(HWND window, int colour) {
+    const auto band = top_band(window);
+    if (band.empty()) return -1;
+    const COLORREF c = ::GetSysColor(colour);
+    const uint32_t background = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    return static_cast<int>(std::ranges::count_if(band, [&](uint32_t pixel) { return pixel != background; }));
+}
+
+// How many pixels of the window's top band are as dark as text, grey text
+// too: a box or mark whose text is missing has none, whatever background of
+// the viewer's shows there.
+int text_pixels(HWND window) {
+    const auto band = top_band(window);
+    if (band.empty()) return -1;
+    return static_cast<int>(std::ranges::count_if(band, [](uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) < 0xE0 && ((pixel >> 8) & 0xFF) < 0xE0 && (pixel & 0xFF) < 0xE0;
+    }));
 }
 
 // How many pixels of the list's top band differ from the window colour, as
@@ -315,30 +332,31 @@ int inked_pixels(HWND list) {
     return pixels_unlike(list, COLOR_WINDOW);
 }
 
-// The pixels of the list and of the search's mark, read on a thread of
-// their own as often as it can while the test changes the rows: under Wine
-// a window's pixels reach the screen whenever any thread of the program
-// waits for a message, as this one does before each reading, so whatever
-// the pixels are between two drawing steps may be seen.
+// The pixels of the list, of the search box and of the search's mark, read
+// on a thread of their own as often as it can while the test changes the
+// rows: under Wine a window's pixels reach the screen whenever any thread of
+// the program waits for a message, as this one does before each reading, so
+// whatever the pixels are between two drawing steps may be seen.
 class PixelWatch {
 public:
-    PixelWatch(HWND list, HWND mark) : thread_([this, list, mark] { run(list, mark); }) {}
+    PixelWatch(HWND list, HWND mark, HWND box) : thread_([this, list, mark, box] { run(list, mark, box); }) {}
     ~PixelWatch() { stop(); }
     void stop() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
-    std::atomic<int> readings = 0, blank_list = 0, marks = 0, blank_marks = 0;
+    std::atomic<int> readings = 0, blank_list = 0, marks = 0, blank_marks = 0, blank_boxes = 0;
 
 private:
-    void run(HWND list, HWND mark) {
+    void run(HWND list, HWND mark, HWND box) {
         while (!stop_) {
             MSG message;
             ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
             ++readings;
             if (pixels_unlike(list, COLOR_WINDOW) == 0) ++blank_list;
+            if (text_pixels(box) == 0) ++blank_boxes;
             if (!::IsWindowVisible(mark)) continue;
-            const bool blank = pixels_unlike(mark, COLOR_BTNFACE) == 0;
+            const bool blank = text_pixels(mark) == 0;
             if (!::IsWindowVisible(mark)) continue;
             ++marks;
             if (blank) ++blank_marks;
@@ -518,15 +536,21 @@ TEST_F(RefreshViewerTest, ANewSearchSelectsItsFirstRowOnceItHasOne) {
 
 // The worker played by the test: answers that change the rows, early ones
 // with 「検索中…」 and complete ones, while another thread reads the pixels.
-// The list always has rows, and never shows none; the mark is never seen
-// without its text.
-TEST_F(RefreshViewerTest, TheListNeverBlanksBetweenAnswersAndTheMarkShowsWhole) {
+// The list always has rows, and never shows none; the search box holds the
+// text typed and is never seen without it, nor the mark without its text, as
+// the mark comes and goes; right after each answer, before anything else is
+// painted, both show their texts.
+TEST_F(RefreshViewerTest, TheListNeverBlanksBetweenAnswersAndTheSearchRowShowsWhole) {
     auto [ui_ends, worker] = search::make_search_channels();
     app->search_channels = std::move(ui_ends);
     for (uint8_t n = 1; n <= 40; ++n) capture(n);
     ::ShowWindow(window, SW_SHOW);
-    ::UpdateWindow(window);
     HWND mark = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH_MARK);
+    HWND box = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH);
+    ::SetWindowTextW(box, L"entry");
+    ::KillTimer(window, 1);  // the test starts each search itself
+    ::SetFocus(list);        // no caret in the box
+    ::UpdateWindow(window);
     std::vector<store::EntryId> all, odd, even;
     for (uint8_t n = 40; n >= 1; --n) {
         all.push_back(id(n));
@@ -536,29 +560,33 @@ TEST_F(RefreshViewerTest, TheListNeverBlanksBetweenAnswersAndTheMarkShowsWhole) 
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     };
+    int unpainted_boxes = 0, unpainted_marks = 0;
+    const auto take = [&](search::SearchResults answer) {
+        worker.results.send(std::move(answer));
+        app->process_pending(window);
+        unpainted_boxes += text_pixels(box) == 0;
+        unpainted_marks += ::IsWindowVisible(mark) && text_pixels(mark) == 0;
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
     app->search_changed(window, "en");
-    worker.results.send({all, app->pending_search->generation});
-    app->process_pending(window);
-    pump();
-    PixelWatch watch(list, mark);
+    take({all, app->pending_search->generation});
+    PixelWatch watch(list, mark, box);
     for (int round = 0; round < 30; ++round) {
         app->search_changed(window, round % 2 ? "entry" : "entr");
         const auto generation = app->pending_search->generation;
-        worker.results.send({round % 3 ? odd : even, generation, false, round % 3 ? even : odd});
-        app->process_pending(window);
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        worker.results.send({round % 3 ? even : all, generation});
-        app->process_pending(window);
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        take({round % 3 ? odd : even, generation, false, round % 3 ? even : odd});
+        take({round % 3 ? even : all, generation});
     }
     watch.stop();
 
     EXPECT_GT(watch.readings, 20);
     EXPECT_GT(watch.marks, 0) << "the mark was seen";
     EXPECT_EQ(watch.blank_list, 0) << "of " << watch.readings << " readings";
+    EXPECT_EQ(watch.blank_boxes, 0) << "of " << watch.readings << " readings";
     EXPECT_EQ(watch.blank_marks, 0) << "of " << watch.marks << " readings of the mark";
+    EXPECT_EQ(unpainted_boxes, 0) << "of 61 answers";
+    EXPECT_EQ(unpainted_marks, 0) << "of 30 early answers";
 }
 
 TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {
