@@ -39,9 +39,13 @@ namespace app {
 struct PendingSearch {
     std::shared_ptr<const std::vector<viewer::RowSource>> sources;
     uint64_t generation = 0;
-    // A new search selects its first row once it has one, unless the
-    // selected entry is among its rows.
+    // A new search: until the user chooses a row, each of its answers
+    // selects its first match (or the entry the user chose before it, once
+    // known to match), whatever was selected.
     bool reset_selection = false;
+    // How many rows the user had chosen when it began: a row they chose
+    // after stays theirs.
+    uint64_t choices_at_start = 0;
     std::string query;
 };
 

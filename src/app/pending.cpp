@@ -15,6 +15,7 @@
 #include "folder_security/warning_text.hpp"
 #include "utf/stderr_line.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/list_selection.hpp"
 #include "viewer/search_mark.hpp"
 #include "viewer/search_rows.hpp"
 #include "viewer/viewer_state.hpp"
@@ -66,9 +67,12 @@ viewer::ListRows partial_rows(const App& app, HWND viewer, const PendingSearch& 
 // searches are dropped, and the search waits when its answer has not come.
 // A search answered before all its texts were read stays in flight, its
 // later answers completing the rows, and the viewer shows that it is still
-// reading. The selection stays with its entry while the answers have not
-// ruled it out; a new search whose answer is not complete selects its first
-// match, never a row it merely has not looked at yet.
+// reading. Until the user chooses a row after a new search began, each
+// answer selects its own row (answer_pick), never one it merely has not
+// looked at yet: a row selected for an earlier answer, whose matches a later
+// one may put others above, is no one's choice. Once the user has chosen,
+// and when the store changed under a search, the selection stays with its
+// entry while the answers have not ruled it out.
 void take_search_results(App& app, HWND viewer) {
     if (!app.search_channels) return;
     std::optional<search::SearchResults> answer;
@@ -85,12 +89,17 @@ void take_search_results(App& app, HWND viewer) {
     const auto& pending = *app.pending_search;
     auto rows = answer->complete ? viewer::search_result_rows(pending.sources, answer->ids)
                                  : partial_rows(app, viewer, pending, *answer);
-    std::optional<size_t> reset_row = 0;
-    if (!answer->complete) reset_row = answer->ids.empty() ? std::nullopt : rows.find(answer->ids.front());
+    const auto* state = viewer::find_viewer_state(viewer);
+    const bool answer_picks =
+        pending.reset_selection && state && state->list_choice.made == pending.choices_at_start;
+    std::optional<size_t> pick;
+    if (answer_picks) pick = viewer::answer_pick(rows, answer->ids, state->list_choice.entry);
+    else if (!answer->ids.empty()) pick = rows.find(answer->ids.front());
     const bool reset_selection = pending.reset_selection;
     app.listed_search = pending.query;
     if (answer->complete) app.pending_search.reset();
-    const auto selected = viewer::refresh_list(viewer, std::move(rows), reset_selection, reset_row);
+    const auto selected = answer_picks ? viewer::refresh_list_picked(viewer, std::move(rows), pick)
+                                       : viewer::refresh_list(viewer, std::move(rows), reset_selection, pick);
     viewer::show_search_progress(viewer,
                                  answer->complete ? viewer::SearchProgress::Done : viewer::SearchProgress::Reading);
     // The rows are shown before the preview is filled: a long text takes the

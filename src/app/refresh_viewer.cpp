@@ -75,8 +75,12 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
     if (view.search_sources) app.search_list = viewer::make_search_list(std::move(*view.search_sources), *view.search);
     search::Search request_to_send{app.search_text, app.search_list->candidates, ++app.search_generation};
     const bool reset_selection = changed || (app.pending_search && app.pending_search->reset_selection);
-    app.pending_search =
-        PendingSearch{app.search_list->sources, request_to_send.generation, reset_selection, app.search_text};
+    // A search sent again for a store change began with the one it replaces.
+    uint64_t choices = 0;
+    if (!changed && app.pending_search) choices = app.pending_search->choices_at_start;
+    else if (const auto* state = viewer::find_viewer_state(viewer)) choices = state->list_choice.made;
+    app.pending_search = PendingSearch{app.search_list->sources, request_to_send.generation, reset_selection, choices,
+                                       app.search_text};
     if (app.search_channels) (void)app.search_channels->requests.send(std::move(request_to_send));
 }
 

@@ -157,25 +157,27 @@ bool draw_row_picture(ViewerState& state, const ListRow& row, HDC dc, int x, int
     return picture.request;
 }
 
-std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset, std::optional<size_t> reset_row) {
-    auto* state = find_viewer_state(window);
-    HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
-    if (!state || !list) return std::nullopt;
+namespace {
 
+OldSelection old_selection(ViewerState& state, HWND list) {
     OldSelection old;
     if (const int index = first_selected(list); index >= 0) {
         old.index = static_cast<size_t>(index);
-        if (auto row = row_at(*state, index)) old.id = row->id;
+        if (auto row = row_at(state, index)) old.id = row->id;
     }
-    const auto chosen = row_to_select(old, rows, reset, reset_row);
+    return old;
+}
+
+std::optional<EntryId> show_rows(ViewerState& state, HWND list, ListRows rows, const OldSelection& old,
+                                 std::optional<size_t> chosen) {
     std::optional<EntryId> chosen_id;
     if (chosen) chosen_id = rows.id(*chosen);
     const auto count = rows.size();
-    replace_rows(*state, std::move(rows));
+    replace_rows(state, std::move(rows));
 
     // Each call below notifies the viewer synchronously; the model is not in
     // use meanwhile, and the selection changes are not the user's.
-    state->preview_refresh_suppressed = true;
+    state.preview_refresh_suppressed = true;
     {
         const RowsHeld held(list);
         ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
@@ -185,8 +187,40 @@ std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset, std:
     // Scrolled with the scroll bar told the new count.
     if (chosen) ::SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<int>(*chosen), FALSE);
     ::InvalidateRect(list, nullptr, TRUE);
-    state->preview_refresh_suppressed = false;
+    state.preview_refresh_suppressed = false;
     return chosen_id;
+}
+
+}  // namespace
+
+std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset, std::optional<size_t> reset_row) {
+    auto* state = find_viewer_state(window);
+    HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
+    if (!state || !list) return std::nullopt;
+    const OldSelection old = old_selection(*state, list);
+    const auto chosen = row_to_select(old, rows, reset, reset_row);
+    // The user's entry stands while it stays selected; a row the list moves
+    // on to is the list's.
+    auto& choice = state->list_choice.entry;
+    if (choice && !(chosen && rows.id(*chosen) == *choice)) choice.reset();
+    return show_rows(*state, list, std::move(rows), old, chosen);
+}
+
+std::optional<EntryId> refresh_list_picked(HWND window, ListRows rows, std::optional<size_t> pick) {
+    auto* state = find_viewer_state(window);
+    HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST);
+    if (!state || !list) return std::nullopt;
+    const OldSelection old = old_selection(*state, list);
+    auto& choice = state->list_choice.entry;
+    if (choice && !rows.find(*choice)) choice.reset();
+    return show_rows(*state, list, std::move(rows), old, pick);
+}
+
+void note_list_choice(HWND window, ViewerState& state) {
+    if (state.preview_refresh_suppressed) return;
+    ++state.list_choice.made;
+    state.list_choice.entry.reset();
+    if (const auto row = selected_row_key(window, state)) state.list_choice.entry = row->id;
 }
 
 void set_row_state(HWND list, int index, UINT state) {

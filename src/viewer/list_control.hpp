@@ -20,6 +20,15 @@ namespace viewer {
 // row) when the selected entry is not among the new rows.
 std::optional<EntryId> refresh_list(HWND window, ListRows rows, bool reset, std::optional<size_t> reset_row = 0);
 
+// Gives the list a search's answer that selects its own row (`pick`, none
+// for no row) whatever was selected: see answer_pick. The entry the user
+// chose stays their choice while it is among the rows.
+std::optional<EntryId> refresh_list_picked(HWND window, ListRows rows, std::optional<size_t> pick);
+
+// A selection change that the list tells of: the user's choice unless the
+// list is being given new rows.
+void note_list_choice(HWND window, ViewerState& state);
+
 // WM_DRAWITEM for a row: icon or thumbnail, bold title, grey information line.
 void draw_list_row(ViewerState& state, const DRAWITEMSTRUCT& item);
 

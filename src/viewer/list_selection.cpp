@@ -15,4 +15,12 @@ std::optional<size_t> row_to_select(const OldSelection& old, const ListRows& row
     return std::nullopt;
 }
 
+std::optional<size_t> answer_pick(const ListRows& rows, std::span<const EntryId> matches,
+                                  const std::optional<EntryId>& chosen) {
+    if (chosen && std::ranges::find(matches, *chosen) != matches.end())
+        if (const auto row = rows.find(*chosen)) return row;
+    if (matches.empty()) return std::nullopt;
+    return rows.find(matches.front());
+}
+
 }  // namespace viewer

@@ -32,24 +32,6 @@ int32_t mark_width(HWND mark, const ViewerState& state) {
 
 bool reading(const ViewerState& state) { return state.search_progress == SearchProgress::Reading; }
 
-// The mark is drawn whole, its background and its text in one copy.
-LRESULT CALLBACK search_mark_proc(HWND mark, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) noexcept {
-    switch (message) {
-    case WM_NCDESTROY:
-        ::RemoveWindowSubclass(mark, &search_mark_proc, kSearchMarkSubclassId);
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        if (wparam) break;
-        win::paint_buffered(mark, [mark](HDC dc, const RECT&) {
-            ::DefSubclassProc(mark, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        });
-        return 0;
-    }
-    return ::DefSubclassProc(mark, message, wparam, lparam);
-}
-
 }  // namespace
 
 std::expected<void, win::SystemError> create_search_mark(HWND window, HFONT font) {
@@ -58,12 +40,14 @@ std::expected<void, win::SystemError> create_search_mark(HWND window, HFONT font
                                   0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_SEARCH_MARK)),
                                   ::GetModuleHandleW(nullptr), nullptr);
     if (!mark) return std::unexpected(win::SystemError::last());
-    ::SetWindowSubclass(mark, &search_mark_proc, kSearchMarkSubclassId, 0);
+    ::SetWindowSubclass(mark, &whole_paint_subclass_proc, kWholePaintSubclassId, 0);
     ::SendMessageW(mark, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return {};
 }
 
 namespace {
+
+constexpr UINT kUnseen = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
 
 // The mark takes its place drawn whole, over the search box's old pixels,
 // before the box gives way to it: the viewer's bare background never shows
@@ -71,7 +55,6 @@ namespace {
 // text for the preview) before the next paint.
 void show_mark(HWND window, HWND mark, const ViewerState& state, const Rect& row) {
     const SearchRow split = split_search_row(row, mark_width(mark, state));
-    constexpr UINT kUnseen = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
     ::SetWindowPos(mark, nullptr, split.mark.left, split.mark.top, split.mark.width(), split.mark.height(),
                    kUnseen | SWP_SHOWWINDOW);
     ::InvalidateRect(mark, nullptr, FALSE);
@@ -79,6 +62,18 @@ void show_mark(HWND window, HWND mark, const ViewerState& state, const Rect& row
     if (HWND box = ::GetDlgItem(window, IDC_VIEWER_SEARCH)) {
         ::SetWindowPos(box, nullptr, split.box.left, split.box.top, split.box.width(), split.box.height(), kUnseen);
         ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+}
+
+// The other way round: the mark goes first, leaving nothing to repaint,
+// its pixels staying until the box, stretched over them, is drawn whole with
+// its text at once. A box moved and left to a later paint shows without its
+// text while the caller holds the thread.
+void hide_mark(HWND window, HWND mark, const Rect& row) {
+    ::SetWindowPos(mark, nullptr, 0, 0, 0, 0, kUnseen | SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW);
+    if (HWND box = ::GetDlgItem(window, IDC_VIEWER_SEARCH)) {
+        ::SetWindowPos(box, nullptr, row.left, row.top, row.width(), row.height(), kUnseen);
+        ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
     }
 }
 
@@ -92,8 +87,9 @@ void show_search_progress(HWND window, SearchProgress progress) {
     if (was_reading != reading(*state)) {
         const auto layout = compute_layout(window);
         HWND mark = ::GetDlgItem(window, IDC_VIEWER_SEARCH_MARK);
-        if (reading(*state) && layout && mark) {
-            show_mark(window, mark, *state, layout->search);
+        if (layout && mark) {
+            if (reading(*state)) show_mark(window, mark, *state, layout->search);
+            else hide_mark(window, mark, layout->search);
         } else {
             if (layout) layout_search_row(window, layout->search);
             if (mark) ::ShowWindow(mark, reading(*state) ? SW_SHOWNA : SW_HIDE);

@@ -3,6 +3,7 @@
 #include "runtime/window_fault.hpp"
 #include "ui/mouse_point.hpp"
 #include "viewer/tree_control.hpp"
+#include "win/buffered_paint.hpp"
 
 namespace viewer {
 
@@ -85,6 +86,46 @@ LRESULT CALLBACK no_tab_subclass_proc(HWND edit, UINT message, WPARAM wparam, LP
         return ::DefSubclassProc(edit, message, wparam, lparam) & ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS);
     if (message == WM_NCDESTROY) ::RemoveWindowSubclass(edit, &no_tab_subclass_proc, kNoTabSubclassId);
     return ::DefSubclassProc(edit, message, wparam, lparam);
+}
+
+namespace {
+
+// WM_NCPAINT kept off the client area: a themed edit fills its whole window
+// with its frame's background, the client too, which then shows blank until
+// the client's own paint comes.
+LRESULT paint_frame_alone(HWND control, WPARAM update, LPARAM lparam) {
+    RECT outer{}, inner{};
+    ::GetWindowRect(control, &outer);
+    ::GetClientRect(control, &inner);
+    ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&inner), 2);
+    win::UniqueRegion frame(::CreateRectRgnIndirect(&outer));
+    win::UniqueRegion client(::CreateRectRgnIndirect(&inner));
+    if (!frame || !client || ::CombineRgn(frame.get(), frame.get(), client.get(), RGN_DIFF) == ERROR)
+        return ::DefSubclassProc(control, WM_NCPAINT, update, lparam);
+    if (update != 1) ::CombineRgn(frame.get(), frame.get(), reinterpret_cast<HRGN>(update), RGN_AND);
+    return ::DefSubclassProc(control, WM_NCPAINT, reinterpret_cast<WPARAM>(frame.get()), lparam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK whole_paint_subclass_proc(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                           DWORD_PTR) noexcept {
+    switch (message) {
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(control, &whole_paint_subclass_proc, kWholePaintSubclassId);
+        break;
+    case WM_NCPAINT:
+        return paint_frame_alone(control, wparam, lparam);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        if (wparam) break;
+        win::paint_buffered(control, [control](HDC dc, const RECT&) {
+            ::DefSubclassProc(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        });
+        return 0;
+    }
+    return ::DefSubclassProc(control, message, wparam, lparam);
 }
 
 }  // namespace viewer

@@ -45,8 +45,10 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
         if (!child) return std::unexpected(win::SystemError::last());
         if (spec.id != IDC_VIEWER_IMAGE_PREVIEW)
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(state.dpi.font.get()), FALSE);
-        if (spec.id == IDC_VIEWER_SEARCH)
+        if (spec.id == IDC_VIEWER_SEARCH) {
             ::SendMessageW(child, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L"検索（タイトルとテキスト）"));
+            ::SetWindowSubclass(child, &whole_paint_subclass_proc, kWholePaintSubclassId, 0);
+        }
         if (spec.id == IDC_VIEWER_TREE) ::SetWindowSubclass(child, &tree_subclass_proc, kTreeSubclassId, viewer);
         if (spec.id == IDC_VIEWER_TEXT_PREVIEW) ::SetWindowSubclass(child, &no_tab_subclass_proc, kNoTabSubclassId, 0);
         if (spec.id == IDC_VIEWER_LIST) {

@@ -31,6 +31,11 @@ void on_tree_selection(HWND window, ViewerState& state, const NMTREEVIEWW& chang
 
 bool selection_flipped(UINT old_state, UINT new_state) { return ((old_state ^ new_state) & LVIS_SELECTED) != 0; }
 
+void selection_changed(HWND window, ViewerState& state) {
+    note_list_choice(window, state);
+    post_refresh_preview(window, state);
+}
+
 void activate_selected_row(HWND window, ViewerState& state) {
     if (const auto row = selected_row_key(window, state)) activate_row(window, state, *row);
 }
@@ -98,12 +103,12 @@ std::optional<LRESULT> on_list_notify(HWND window, ViewerState& state, const NMH
     case LVN_ITEMCHANGED: {
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         if ((change.uChanged & LVIF_STATE) && selection_flipped(change.uOldState, change.uNewState))
-            post_refresh_preview(window, state);
+            selection_changed(window, state);
         return 0;
     }
     case LVN_ODSTATECHANGED: {
         const auto& change = reinterpret_cast<const NMLVODSTATECHANGE&>(header);
-        if (selection_flipped(change.uOldState, change.uNewState)) post_refresh_preview(window, state);
+        if (selection_flipped(change.uOldState, change.uNewState)) selection_changed(window, state);
         return 0;
     }
     case NM_RETURN:

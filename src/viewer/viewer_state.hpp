@@ -16,6 +16,7 @@
 #include "viewer/in_use.hpp"
 #include "viewer/label_edit.hpp"
 #include "viewer/layout.hpp"
+#include "viewer/list_selection.hpp"
 #include "viewer/menu_plan.hpp"
 #include "viewer/search_progress.hpp"
 #include "viewer/view_model.hpp"
@@ -98,7 +99,10 @@ struct ViewerState {
     win::OwnedWindow drag_image_window;
 
     bool filling_tree = false;  // tree selection changes are the program's own
+    // Set while the list is given new rows: its selection changes then are
+    // the program's own.
     bool preview_refresh_suppressed = false;
+    ListChoice list_choice;
     bool preview_refresh_posted = false;
     bool open_folder_pending = false;
     EntryId open_folder_id;

@@ -85,6 +85,7 @@ using UniqueGdiObject = Unique<HGDIOBJ, &detail::delete_object>;
 using UniqueBitmap = Unique<HBITMAP, &detail::delete_object>;
 using UniqueFont = Unique<HFONT, &detail::delete_object>;
 using UniqueBrush = Unique<HBRUSH, &detail::delete_object>;
+using UniqueRegion = Unique<HRGN, &detail::delete_object>;
 using UniqueDc = Unique<HDC, &detail::delete_dc>;
 using UniqueIcon = Unique<HICON, &detail::destroy_icon>;
 using UniqueGlobal = Unique<HGLOBAL, &detail::global_free>;

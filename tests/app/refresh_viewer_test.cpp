@@ -102,7 +102,41 @@ protected:
         return model->rows.id(static_cast<size_t>(index));
     }
 
+    // The search worker's ends played by the test, and the requests to the
+    // actions worker caught.
+    void play_workers() {
+        auto channels = search::make_search_channels();
+        app->search_channels = std::move(channels.first);
+        worker.emplace(std::move(channels.second));
+        auto [sender, receiver] = app::make_channel<ops::OpRequest>();
+        app->ops_sender.emplace(std::move(sender));
+        ops.emplace(std::move(receiver));
+    }
+    // The worker's answer to the search in flight, complete when it left
+    // nothing unread.
+    void answer(std::vector<store::EntryId> ids, std::vector<store::EntryId> unread = {}) {
+        const bool complete = unread.empty();
+        worker->results.send({std::move(ids), app->pending_search->generation, complete, std::move(unread)});
+        app->process_pending(window);
+    }
+    std::vector<store::EntryId> listed() {
+        std::vector<store::EntryId> ids;
+        const auto model = viewer::find_viewer_state(window)->model.use();
+        for (size_t i = 0; i < model->rows.size(); ++i) ids.push_back(model->rows.id(i));
+        return ids;
+    }
+    // The entry's row selected as a click selects it: the list tells the
+    // viewer of the change.
+    void choose(const store::EntryId& entry) {
+        const auto row = viewer::find_viewer_state(window)->model.use()->rows.find(entry);
+        ASSERT_TRUE(row);
+        viewer::set_row_state(list, -1, 0);
+        viewer::set_row_state(list, static_cast<int>(*row), LVIS_SELECTED | LVIS_FOCUSED);
+    }
+
     test::TempDir dir;
+    std::optional<search::SearchWorkerChannels> worker;
+    std::optional<app::Receiver<ops::OpRequest>> ops;
     std::shared_ptr<config::SharedConfig> config;
     std::shared_ptr<app::App> app;
     std::vector<std::string> shown;
@@ -246,8 +280,8 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
 
     // Typing on while the store stays as it was sends the same candidates,
     // copying nothing; an answer given before every text was read shows
-    // its rows beside the selected entry and leaves the search in flight,
-    // and the complete one that follows keeps the selection.
+    // its rows beside the selected entry and leaves the search in flight.
+    // No row was chosen: each answer selects its first match.
     app->search_changed(window, "entr");
     auto typed = worker.requests.try_recv();
     ASSERT_TRUE(typed);
@@ -256,14 +290,14 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     worker.results.send({{id(2)}, typed_generation, false, {id(4)}});
     app->process_pending(window);
     EXPECT_EQ(row_count(), 2);
-    EXPECT_EQ(selected_id(), id(4));
+    EXPECT_EQ(selected_id(), id(2)) << "4 is not looked at yet";
     ASSERT_TRUE(app->pending_search) << "the answer is not complete yet";
     worker.results.send({{id(4), id(2), id(1)}, typed_generation, false});
     worker.results.send({{id(4), id(2), id(1)}, typed_generation, true});
     app->process_pending(window);
     EXPECT_FALSE(app->pending_search);
     EXPECT_EQ(row_count(), 3) << "the last answer counts";
-    EXPECT_EQ(selected_id(), id(4)) << "the completed rows keep the selection";
+    EXPECT_EQ(selected_id(), id(4)) << "the first match of the completed rows";
 
     // Hidden: the worker empties its cache, and an answer builds no rows
     // (the viewer is refreshed when shown again).
@@ -282,30 +316,47 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     EXPECT_EQ(row_count(), 3);
 }
 
-// How many pixels of the window's top band (at most 40 pixels high) differ
-// from the colour, as they are at this moment.
-int pixels_unlike(HWND list, int colour) {
+// The window's top band (at most 40 pixels high) as it is at this moment,
+// each pixel as 0xRRGGBB; none when it cannot be read.
+std::vector<uint32_t> top_band(HWND window) {
     RECT client{};
-    ::GetClientRect(list, &client);
+    ::GetClientRect(window, &client);
     const int width = client.right, height = std::min<int>(client.bottom, 40);
+    if (width <= 0 || height <= 0) return {};
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
     void* bits = nullptr;
     win::UniqueDc memory(::CreateCompatibleDC(nullptr));
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!memory || !bitmap) return -1;
-    int inked = 0;
-    {
-        win::SelectGuard selected(memory.get(), bitmap);
-        win::WindowDc dc(list);
-        ::BitBlt(memory.get(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
-        const COLORREF window = ::GetSysColor(colour);
-        const auto* pixels = static_cast<const uint32_t*>(bits);
-        const uint32_t background = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
-        for (int i = 0; i < width * height; ++i) inked += (pixels[i] & 0xFFFFFF) != background;
-    }
-    ::DeleteObject(bitmap);
-    return inked;
+    win::UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory || !bitmap) return {};
+    win::SelectGuard selected(memory.get(), bitmap.get());
+    win::WindowDc dc(window);
+    ::BitBlt(memory.get(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> band(pixels, pixels + width * height);
+    for (auto& pixel : band) pixel &= 0xFFFFFF;
+    return band;
+}
+
+// How many pixels of the window's top band differ from the colour, as they
+// are at this moment; -1 when they cannot be read.
+int pixels_unlike(HWND window, int colour) {
+    const auto band = top_band(window);
+    if (band.empty()) return -1;
+    const COLORREF c = ::GetSysColor(colour);
+    const uint32_t background = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    return static_cast<int>(std::ranges::count_if(band, [&](uint32_t pixel) { return pixel != background; }));
+}
+
+// How many pixels of the window's top band are as dark as text, grey text
+// too: a box or mark whose text is missing has none, whatever background of
+// the viewer's shows there.
+int text_pixels(HWND window) {
+    const auto band = top_band(window);
+    if (band.empty()) return -1;
+    return static_cast<int>(std::ranges::count_if(band, [](uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) < 0xE0 && ((pixel >> 8) & 0xFF) < 0xE0 && (pixel & 0xFF) < 0xE0;
+    }));
 }
 
 // How many pixels of the list's top band differ from the window colour, as
@@ -315,30 +366,31 @@ int inked_pixels(HWND list) {
     return pixels_unlike(list, COLOR_WINDOW);
 }
 
-// The pixels of the list and of the search's mark, read on a thread of
-// their own as often as it can while the test changes the rows: under Wine
-// a window's pixels reach the screen whenever any thread of the program
-// waits for a message, as this one does before each reading, so whatever
-// the pixels are between two drawing steps may be seen.
+// The pixels of the list, of the search box and of the search's mark, read
+// on a thread of their own as often as it can while the test changes the
+// rows: under Wine a window's pixels reach the screen whenever any thread of
+// the program waits for a message, as this one does before each reading, so
+// whatever the pixels are between two drawing steps may be seen.
 class PixelWatch {
 public:
-    PixelWatch(HWND list, HWND mark) : thread_([this, list, mark] { run(list, mark); }) {}
+    PixelWatch(HWND list, HWND mark, HWND box) : thread_([this, list, mark, box] { run(list, mark, box); }) {}
     ~PixelWatch() { stop(); }
     void stop() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
-    std::atomic<int> readings = 0, blank_list = 0, marks = 0, blank_marks = 0;
+    std::atomic<int> readings = 0, blank_list = 0, marks = 0, blank_marks = 0, blank_boxes = 0;
 
 private:
-    void run(HWND list, HWND mark) {
+    void run(HWND list, HWND mark, HWND box) {
         while (!stop_) {
             MSG message;
             ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
             ++readings;
             if (pixels_unlike(list, COLOR_WINDOW) == 0) ++blank_list;
+            if (text_pixels(box) == 0) ++blank_boxes;
             if (!::IsWindowVisible(mark)) continue;
-            const bool blank = pixels_unlike(mark, COLOR_BTNFACE) == 0;
+            const bool blank = text_pixels(mark) == 0;
             if (!::IsWindowVisible(mark)) continue;
             ++marks;
             if (blank) ++blank_marks;
@@ -353,34 +405,19 @@ private:
 // read never move the user's selection and say that the search is still
 // reading; Delete then removes the entry the user selected.
 TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillReading) {
-    auto channels = search::make_search_channels();
-    app->search_channels = std::move(channels.first);
-    auto& worker = channels.second;
-    auto [op_sender, ops] = app::make_channel<ops::OpRequest>();
-    app->ops_sender.emplace(std::move(op_sender));
+    play_workers();
     for (uint8_t n = 1; n <= 6; ++n) capture(n);  // 1 to 4 with long texts, 5 and 6 with short ones
     ::ShowWindow(window, SW_SHOW);
     HWND mark = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH_MARK);
     ASSERT_TRUE(mark);
     const auto mark_shown = [&] { return ::IsWindowVisible(mark) != FALSE; };
-    const auto select = [&](const store::EntryId& entry) {
-        const auto rows = viewer::find_viewer_state(window)->model.use()->rows.find(entry);
-        ASSERT_TRUE(rows);
-        viewer::set_row_state(list, -1, 0);
-        viewer::set_row_state(list, static_cast<int>(*rows), LVIS_SELECTED | LVIS_FOCUSED);
-    };
-    const auto answer = [&](std::vector<store::EntryId> ids, std::vector<store::EntryId> unread = {}) {
-        const bool complete = unread.empty();
-        worker.results.send({std::move(ids), app->pending_search->generation, complete, std::move(unread)});
-        app->process_pending(window);
-    };
     const std::vector<store::EntryId> all{id(6), id(5), id(4), id(3), id(2), id(1)};
 
     app->search_changed(window, "needle");
     answer(all);
     ASSERT_EQ(row_count(), 6);
     EXPECT_FALSE(mark_shown());
-    select(id(3));
+    choose(id(3));
 
     // A copy elsewhere sends the search again; its first answer has looked
     // only at the short texts.
@@ -403,14 +440,14 @@ TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillRead
     EXPECT_FALSE(mark_shown());
 
     ::SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
-    auto sent = ops.try_recv();
+    auto sent = ops->try_recv();
     ASSERT_TRUE(sent);
     EXPECT_EQ(*sent, (ops::OpRequest{ops::DeleteItem{ops::EntrySource::History, id(3)}}));
 
     // The selected entry leaves as soon as an answer has looked at it and
     // found that it does not match, and then as with any refresh: the row
     // at its place is selected.
-    select(id(4));
+    choose(id(4));
     capture(8);
     app->process_pending(window);
     answer({id(6)}, {id(8), id(5)});
@@ -420,10 +457,12 @@ TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillRead
     EXPECT_EQ(selected_id(), id(5));
 
     // Another text: the rows of the last one do not stand for its answer.
+    // The entry selected before it, not looked at yet, stays shown; its
+    // first match is selected.
     app->search_changed(window, "pin");
     answer({id(1)}, {id(8), id(7), id(6), id(5)});
     EXPECT_EQ(row_count(), 2) << "its match and the selected entry, not looked at yet";
-    EXPECT_EQ(selected_id(), id(5));
+    EXPECT_EQ(selected_id(), id(1));
 }
 
 // The worker played by the test: a new search whose early answer has looked
@@ -431,39 +470,21 @@ TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillRead
 // and selects its first match, not a row it has merely not looked at yet;
 // Delete then acts on that match.
 TEST_F(RefreshViewerTest, ANewSearchDropsTheSelectedEntryOnceRuledOutAndSelectsItsFirstMatch) {
-    auto channels = search::make_search_channels();
-    app->search_channels = std::move(channels.first);
-    auto& worker = channels.second;
-    auto [op_sender, ops] = app::make_channel<ops::OpRequest>();
-    app->ops_sender.emplace(std::move(op_sender));
+    play_workers();
     for (uint8_t n = 1; n <= 6; ++n) capture(n);
     ::ShowWindow(window, SW_SHOW);
-    const auto answer = [&](std::vector<store::EntryId> ids, std::vector<store::EntryId> unread = {}) {
-        const bool complete = unread.empty();
-        worker.results.send({std::move(ids), app->pending_search->generation, complete, std::move(unread)});
-        app->process_pending(window);
-    };
-    const auto rows = [&] {
-        std::vector<store::EntryId> ids;
-        const auto model = viewer::find_viewer_state(window)->model.use();
-        for (size_t i = 0; i < model->rows.size(); ++i) ids.push_back(model->rows.id(i));
-        return ids;
-    };
     app->search_changed(window, "ent");
     answer({id(6), id(5), id(4), id(3), id(2), id(1)});
-    const auto four = viewer::find_viewer_state(window)->model.use()->rows.find(id(4));
-    ASSERT_TRUE(four);
-    viewer::set_row_state(list, -1, 0);
-    viewer::set_row_state(list, static_cast<int>(*four), LVIS_SELECTED | LVIS_FOCUSED);
+    choose(id(4));
 
     // Typing on: the rows shown for "ent" that the answer has not looked at
     // yet stay, the selected 4 was looked at.
     app->search_changed(window, "entr");
     answer({id(5), id(2)}, {id(6), id(3)});
-    EXPECT_EQ(rows(), (std::vector<store::EntryId>{id(6), id(5), id(3), id(2)}));
+    EXPECT_EQ(listed(), (std::vector<store::EntryId>{id(6), id(5), id(3), id(2)}));
     EXPECT_EQ(selected_id(), id(5)) << "the first match";
     ::SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
-    auto sent = ops.try_recv();
+    auto sent = ops->try_recv();
     ASSERT_TRUE(sent);
     EXPECT_EQ(*sent, (ops::OpRequest{ops::DeleteItem{ops::EntrySource::History, id(5)}}));
 
@@ -473,10 +494,10 @@ TEST_F(RefreshViewerTest, ANewSearchDropsTheSelectedEntryOnceRuledOutAndSelectsI
     viewer::set_row_state(list, 2, LVIS_SELECTED | LVIS_FOCUSED);
     ASSERT_EQ(selected_id(), id(3));
     answer({id(5), id(2)}, {id(3)});
-    EXPECT_EQ(rows(), (std::vector<store::EntryId>{id(5), id(3), id(2)}));
+    EXPECT_EQ(listed(), (std::vector<store::EntryId>{id(5), id(3), id(2)}));
     EXPECT_EQ(selected_id(), id(3));
     answer({id(5), id(2)});
-    EXPECT_EQ(rows(), (std::vector<store::EntryId>{id(5), id(2)}));
+    EXPECT_EQ(listed(), (std::vector<store::EntryId>{id(5), id(2)}));
     EXPECT_EQ(selected_id(), id(5));
 }
 
@@ -516,17 +537,92 @@ TEST_F(RefreshViewerTest, ANewSearchSelectsItsFirstRowOnceItHasOne) {
     EXPECT_EQ(state->search_progress, viewer::SearchProgress::None);
 }
 
+// The worker played by the test, its answers completed as texts are read in
+// another order than the list's (one past the mebibyte that the search keeps
+// is read last). Until the user chooses a row after a search began, each
+// answer selects its first match: not the row an earlier answer selected,
+// nor an entry it has not looked at yet; the entry the user chose before the
+// search stays shown while not looked at, and is selected once known to
+// match. A row the user chooses meanwhile stays theirs. Enter and Delete act
+// on the selected row.
+TEST_F(RefreshViewerTest, UntilTheUserChoosesARowEachAnswerSelectsItsFirstMatch) {
+    play_workers();
+    for (uint8_t n = 1; n <= 6; ++n) capture(n);  // listed 6 to 1
+    ::ShowWindow(window, SW_SHOW);
+    const auto key_sends = [&](UINT key) -> std::optional<ops::OpRequest> {
+        ::SendMessageW(list, WM_KEYDOWN, key, 0);
+        return ops->try_recv();
+    };
+    using ops::EntrySource;
+    ASSERT_EQ(selected_id(), id(6)) << "the history's first row, no one's choice";
+
+    // 6 looked at and not matching; 5 not read yet.
+    app->search_changed(window, "needle");
+    answer({id(4)}, {id(5), id(3)});
+    EXPECT_EQ(listed(), (std::vector<store::EntryId>{id(4)}));
+    EXPECT_EQ(selected_id(), id(4));
+    answer({id(5), id(4)});
+    EXPECT_EQ(selected_id(), id(5)) << "the complete answer's first match, above the one the first answer chose";
+    EXPECT_EQ(key_sends(VK_RETURN), (ops::OpRequest{ops::SendEntry{EntrySource::History, id(5)}}));
+
+    // Typing on: the row selected for the last text is no one's choice either.
+    app->search_changed(window, "needl");
+    answer({id(4)}, {id(6), id(5)});
+    EXPECT_EQ(listed(), (std::vector<store::EntryId>{id(5), id(4)})) << "5 shown for the last text, not looked at yet";
+    EXPECT_EQ(selected_id(), id(4));
+    answer({id(6), id(5), id(4)});
+    EXPECT_EQ(selected_id(), id(6));
+
+    // The user's choice before a search: shown, not selected, while not
+    // looked at; selected once known to match.
+    app->search_changed(window, "");
+    choose(id(3));
+    app->search_changed(window, "pin");
+    answer({id(4)}, {id(3), id(2), id(1)});
+    EXPECT_EQ(listed(), (std::vector<store::EntryId>{id(4), id(3)}));
+    EXPECT_EQ(selected_id(), id(4));
+    EXPECT_EQ(key_sends(VK_DELETE), (ops::OpRequest{ops::DeleteItem{EntrySource::History, id(4)}}));
+    answer({id(4), id(3)});
+    EXPECT_EQ(selected_id(), id(3));
+    // Typing on, and 3 found not to match once read.
+    app->search_changed(window, "pink");
+    answer({id(2)}, {id(3), id(1)});
+    EXPECT_EQ(listed(), (std::vector<store::EntryId>{id(3), id(2)}));
+    EXPECT_EQ(selected_id(), id(2));
+    answer({id(2)});
+    EXPECT_EQ(listed(), (std::vector<store::EntryId>{id(2)}));
+    EXPECT_EQ(selected_id(), id(2));
+
+    // A row the user chooses after the search began stays theirs while it
+    // stands, through the answer that puts matches above it.
+    app->search_changed(window, "e");
+    answer({id(4), id(2)}, {id(6), id(5), id(3), id(1)});
+    EXPECT_EQ(selected_id(), id(4));
+    choose(id(2));
+    answer({id(4), id(2)}, {id(6)});
+    EXPECT_EQ(selected_id(), id(2));
+    answer({id(6), id(5), id(4), id(2)});
+    EXPECT_EQ(selected_id(), id(2));
+    EXPECT_EQ(key_sends(VK_RETURN), (ops::OpRequest{ops::SendEntry{EntrySource::History, id(2)}}));
+}
+
 // The worker played by the test: answers that change the rows, early ones
 // with 「検索中…」 and complete ones, while another thread reads the pixels.
-// The list always has rows, and never shows none; the mark is never seen
-// without its text.
-TEST_F(RefreshViewerTest, TheListNeverBlanksBetweenAnswersAndTheMarkShowsWhole) {
+// The list always has rows, and never shows none; the search box holds the
+// text typed and is never seen without it, nor the mark without its text, as
+// the mark comes and goes; right after each answer, before anything else is
+// painted, both show their texts.
+TEST_F(RefreshViewerTest, TheListNeverBlanksBetweenAnswersAndTheSearchRowShowsWhole) {
     auto [ui_ends, worker] = search::make_search_channels();
     app->search_channels = std::move(ui_ends);
     for (uint8_t n = 1; n <= 40; ++n) capture(n);
     ::ShowWindow(window, SW_SHOW);
-    ::UpdateWindow(window);
     HWND mark = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH_MARK);
+    HWND box = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH);
+    ::SetWindowTextW(box, L"entry");
+    ::KillTimer(window, 1);  // the test starts each search itself
+    ::SetFocus(list);        // no caret in the box
+    ::UpdateWindow(window);
     std::vector<store::EntryId> all, odd, even;
     for (uint8_t n = 40; n >= 1; --n) {
         all.push_back(id(n));
@@ -536,29 +632,33 @@ TEST_F(RefreshViewerTest, TheListNeverBlanksBetweenAnswersAndTheMarkShowsWhole) 
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     };
+    int unpainted_boxes = 0, unpainted_marks = 0;
+    const auto take = [&](search::SearchResults answer) {
+        worker.results.send(std::move(answer));
+        app->process_pending(window);
+        unpainted_boxes += text_pixels(box) == 0;
+        unpainted_marks += ::IsWindowVisible(mark) && text_pixels(mark) == 0;
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
     app->search_changed(window, "en");
-    worker.results.send({all, app->pending_search->generation});
-    app->process_pending(window);
-    pump();
-    PixelWatch watch(list, mark);
+    take({all, app->pending_search->generation});
+    PixelWatch watch(list, mark, box);
     for (int round = 0; round < 30; ++round) {
         app->search_changed(window, round % 2 ? "entry" : "entr");
         const auto generation = app->pending_search->generation;
-        worker.results.send({round % 3 ? odd : even, generation, false, round % 3 ? even : odd});
-        app->process_pending(window);
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        worker.results.send({round % 3 ? even : all, generation});
-        app->process_pending(window);
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        take({round % 3 ? odd : even, generation, false, round % 3 ? even : odd});
+        take({round % 3 ? even : all, generation});
     }
     watch.stop();
 
     EXPECT_GT(watch.readings, 20);
     EXPECT_GT(watch.marks, 0) << "the mark was seen";
     EXPECT_EQ(watch.blank_list, 0) << "of " << watch.readings << " readings";
+    EXPECT_EQ(watch.blank_boxes, 0) << "of " << watch.readings << " readings";
     EXPECT_EQ(watch.blank_marks, 0) << "of " << watch.marks << " readings of the mark";
+    EXPECT_EQ(unpainted_boxes, 0) << "of 61 answers";
+    EXPECT_EQ(unpainted_marks, 0) << "of 30 early answers";
 }
 
 TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {

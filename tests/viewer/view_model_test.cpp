@@ -464,6 +464,34 @@ TEST(ListSelection, TheSameEntryElseTheSameIndexElseTheFirstRow) {
     EXPECT_EQ(row_to_select({1, id(10)}, {}, true), std::nullopt) << "no rows, no selection";
 }
 
+// A search's answer picks its row while the user has not chosen one since
+// the search began: the entry chosen before it once known to match, else its
+// first match, never a row merely not looked at yet.
+TEST(ListSelection, AnAnswerPicksTheEntryChosenBeforeOnceItMatchesElseItsFirstMatch) {
+    std::vector<ListRow> made(4);
+    for (uint8_t n = 0; n < 4; ++n) made[n].id = id(n + 10);
+    const ListRows rows(std::move(made));  // 10 and 12 match; 11 and 13 are not looked at yet
+    const std::vector<EntryId> matches{id(10), id(12)};
+    struct Case {
+        const char* name;
+        std::vector<EntryId> matches;
+        std::optional<EntryId> chosen;
+        std::optional<size_t> pick;
+    };
+    const Case cases[] = {
+        {"nothing chosen: the first match", matches, std::nullopt, 0},
+        {"the chosen entry matches", matches, id(12), 2},
+        {"the chosen entry is not looked at yet", matches, id(11), 0},
+        {"the chosen entry is not among the rows", matches, id(99), 0},
+        {"no match yet: no row, not even the chosen one", {}, id(11), std::nullopt},
+        {"the first match below rows not looked at", {id(12)}, std::nullopt, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(answer_pick(rows, c.matches, c.chosen), c.pick);
+    }
+}
+
 TEST(InUse, UsingAgainWhileInUseIsAFault) {
     InUse<std::vector<int>> value;
     {
