@@ -10,6 +10,11 @@
 //   wine_shortfalls controls      common controls where Wine's differ from
 //                                 Windows' and TAVIN's viewer allows for it:
 //                                 one line each, what this Wine does
+//   wine_shortfalls menu          a shown window, and a hidden window whose
+//                                 hot key Alt+C opens a pop-up menu, as tray
+//                                 programs open theirs: prints "ready X Y"
+//                                 (a point of the empty desktop), then for
+//                                 each of three menus "shown" and how it ended
 //   wine_shortfalls select FILE   the file's folder opened with the file
 //                                 selected, as TAVIN's export asks the shell;
 //                                 then what Explorer's list shows selected:
@@ -22,12 +27,15 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "support/client_picture.hpp"
 #include "support/wait.hpp"
@@ -81,6 +89,131 @@ int run_keys_window() {
         ::DispatchMessageW(&msg);
     }
     return 0;
+}
+
+// The pop-up menu of a hidden window: the window in front when the hot key
+// came (none, or the empty desktop, included) hands the keyboard to it, as
+// Windows lets the owner of a hot key take the foreground.
+constexpr int kMenus = 3;
+std::atomic<HWND> g_front_window{nullptr};
+bool g_menu_timed_out = false;
+
+void print_line(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string class_of(HWND window) {
+    if (!window) return "no window";
+    wchar_t name[256] = {};
+    ::GetClassNameW(window, name, 256);
+    return utf::narrow(name);
+}
+
+void show_menu(HWND owner) {
+    const HWND front = ::GetForegroundWindow();
+    const DWORD own = ::GetCurrentThreadId();
+    const DWORD theirs = front ? ::GetWindowThreadProcessId(front, nullptr) : 0;
+    const bool joined = theirs != 0 && theirs != own && ::AttachThreadInput(own, theirs, TRUE);
+    DWORD lock_ms = 0;
+    const bool lock_read = ::SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &lock_ms, 0);
+    if (lock_read) ::SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, 0);
+    const bool in_front = ::SetForegroundWindow(owner);
+    if (lock_read) {
+        ::SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(lock_ms)), 0);
+    }
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, 1, L"&1 one");
+    ::AppendMenuW(menu, MF_STRING, 2, L"&2 two");
+    POINT at{};
+    ::GetCursorPos(&at);
+    g_menu_timed_out = false;
+    ::SetTimer(owner, 1, 5000, nullptr);
+    const int chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr);
+    ::KillTimer(owner, 1);
+    ::DestroyMenu(menu);
+    ::PostMessageW(owner, WM_NULL, 0, 0);
+    if (joined) ::AttachThreadInput(own, theirs, FALSE);
+    const std::string how = g_menu_timed_out ? "no key reached it; the program ended it after 5 s"
+                            : chosen         ? "item " + std::to_string(chosen) + " chosen"
+                                             : "ended by a key";
+    print_line("menu over " + class_of(front) + (joined ? " (joined its input)" : "") +
+               (in_front ? ", in front: " : ", not in front: ") + how);
+}
+
+LRESULT CALLBACK menu_owner_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    static int menus = 0;
+    switch (message) {
+    case WM_HOTKEY:
+        show_menu(window);
+        if (++menus == kMenus) ::PostMessageW(g_front_window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_ENTERMENULOOP:
+        print_line("shown");
+        return 0;
+    case WM_TIMER:
+        if (wparam != 1) break;
+        g_menu_timed_out = true;
+        ::EndMenu();
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+// The hidden window's thread: its hot key, its menus.
+void run_menu_owner(HWND ready_for) {
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = menu_owner_proc;
+    window_class.hInstance = ::GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"WineShortfallsMenuOwner";
+    ::RegisterClassW(&window_class);
+    HWND owner = ::CreateWindowW(window_class.lpszClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                 window_class.hInstance, nullptr);
+    const bool registered = owner && ::RegisterHotKey(owner, 1, MOD_ALT | MOD_NOREPEAT, 'C');
+    ::PostMessageW(ready_for, WM_APP, registered, 0);
+    MSG msg;
+    while (registered && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+std::optional<POINT> empty_desktop_point() {
+    for (const POINT point : {POINT{1850, 60}, POINT{1850, 700}, POINT{60, 700}}) {
+        if (::WindowFromPoint(point) == ::GetDesktopWindow()) return point;
+    }
+    return std::nullopt;
+}
+
+int run_menu_over_desktop() {
+    HWND front = make_window(L"WineShortfallsFront", keys_window_proc, L"Front window", {300, 450, 700, 650});
+    ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 360, 120, front,
+                      reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    g_front_window = front;
+    std::thread owner(run_menu_owner, front);
+    bool came_up = false;
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_APP) {
+            const auto desktop = empty_desktop_point();
+            came_up = msg.wParam && desktop;
+            if (came_up) {
+                print_line("ready " + std::to_string(desktop->x) + " " + std::to_string(desktop->y));
+            } else {
+                std::fprintf(stderr, "wine_shortfalls: %s\n",
+                             msg.wParam ? "no empty place on the desktop" : "the hot key Alt+C is taken");
+                ::DestroyWindow(front);
+            }
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    // The hidden window's thread ends with the process.
+    owner.detach();
+    return came_up ? 0 : 1;
 }
 
 // What the window of the controls' checks was sent.
@@ -311,6 +444,7 @@ int wmain(int argc, wchar_t** argv) {
     if (what == L"button" && argc == 3) return print_taskbar_button(argv[2]);
     if (what == L"select" && argc == 3) return select_in_folder(argv[2]);
     if (what == L"controls" && argc == 2) return check_controls();
-    std::fprintf(stderr, "usage: wine_shortfalls keys|button CLASS|controls|select FILE\n");
+    if (what == L"menu" && argc == 2) return run_menu_over_desktop();
+    std::fprintf(stderr, "usage: wine_shortfalls keys|button CLASS|controls|menu|select FILE\n");
     return 2;
 }

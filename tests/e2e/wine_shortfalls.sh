@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shows, with plain programs of our own (wine_shortfalls.exe) and not with
-# TAVIN, two things that Wine's desktop (the one scripts/run.sh shows) does
+# TAVIN, three things that Wine's desktop (the one scripts/run.sh shows) does
 # otherwise than Windows, so that they are not taken for TAVIN's faults:
 #
 # 1. Keys after switching windows with the taskbar: a window is brought in
@@ -18,15 +18,22 @@
 #    selects it in Explorer's file list, which has the focus; Wine's
 #    Explorer leaves the focus elsewhere, so the selection is drawn faintly,
 #    and now and then selects nothing.
+# 4. Keys for a pop-up menu over the empty desktop: a program's hidden window
+#    takes the foreground on its hot key and shows its menu, as TAVIN's does;
+#    with a window in front the keys reach the menu, but with the empty
+#    desktop clicked first neither Esc nor Down and Enter do. On Windows they
+#    go to the window in front, the menu's; Wine sends a key from the X server
+#    to the window with the X keyboard focus, which it leaves on the window
+#    clicked before the desktop (a hidden window cannot take it).
 #
 #   bash tests/e2e/wine_shortfalls.sh
 # It runs itself on that desktop, in its prefix, through
 # tests/e2e/on_wine_desktop.sh, which ends the desktop and every program on
 # it afterwards (so not while the Windows tests run: they use that prefix).
-# Says for each what it saw. Exit code 0 when both showed as the README
-# describes them, 3 when Wine no longer does so (the README's line can go), 1
-# when the programs did not come up. It takes about a minute and is not part
-# of the test run.
+# Says for each what it saw. Exit code 0 when all three showed as the README
+# describes them, 3 when Wine no longer does so for one (its README line can
+# go), 1 when the programs did not come up (or their menu took no keys even
+# over a window). It takes about a minute and is not part of the test run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${TAVIN_WINE_DESKTOP:-}" ]; then
@@ -120,5 +127,43 @@ fi
 # otherwise: said, not counted.
 wine "$program" controls 2>>"$log" | tr -d '\r' | sed 's/^/3. /'
 
-[ "$shown" -eq 2 ] && exit 0
+# 4. The pop-up menu: Alt+C with the plain window in front, Esc; then twice
+# the empty desktop clicked, Alt+C, and Esc, or Down and Enter. How each
+# menu ended, and where the X server's keyboard focus was while it showed:
+menu=$work/menu.txt
+wine "$program" menu >"$menu" 2>>"$log" &
+for _ in $(seq 300); do grep -q '^ready' "$menu" && break; sleep 0.1; done
+read -r _ desktop_x desktop_y < <(grep '^ready' "$menu" | tr -d '\r')
+[ -n "${desktop_y:-}" ] || { echo "4. pop-up menu: the program did not come up (see $log)"; exit 1; }
+count() { grep -c "$1" "$menu"; }
+focus_at=()
+round=0
+for step in "front Escape" "desktop Escape" "desktop Down Return"; do
+    read -r where keys <<<"$step"
+    round=$((round + 1))
+    xdotool mousemove 500 550 click 1 sleep 0.5
+    [ "$where" = desktop ] && xdotool mousemove "$desktop_x" "$desktop_y" click 1 sleep 1
+    xdotool keydown alt key c sleep 0.2 keyup alt
+    for _ in $(seq 100); do [ "$(count '^shown')" -ge "$round" ] && break; sleep 0.1; done
+    sleep 0.5
+    focus_at+=("$(x_focus)")
+    xdotool key $keys
+    for _ in $(seq 100); do [ "$(count '^menu over')" -ge "$round" ] && break; sleep 0.1; done
+done
+mapfile -t ended < <(grep '^menu over' "$menu" | tr -d '\r')
+[ "${#ended[@]}" -eq 3 ] || { echo "4. pop-up menu: ${#ended[@]} of 3 menus shown (see $log)"; exit 1; }
+echo "Alt+C, window in front, Esc: ${ended[0]}"
+echo "Alt+C, empty desktop, Esc: ${ended[1]}; the keyboard focus on ${focus_at[1]}"
+echo "Alt+C, empty desktop, Down Enter: ${ended[2]}; the keyboard focus on ${focus_at[2]}"
+if [[ "${ended[0]}" == *"ended by a key" && "${ended[1]}" == *"ended by a key" && "${ended[2]}" == *"item 2 chosen" ]]; then
+    echo "4. pop-up menu over the empty desktop: it takes the keys, as on Windows"
+elif [[ "${ended[0]}" == *"ended by a key" ]]; then
+    echo "4. pop-up menu over the empty desktop: the keys do not reach it (they do over a window)"
+    shown=$((shown + 1))
+else
+    echo "4. pop-up menu: the keys do not reach it even over a window (see above)"
+    exit 1
+fi
+
+[ "$shown" -eq 3 ] && exit 0
 exit 3
