@@ -63,8 +63,8 @@ void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, c
         steps.restore_focus();
         return;
     }
+    const app::PieceUnderWay under_way(context.ledger.get());
     write_and_paste(context, chosen, steps);
-    if (context.ledger) context.ledger->finish();
 }
 
 }  // namespace hotkey
