@@ -249,6 +249,7 @@ struct Outcome {
     bool ended = false;
     size_t strays_left = 0;
     std::string log;
+    bool saved = false;                 // history.toml written
     bool history_kept_deleted = false;  // both entries queued for deletion still in history.toml
     bool pinned_unchanged = false;      // neither the rename nor the pin made
     bool clipboard_other = false;       // the send and the choice did not write
@@ -323,6 +324,7 @@ Outcome run_once(const fs::path& exe, size_t run, size_t strays) {
 
     outcome.strays_left = strays_left(folder);
     outcome.log = read_file(folder / "shutdown.log");
+    outcome.saved = fs::exists(folder / "history.toml");
     const std::string history = read_file(folder / "history.toml");
     outcome.history_kept_deleted =
         history.find("一つ目の項目") != std::string::npos && history.find("二つ目の項目") != std::string::npos;
@@ -344,9 +346,10 @@ int main(int argc, char** argv) {
             const Outcome o = run_once(argv[e], run++, strays);
             std::printf("%s: quit to gone %.1f s%s (load %s)\n", argv[e], o.seconds, o.ended ? "" : " (killed)",
                         load_before.c_str());
-            std::printf("  approved files left %zu of %zu; deletions done: %s; rename or pin done: %s; "
+            std::printf("  approved files left %zu of %zu; history %s; deletions done: %s; rename or pin done: %s; "
                         "clipboard written: %s\n",
-                        o.strays_left, strays, o.history_kept_deleted ? "no" : "yes",
+                        o.strays_left, strays, o.saved ? "saved" : "not saved",
+                        o.saved ? (o.history_kept_deleted ? "no" : "yes") : "unknown",
                         o.pinned_unchanged ? "no" : "yes", o.clipboard_other ? "no" : "yes");
             std::printf("  shutdown.log:%s\n", o.log.empty() ? " none" : "");
             if (!o.log.empty()) std::printf("%s", o.log.c_str());
