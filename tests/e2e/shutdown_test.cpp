@@ -437,14 +437,15 @@ size_t strays_left(const DataFolder& folder) {
     return left;
 }
 
-// As many stray files as this machine makes in some seconds (2,000 at the
+// As many stray files as this machine makes in 15 seconds (2,000 at the
 // least): deleting them takes about as long, so the repair outlasts the
-// steps that follow its start on a loaded machine as on a quiet one.
+// steps that follow its start and the quit's wait for work (8 s), on a
+// loaded machine as on a quiet one.
 size_t make_strays(const DataFolder& folder) {
     std::filesystem::create_directories(folder / "blobs");
-    const auto until = std::chrono::steady_clock::now() + 6s;
+    const auto until = std::chrono::steady_clock::now() + 15s;
     size_t made = 0;
-    while (made < 2000 || (made < 30000 && std::chrono::steady_clock::now() < until))
+    while (made < 2000 || (made < 60000 && std::chrono::steady_clock::now() < until))
         test::write_file(folder / "blobs" / stray_name(made++), "stray");
     return made;
 }
