@@ -220,28 +220,35 @@ bool answers(HWND window, UINT ms) {
     return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, ms, &ignored) != 0;
 }
 
-// The viewer's queue; false when the viewer stopped answering on the way.
-bool queue_viewer(DWORD pid, HWND viewer, HWND list) {
+// The viewer's queue; the step at which the viewer stopped answering, if it
+// did.
+const char* queue_viewer(DWORD pid, HWND viewer, HWND list) {
     constexpr auto kAnswer = 30s;
-    if (!select_tree_root(viewer, 1) || !wait_until([&] { return count_rows(list) == 1; }, kAnswer)) return false;
+    if (!select_tree_root(viewer, 1) || !wait_until([&] { return count_rows(list) == 1; }, kAnswer))
+        return "listing the pinned item";
     press_key(list, VK_HOME);
     press_key(list, VK_F2);
     HWND rename = nullptr;
-    if (!wait_until([&] { return (rename = find_captioned(pid, L"名前の変更")) != nullptr; }, kAnswer)) return false;
-    if (!wait_until([&] { return ::GetDlgItem(rename, kRenameField) != nullptr; }, kAnswer)) return false;
+    if (!wait_until([&] { return (rename = find_captioned(pid, L"名前の変更")) != nullptr; }, kAnswer))
+        return "opening the rename dialog";
+    if (!wait_until([&] { return ::GetDlgItem(rename, kRenameField) != nullptr; }, kAnswer))
+        return "making the rename dialog's field";
     DWORD_PTR ignored = 0;
     if (!::SendMessageTimeoutW(::GetDlgItem(rename, kRenameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"改名"),
                                SMTO_NORMAL, 30000, &ignored))
-        return false;
+        return "typing the new name";
     ::PostMessageW(rename, WM_COMMAND, IDOK, 0);
-    if (!wait_until([&] { return !::IsWindow(rename); }, kAnswer)) return false;
-    if (!select_tree_root(viewer, 0) || !wait_until([&] { return count_rows(list) == 3; }, kAnswer)) return false;
+    if (!wait_until([&] { return !::IsWindow(rename); }, kAnswer)) return "closing the rename dialog";
+    if (!select_tree_root(viewer, 0) || !wait_until([&] { return count_rows(list) == 3; }, kAnswer))
+        return "listing the history";
     for (const UINT key : {VK_HOME, VK_RETURN, VK_DOWN, VK_DELETE, VK_DOWN, VK_DELETE, VK_HOME}) press_key(list, key);
     ::PostMessageW(viewer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
     HWND menu = nullptr;
-    if (!wait_until([&] { return (menu = bench::find_window(pid, L"#32768", true)) != nullptr; }, kAnswer)) return false;
+    if (!wait_until([&] { return (menu = bench::find_window(pid, L"#32768", true)) != nullptr; }, kAnswer))
+        return "opening the row menu";
     for (const UINT key : {VK_DOWN, VK_DOWN, VK_RETURN}) press_key(menu, key);
-    return wait_until([&] { return !::IsWindowVisible(menu); }, kAnswer);
+    if (!wait_until([&] { return !::IsWindowVisible(menu); }, kAnswer)) return "choosing in the row menu";
+    return nullptr;
 }
 
 struct Outcome {
@@ -309,7 +316,9 @@ Outcome run_once(const fs::path& exe, size_t run, size_t strays) {
     // newest entry sent, the other two deleted, and the newest pinned. A
     // viewer that stops answering meanwhile (its thread waits for another)
     // is closed as it is.
-    if (!queue_viewer(pid, viewer, list)) std::fprintf(stderr, "  the viewer stopped answering: quit without its queue\n");
+    if (const char* step = queue_viewer(pid, viewer, list))
+        std::fprintf(stderr, "  the viewer stopped answering (%s, %zu approved files left): quit without the rest of its queue\n",
+                     step, strays_left(folder));
     const size_t left_at_quit = strays_left(folder);
     if (left_at_quit == 0) std::fprintf(stderr, "  (the repair had ended before the quit: use more files)\n");
     ::PostMessageW(viewer, WM_CLOSE, 0, 0);
