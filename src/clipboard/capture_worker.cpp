@@ -70,10 +70,10 @@ void capture_unless_filtered(const config::Config& settings, const CaptureContex
         return;
     }
     if (context.ledger && !context.ledger->begin(app::ActionKind::CaptureClipboard)) return;
+    const app::PieceUnderWay under_way(context.ledger.get());
     if (!app::run_guarded([&] { capture(settings, context); })) {
         post_capture_notice(*context.notices, WatchingStopped{set_watching(*context.watch, false)});
     }
-    if (context.ledger) context.ledger->finish();
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ std::expected<std::vector<store::StoredFormat>, store::StoreOpError> load_chosen
 bool closing(const store::StoreOpError& error) { return error.kind == store::StoreOpError::Kind::Closed; }
 
 void write_and_paste(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps) {
+    // The keyboard goes back before the entry is loaded. Until then this
+    // thread's input is joined to that of the window in front, whose thread
+    // waits for this one whenever its own windows change activation (a
+    // dialog opened, the viewer hidden at a quit); loading may wait long for
+    // the store's writers' lock (a repair of many files holds it), and that
+    // window's thread must not wait with it.
+    const bool focus_ok = steps.restore_focus();
     auto formats = load_chosen(context, chosen);
     if (!formats) {
         if (!closing(formats.error())) {
@@ -31,14 +38,12 @@ void write_and_paste(const ChoiceContext& context, const ChosenEntry& chosen, co
             utf::write_stderr_line(fmt::format("メニュー選択エントリの読み込みに失敗: {}", detail));
             if (steps.failed) steps.failed(detail);
         }
-        steps.restore_focus();
         return;
     }
     const auto send_settings = ops::read_send_settings(*context.config);
     const bool auto_paste = context.config->read([](const config::Config& c) { return c.hotkey.auto_paste; });
     if (chosen.ctrl) store::keep_text_formats_only(*formats);
 
-    const bool focus_ok = steps.restore_focus();
     {
         auto guard = store::begin_op(context.store);
         if (!guard) return;
@@ -63,8 +68,8 @@ void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, c
         steps.restore_focus();
         return;
     }
+    const app::PieceUnderWay under_way(context.ledger.get());
     write_and_paste(context, chosen, steps);
-    if (context.ledger) context.ledger->finish();
 }
 
 }  // namespace hotkey

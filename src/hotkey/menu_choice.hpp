@@ -10,10 +10,11 @@
 #include "store/entry_id.hpp"
 #include "store/store.hpp"
 
-// Carrying out the entry chosen in the pop-up menu: loaded through the
+// Carrying out the entry chosen in the pop-up menu: the keyboard given back
+// to the window the menu was opened over, the entry loaded through the
 // store, cut to its text while Ctrl was held, written to the clipboard as the
-// viewer's send writes it (a pinned item's "%d" and "%t" expanded) after the
-// keyboard went back to the window the menu was opened over, and pasted there.
+// viewer's send writes it (a pinned item's "%d" and "%t" expanded), and
+// pasted there.
 namespace hotkey {
 
 struct ChoiceContext {

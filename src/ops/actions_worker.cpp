@@ -95,8 +95,8 @@ void run_actions_loop(OpsContext& context, app::Receiver<OpRequest>& requests, c
         // Once the end has stopped the worker, what is still taken is only
         // kept for the end to name.
         if (context.ledger && !context.ledger->begin(failure_action(kind))) continue;
+        const app::PieceUnderWay under_way(context.ledger.get());
         step(context, std::move(*request));
-        if (context.ledger) context.ledger->finish();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "store/blob_kind.hpp"
 #include "store/entry_data.hpp"
 #include "store/removal.hpp"
+#include "store/store_open.hpp"
 #include "tools/format_names.hpp"
 #include "utf/wide.hpp"
 #include "win/file_access.hpp"
@@ -44,9 +45,8 @@ bool is_stored_webp(const store::FormatMeta& format) {
 std::expected<std::optional<Picture>, store::OpOutcome> read_picture(OpsContext& context, EntrySource source,
                                                                      const store::EntryId& id) {
     const auto failed_with = [](const store::StoreOpError& e) { return std::unexpected(store::describe_op_result(e)); };
-    auto writers = context.store->lock_pending_deletes();
+    auto writers = store::lock_writers_and_retry(*context.store);
     if (!writers) return failed_with(writers.error());
-    store::retry_pending_index_deletes(*context.store, *writers);
     std::optional<store::EntryLookup> lookup;
     {
         auto data = context.store->lock_data();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "utf/saturating.hpp"
+
 namespace ops {
 
 std::optional<app::ActionFailed> failure_notice(OpKind kind, const store::OpOutcome& outcome) {
@@ -24,10 +26,14 @@ std::optional<app::ActionFailed> failure_notice(OpKind kind, const store::OpOutc
 
 std::string repair_cut_short_text(const store::RepairReport& report) {
     const auto left = [](uint64_t approved, uint64_t done) { return approved > done ? approved - done : 0; };
+    // The files of the entries taken off the lists were set out to go as
+    // much as the files found alone, and may be left as they are.
+    const uint64_t files = utf::saturating_add(report.files_approved, report.entry_files_approved);
+    const uint64_t deleted = utf::saturating_add(report.files_deleted, report.entry_files_deleted);
     std::string text = "終了までに終えられませんでした（";
-    if (report.files_approved > 0 || report.items_approved == 0) {
-        text += fmt::format("消すと決めたファイル {} 件のうち {} 件を消し、{} 件を残しました", report.files_approved,
-                            report.files_deleted, left(report.files_approved, report.files_deleted));
+    if (files > 0 || report.items_approved == 0) {
+        text += fmt::format("消すと決めたファイル {} 件のうち {} 件を消し、{} 件を残しました", files, deleted,
+                            left(files, deleted));
         if (report.items_approved > 0) text += "。";
     }
     if (report.items_approved > 0) {

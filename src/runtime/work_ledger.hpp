@@ -36,7 +36,7 @@ public:
     // did and what it left, for the end to name in its place. False when the
     // end has not stopped the ledger: the piece reports as it always does.
     bool cut_short(std::string account);
-    // The piece has ended, however it ended.
+    // The piece has ended, however it ended (see PieceUnderWay).
     void finish();
 
     struct Standing {
@@ -70,6 +70,24 @@ private:
     std::optional<Unsettled> cut_short_;
     std::vector<ActionKind> dropped_;
     Namer name_later_;
+};
+
+// The piece a thread has begun, finished when this leaves its scope,
+// whether the piece returned or a fault ended it. A piece that a fault
+// ended (the fault is in panic.log) is over: the end neither waits for it
+// nor names it.
+class PieceUnderWay {
+public:
+    // `ledger` may be null: nothing is kept.
+    explicit PieceUnderWay(WorkLedger* ledger) : ledger_(ledger) {}
+    ~PieceUnderWay() {
+        if (ledger_) ledger_->finish();
+    }
+    PieceUnderWay(const PieceUnderWay&) = delete;
+    PieceUnderWay& operator=(const PieceUnderWay&) = delete;
+
+private:
+    WorkLedger* ledger_;
 };
 
 }  // namespace app

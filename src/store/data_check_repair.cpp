@@ -162,6 +162,28 @@ std::vector<EntryMeta> without_ids(const std::vector<EntryMeta>& entries, const 
     return kept;
 }
 
+// The files of the entries that the last phase deletes: each once, those
+// nothing else names.
+std::vector<std::string> files_to_delete(const std::filesystem::path& data_dir, const std::vector<EntryMeta>& entries,
+                                         const BlobNameSet& referenced) {
+    std::vector<std::string> names;
+    BlobNameSet listed;
+    const auto add = [&](const std::string& name) {
+        const std::string lower = ascii_lowercase_name(name);
+        if (referenced.contains(lower) || !listed.insert(lower).second) return;
+        // An entry with missing data lacks some of its files: only those
+        // there are can be deleted or left.
+        if (const auto there = blob_file_exists(data_dir, name); !there || *there) names.push_back(name);
+    };
+    for (const auto& entry : entries) {
+        for (const auto& format : entry.formats) {
+            add(format.blob);
+            if (format.thumb) add(*format.thumb);
+        }
+    }
+    return names;
+}
+
 // A file is kept while memory, an index file as it now stands, or a pending
 // entry (still listed in history.toml) names it.
 std::expected<void, StoreOpError> delete_removed_blobs(Store& store, const DeletesLock& pending,
@@ -176,26 +198,22 @@ std::expected<void, StoreOpError> delete_removed_blobs(Store& store, const Delet
 
     std::vector<EntryMeta> entries = removed.history;
     entries.insert(entries.end(), removed.pinned.begin(), removed.pinned.end());
-    if (!delete_blob_list(store, entries, referenced, report.failures)) report.stopped = true;
+    if (!delete_blob_list(store, entries, referenced, report)) report.stopped = true;
     return {};
 }
 
 }  // namespace
 
 bool delete_blob_list(Store& store, const std::vector<EntryMeta>& entries, const BlobNameSet& referenced,
-                      std::vector<std::string>& failures) {
-    const auto delete_unless_used = [&](const std::string& name) {
+                      RepairReport& report) {
+    const std::vector<std::string> names = files_to_delete(store.data_dir(), entries, referenced);
+    report.entry_files_approved = utf::saturating_add(report.entry_files_approved, uint64_t{names.size()});
+    for (const auto& name : names) {
         if (closing(store)) return false;
-        if (referenced.contains(ascii_lowercase_name(name))) return true;
         if (const auto deleted = remove_blob(store.data_dir(), name); !deleted)
-            failures.push_back(fmt::format("blobs\\{}: {}", name, deleted.error().os_text()));
-        return true;
-    };
-    for (const auto& entry : entries) {
-        for (const auto& format : entry.formats) {
-            if (!delete_unless_used(format.blob)) return false;
-            if (format.thumb && !delete_unless_used(*format.thumb)) return false;
-        }
+            report.failures.push_back(fmt::format("blobs\\{}: {}", name, deleted.error().os_text()));
+        else
+            report.entry_files_deleted = utf::saturating_add(report.entry_files_deleted, uint64_t{1});
     }
     return true;
 }

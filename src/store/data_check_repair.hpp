@@ -37,10 +37,12 @@ std::expected<RepairReport, StoreOpError> repair_after_scan(Store& store, Delete
                                                             const DataCheckReport& fresh);
 
 // Deletes the blob and then the thumbnail file of every format of the
-// entries, except the names in `referenced` (compared in ASCII lower case).
-// A file that cannot be deleted adds a text to `failures`. False when it
-// stopped because the store began to close.
+// entries, each file once, except the names in `referenced` (compared in
+// ASCII lower case) and those not on disk; counts them in the report's
+// entry_files_approved, and each one that went (or had gone meanwhile) in
+// entry_files_deleted. A file that cannot be deleted adds a text to the
+// report's failures. False when it stopped because the store began to close.
 bool delete_blob_list(Store& store, const std::vector<EntryMeta>& entries, const BlobNameSet& referenced,
-                      std::vector<std::string>& failures);
+                      RepairReport& report);
 
 }  // namespace store

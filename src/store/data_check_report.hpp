@@ -72,6 +72,12 @@ struct RepairReport {
     // fresh scan found too, so that an early end can say what it left.
     uint64_t files_approved = 0;
     uint64_t items_approved = 0;
+    // The files of the entries taken off the lists that the last phase set
+    // out to delete (those still on disk that nothing else names), and how
+    // many of them went. Not in files_deleted: the viewer counts the
+    // findings it showed, not what their removal took along.
+    uint64_t entry_files_approved = 0;
+    uint64_t entry_files_deleted = 0;
 
     friend bool operator==(const RepairReport&, const RepairReport&) = default;
 };

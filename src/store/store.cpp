@@ -42,6 +42,18 @@ std::expected<std::optional<DeletesLock>, StoreOpError> Store::lock_pending_dele
     return std::optional<DeletesLock>(std::move(*guard));
 }
 
+std::expected<DeletesLock, StoreOpError> Store::lock_pending_deletes_while_open() {
+    // How often a waiter looks at the gate; the lock itself is taken the
+    // moment it is free.
+    constexpr std::chrono::milliseconds kLookAtTheGate{20};
+    for (;;) {
+        bool timed_out = false;
+        auto guard = pending_index_deletes_.lock_until(std::chrono::steady_clock::now() + kLookAtTheGate, timed_out);
+        if (!timed_out) return held_or_halted(std::move(guard));
+        if (auto open = check_open(*this); !open) return std::unexpected(open.error());
+    }
+}
+
 bool Store::close_gate_and_wait(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock lock(gate_mutex_);
     closed_ = true;

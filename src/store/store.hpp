@@ -70,6 +70,12 @@ public:
     // long as it takes): nothing when another still holds it then.
     std::expected<std::optional<DeletesLock>, StoreOpError> lock_pending_deletes_until(
         std::chrono::steady_clock::time_point deadline);
+    // The same for an operation in flight: while another holds the lock, it
+    // waits only until closing starts (Closed then). The end of the program
+    // closes the store when it stops waiting for work: a writer that holds
+    // the lock long (a repair of many files) must not hold up past that
+    // every operation queued behind it.
+    std::expected<DeletesLock, StoreOpError> lock_pending_deletes_while_open();
 
     // history.toml's text by entry, which the capture keeps up to date; the
     // writers' lock guards it.

@@ -14,15 +14,14 @@
 #include "win/file_access.hpp"
 
 namespace store {
-namespace {
 
-// The writers' lock, with the pending index deletes retried first, as every
-// operation that touches files begins.
 std::expected<DeletesLock, StoreOpError> lock_writers_and_retry(Store& store) {
-    auto pending = store.lock_pending_deletes();
+    auto pending = store.lock_pending_deletes_while_open();
     if (pending) retry_pending_index_deletes(store, *pending);
     return pending;
 }
+
+namespace {
 
 // The folders of `folder` and its missing parents that this start creates,
 // removed again (when still empty) unless the start succeeds.

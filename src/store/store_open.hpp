@@ -31,17 +31,23 @@ struct OpWithDeletes {
     DeletesLock pending;
 };
 
+// The writers' lock for an operation in flight, with the pending index
+// deletes retried first, as every operation that touches files begins.
+// Closed when closing starts while another holds the lock; Halted when it
+// is poisoned.
+std::expected<DeletesLock, StoreOpError> lock_writers_and_retry(Store& store);
+
 // begin_op, then the writers' lock, then a retry of the pending index deletes.
-// Closed from the gate; Halted when the lock is poisoned (the operation has
-// ended again by then).
+// Closed from the gate, also while waiting for the lock; Halted when the lock
+// is poisoned (the operation has ended again by then).
 std::expected<OpWithDeletes, StoreOpError> begin_op_with_deletes(const std::shared_ptr<Store>& store);
 
 inline void end_op_with_deletes(OpWithDeletes op) { (void)op; }
 
 // Loads a history entry (`pinned` false) or a pinned item with its data,
 // under the writers' lock. ForeignGuard before any lock when `guard` belongs
-// to another store; then Halted, ItemNotFound, Store (a file error) or
-// NoFormats.
+// to another store; then Closed (closing started while it waited for the
+// lock), Halted, ItemNotFound, Store (a file error) or NoFormats.
 std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& guard, const EntryId& id, bool pinned);
 
 // Closes the store for good at the end of the program: no operation begins

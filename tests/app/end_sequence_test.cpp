@@ -17,7 +17,9 @@
 
 #include "app/send_op.hpp"
 #include "app_fixture.hpp"
+#include "clipboard/clipboard_fixture.hpp"
 #include "clipboard/clipboard_window.hpp"
+#include "hotkey/menu_choice.hpp"
 #include "ops/actions_worker.hpp"
 #include "runtime/data_folder.hpp"
 #include "runtime/thread.hpp"
@@ -254,6 +256,47 @@ TEST_F(EndTest, ARepairCutShortNamesHowManyOfTheApprovedFilesItRemovedAndLeft) {
     EXPECT_NE(err.find(named + "\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("データの削除の結果"), std::string::npos) << "named once\n" << err;
     EXPECT_FALSE(app->ops_thread) << "waited for";
+}
+
+// A fault ends a deletion on the actions worker before its change, and one
+// ends an entry chosen in the pop-up menu after it was written (in the
+// paste): both faults are in panic.log, and a quit afterwards neither waits
+// for the two nor names them.
+TEST_F(EndTest, WorkThatAFaultEndedIsNeitherWaitedForNorNamedAtTheEnd) {
+    start_worker([](ops::OpsContext& context, ops::OpRequest request) {
+        if (ops::op_kind(request) == ops::OpKind::DeleteItem) throw std::runtime_error("a fault in a deletion");
+        (void)ops::go_ahead(context);
+    });
+    ASSERT_TRUE(app::send_op(*app, ops::DeleteItem{}));
+    ASSERT_EQ(::WaitForSingleObject(watched, 30000), WAIT_OBJECT_0) << "the fault ends the worker";
+
+    const auto chosen = live_test::capture(app->store, {live_test::text_format(u"chosen")});
+    ASSERT_TRUE(chosen);
+    test::OwnerWindow owner;
+    auto clipboard = std::make_shared<clipboard::ClipboardWindow>();
+    clipboard->window = owner.get();
+    app->choice_ledger = std::make_shared<app::WorkLedger>();
+    const hotkey::ChoiceContext context{app->store, config, clipboard, app->choice_ledger};
+    // As the hot-key thread's guard runs it: the thread goes on.
+    EXPECT_FALSE(app::run_guarded([&] {
+        hotkey::carry_out_choice(context, {chosen->id},
+                                 {[] { return true; }, [] { throw std::runtime_error("a fault in the paste"); }, [] {},
+                                  [](std::string) {}});
+    }));
+    EXPECT_EQ(test::raw_text(owner.get()), L"chosen") << "written before the fault";
+
+    ::testing::internal::CaptureStderr();
+    const auto started = Clock::now();
+    app::begin_shutdown(*app, nullptr, false);
+    app::run_end(*app, app::EndKind::Quit, {2s, 3s});
+    const auto took = Clock::now() - started;
+    (void)::testing::internal::GetCapturedStderr();
+
+    EXPECT_LT(took, 1s) << "nothing to wait for";
+    EXPECT_TRUE(logged().empty()) << logged().front();
+    const std::string panics = std::filesystem::exists(panic_log()) ? test::read_file(panic_log()) : "";
+    EXPECT_NE(panics.find("a fault in a deletion"), std::string::npos) << panics;
+    EXPECT_NE(panics.find("a fault in the paste"), std::string::npos) << panics;
 }
 
 // A fault in a window ends the program through the same sequence: what is

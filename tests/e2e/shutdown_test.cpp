@@ -6,8 +6,11 @@
 
 #include <commctrl.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include "e2e/tavin_process.hpp"
 #include "images/dib_fixture.hpp"
 #include "runtime/messages.hpp"
+#include "support/dialog_reading.hpp"
 #include "support/temp_dir.hpp"
 #include "utf/wide.hpp"
 
@@ -152,17 +156,23 @@ bool first_rows_are(HWND viewer, const std::vector<std::string>& titles) {
     return true;
 }
 
+// Copies 一つ目, 二つ目 and 三つ目 in turn, each once the one before is
+// the newest row.
+void copy_three(TavinProcess& tavin, HWND viewer) {
+    for (const wchar_t* text : {L"一つ目", L"二つ目", L"三つ目"}) {
+        ASSERT_TRUE(e2e::write_clipboard_text(text));
+        ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {utf::narrow(text)}); }))
+            << tavin.standard_error();
+    }
+}
+
 TEST(Shutdown, RequestsQueuedBehindASlowOneAreCarriedOutBeforeTheEnd) {
     DataFolder folder;
     test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
     TavinProcess tavin(folder.exe());
     HWND viewer = e2e::wait_for_visible_viewer(tavin);
     ASSERT_TRUE(viewer);
-    for (const wchar_t* text : {L"一つ目", L"二つ目", L"三つ目"}) {
-        ASSERT_TRUE(e2e::write_clipboard_text(text));
-        ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {utf::narrow(text)}); }))
-            << tavin.standard_error();
-    }
+    ASSERT_NO_FATAL_FAILURE(copy_three(tavin, viewer));
     ASSERT_TRUE(first_rows_are(viewer, {"三つ目", "二つ目", "一つ目"}));
 
     SlowlyRenderedCopy slow(L"ゆっくり渡すコピー", 4s);
@@ -409,6 +419,150 @@ TEST_F(Ending, AMenuChoiceWaitingForTheClipboardAtAQuitIsNamedAndNotWrittenAfter
     EXPECT_EQ(e2e::read_clipboard_text(), late_text) << "named: not written, the clipboard is the other program's";
     EXPECT_EQ(tavin->standard_error().find("自動の貼り付け"), std::string::npos) << tavin->standard_error();
     EXPECT_EQ(e2e::history_file(folder).find(utf::narrow(late_text)), std::string::npos) << "named: not kept";
+}
+
+// Stray files in `blobs`, of the blob-file name form that nothing
+// references: the data check reports them for removal.
+std::string stray_name(size_t n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "5555%04zx-0000-4000-8000-%012zx_0.bin", n >> 16, n);
+    return name;
+}
+
+size_t strays_left(const DataFolder& folder) {
+    size_t left = 0;
+    std::error_code e;
+    for (const auto& file : std::filesystem::directory_iterator(folder / "blobs", e))
+        left += file.path().filename().string().starts_with("5555");
+    return left;
+}
+
+// As many stray files as this machine makes in 15 seconds (2,000 at the
+// least): deleting them takes about as long, so the repair outlasts the
+// steps that follow its start and the quit's wait for work (8 s), on a
+// loaded machine as on a quiet one.
+size_t make_strays(const DataFolder& folder) {
+    std::filesystem::create_directories(folder / "blobs");
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    size_t made = 0;
+    while (made < 2000 || (made < 60000 && std::chrono::steady_clock::now() < until))
+        test::write_file(folder / "blobs" / stray_name(made++), "stray");
+    return made;
+}
+
+// Everything that can be under way at the end at once: the data check's
+// repair deletes thousands of approved files; another program's copy is
+// never rendered, so the capture waits for it holding the clipboard; an
+// entry chosen in the pop-up menu waits behind the repair (and then behind
+// the copy); the viewer has queued a rename of a pinned item, a send, two
+// deletions and a pin behind the repair. The viewer stays usable meanwhile,
+// and the quit ends within its limit: each piece is carried out or named,
+// never both, nothing queued behind the send (which waits for the clipboard
+// for good) is carried out, and what the repair left is named as the folder
+// bears out.
+TEST(Shutdown, AQuitWithARepairAChoiceACaptureAndAQueueUnderWayEndsWithinItsLimitAndNamesEachPiece) {
+    DataFolder folder;
+    test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
+    e2e::write_pinned_text(folder, "33333333-0000-4000-8000-000000000001", "固定", L"固定の中身");
+    const std::string pinned_before = test::read_file(folder / "pinned.toml");
+    const size_t strays = make_strays(folder);
+    TavinProcess tavin(folder.exe());
+    HWND viewer = e2e::wait_for_visible_viewer(tavin);
+    ASSERT_TRUE(viewer);
+    ASSERT_NO_FATAL_FAILURE(copy_three(tavin, viewer));
+    const std::wstring never_text = L"描かれないコピー";
+    SlowlyRenderedCopy never(never_text, kNever);
+    ASSERT_TRUE(never.copied());
+    ASSERT_TRUE(never.wait_until_asked()) << "the capture waits for it";
+
+    ASSERT_TRUE(::PostMessageW(viewer, WM_COMMAND, 206, 0));  // the data check
+    const auto found = tavin.wait_for_dialog(L"データのチェック");
+    ASSERT_TRUE(found) << tavin.standard_error();
+    ASSERT_TRUE(e2e::wait_until([&] {
+        for (const auto& text : test::control_texts(*found))
+            if (text.find(fmt::format("参照されないファイル: {} 件", strays)) != std::string::npos) return true;
+        return false;
+    }));
+    ::PostMessageW(*found, TDM_CLICK_BUTTON, 1000, 0);  // 削除
+    ASSERT_TRUE(e2e::wait_until([&] { return !::IsWindow(*found); }));
+
+    const auto hotkey = tavin.wait_for_window(L"TAVIN_Hotkey");
+    ASSERT_TRUE(hotkey);
+    ASSERT_TRUE(::PostMessageW(*hotkey, app::WM_HOTKEY_WND_SHOW_MENU, 0, 0));
+    const auto menu = tavin.wait_for_shown_window(L"#32768");
+    ASSERT_TRUE(menu) << tavin.standard_error();
+    ASSERT_TRUE(::PostMessageW(*hotkey, WM_CHAR, L'1', 0));  // the newest entry
+    ASSERT_TRUE(e2e::wait_until([&] {
+        DWORD_PTR ignored = 0;
+        return !::IsWindowVisible(*menu) && !::SendMessageTimeoutW(*hotkey, WM_NULL, 0, 0, SMTO_NORMAL, 500, &ignored);
+    })) << "the choice waits";
+    ASSERT_GT(strays_left(folder), 0u) << "the choice waits behind the repair";
+
+    // The viewer's queue, behind the repair. Its dialog opens while the
+    // choice waits.
+    ASSERT_TRUE(e2e::select_tree_root(viewer, 1));
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::list_rows(viewer).size() == 1; }));
+    ASSERT_TRUE(e2e::select_list_row(viewer, 0));
+    HWND list = ::GetDlgItem(viewer, 101);
+    e2e::press_key(list, VK_F2);
+    const auto rename = tavin.wait_for_dialog(L"名前の変更");
+    ASSERT_TRUE(rename) << tavin.standard_error();
+    // The dialog's window comes before its controls.
+    ASSERT_TRUE(e2e::wait_until([&] { return ::GetDlgItem(*rename, 3000) != nullptr; }));
+    ASSERT_TRUE(::SetDlgItemTextW(*rename, 3000, L"改名"));
+    ASSERT_TRUE(::PostMessageW(*rename, WM_COMMAND, IDOK, 0));
+    ASSERT_TRUE(e2e::wait_until([&] { return !::IsWindow(*rename); }));
+    ASSERT_TRUE(e2e::select_tree_root(viewer, 0));
+    ASSERT_TRUE(e2e::wait_until([&] { return e2e::list_rows(viewer).size() == 3; }));
+    // 三つ目 sent, 二つ目 and 一つ目 deleted, 三つ目 pinned (the row menu's
+    // second item).
+    for (const UINT key : {VK_HOME, VK_RETURN, VK_DOWN, VK_DELETE, VK_DOWN, VK_DELETE, VK_HOME}) e2e::press_key(list, key);
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1));
+    const auto row_menu = tavin.wait_for_shown_window(L"#32768");
+    ASSERT_TRUE(row_menu);
+    for (const UINT key : {VK_DOWN, VK_DOWN, VK_RETURN}) e2e::press_key(*row_menu, key);
+    ASSERT_TRUE(e2e::wait_until([&] { return !::IsWindowVisible(*row_menu); }));
+
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+    const auto quit_at = std::chrono::steady_clock::now();
+    EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+    // Ten seconds of waiting at the most, and the process's own end.
+    EXPECT_LT(std::chrono::steady_clock::now() - quit_at, 11s);
+
+    const auto not_done = [](const char* title) { return std::string(title) + ": 終了までに行えませんでした"; };
+    const bool renamed = test::read_file(folder / "pinned.toml").find("改名") != std::string::npos;
+    std::vector<std::string> expected = {
+        not_done("クリップボードの内容を履歴に取り込めませんでした"),
+        not_done("クリップボードへ送れませんでした"),  // the choice
+        not_done("クリップボードへ送れませんでした"),  // the send
+        not_done("削除できませんでした"),
+        not_done("削除できませんでした"),
+        not_done("ピン留めに追加できませんでした"),
+    };
+    // Carried out only when the repair ended before the end stopped the
+    // worker; named otherwise.
+    if (!renamed) expected.push_back(not_done("名前を変更できませんでした"));
+    const size_t left = strays_left(folder);
+    if (left > 0) {
+        expected.push_back(fmt::format("データを削除できませんでした: 終了までに終えられませんでした"
+                                       "（消すと決めたファイル {} 件のうち {} 件を消し、{} 件を残しました）",
+                                       strays, strays - left, left));
+    }
+    auto named = named_at_the_end(folder);
+    std::sort(named.begin(), named.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(named, expected);
+    const auto err = tavin.standard_error();
+    for (const auto& line : named) EXPECT_NE(err.find(line), std::string::npos) << err;
+
+    const auto history = e2e::history_file(folder);
+    for (const char* kept : {"一つ目", "二つ目", "三つ目"}) EXPECT_NE(history.find(kept), std::string::npos) << history;
+    EXPECT_EQ(history.find(utf::narrow(never_text)), std::string::npos) << "named: not kept\n" << history;
+    if (!renamed) {
+        EXPECT_EQ(test::read_file(folder / "pinned.toml"), pinned_before) << "named: neither renamed nor pinned";
+    }
+    EXPECT_EQ(::GetClipboardOwner(), never.window()) << "named: neither sent nor chosen";
+    EXPECT_FALSE(std::filesystem::exists(folder / "panic.log"));
 }
 
 // The history cannot be saved at a quit (a folder has taken the name of its

@@ -115,7 +115,7 @@ TEST_F(ChoiceFixture, APinnedItemHasItsDateMarksExpandedWhenAsked) {
 // The user is told, not only standard error.
 TEST_F(ChoiceFixture, AnEntryThatCannotBeLoadedWritesNothingAndSaysWhy) {
     choose({store::new_entry_id(), false, false, false});
-    EXPECT_EQ(steps, (std::vector<std::string>{"failed", "focus"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"focus", "failed"}));
     EXPECT_FALSE(failure.empty());
     EXPECT_EQ(test::raw_text(owner.get()), L"before");
 

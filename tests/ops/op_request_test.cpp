@@ -85,6 +85,15 @@ TEST(RepairCutShort, SaysWhatWasDoneAndLeftOfWhatWasApproved) {
         {{.files_deleted = 3, .items_removed = 1, .stopped = true, .files_approved = 3, .items_approved = 4},
          "終了までに終えられませんでした（消すと決めたファイル 3 件のうち 3 件を消し、0 件を残しました。"
          "一覧から消すと決めた項目 4 件のうち 1 件を消し、3 件を残しました）"},
+        // Cut short in the last phase: the files of the entries taken off
+        // the lists are among those set out to go.
+        {{.items_removed = 1, .stopped = true, .items_approved = 1, .entry_files_approved = 1999},
+         "終了までに終えられませんでした（消すと決めたファイル 1999 件のうち 0 件を消し、1999 件を残しました。"
+         "一覧から消すと決めた項目 1 件のうち 1 件を消し、0 件を残しました）"},
+        {{.files_deleted = 3, .items_removed = 2, .stopped = true, .files_approved = 3, .items_approved = 2,
+          .entry_files_approved = 4, .entry_files_deleted = 1},
+         "終了までに終えられませんでした（消すと決めたファイル 7 件のうち 4 件を消し、3 件を残しました。"
+         "一覧から消すと決めた項目 2 件のうち 2 件を消し、0 件を残しました）"},
         {{.items_removed = 2, .stopped = true, .items_approved = 2},
          "終了までに終えられませんでした（一覧から消すと決めた項目 2 件のうち 2 件を消し、0 件を残しました）"},
         {{.stopped = true}, "終了までに終えられませんでした（消すと決めたファイル 0 件のうち 0 件を消し、0 件を残しました）"},

@@ -194,8 +194,11 @@ TEST_F(DataCheck, PartialApprovalRemovesOnlyWhatBothReportsHold) {
                                        .bytes_deleted = 6 + 3,
                                        .items_removed = 1,
                                        .files_approved = 2,
-                                       .items_approved = 1}))
-        << "what both reports hold is what the repair set out to do";
+                                       .items_approved = 1,
+                                       .entry_files_approved = 1,
+                                       .entry_files_deleted = 1}))
+        << "what both reports hold is what the repair set out to do; of the removed item's files, the one "
+           "it shares and the one missing are not its to delete";
     EXPECT_EQ(revision(), revision_before + 1);
     // The removed item's own file went; the file it shares with history 1 stayed.
     EXPECT_FALSE(has_blob(blob(11, 0)));
@@ -223,7 +226,9 @@ TEST_F(DataCheck, FullApprovalLeavesOnlyTheUnexpectedFiles) {
                                        .bytes_deleted = 6 + 7 + 5 + 3,
                                        .items_removed = 2,
                                        .files_approved = 4,
-                                       .items_approved = 2}));
+                                       .items_approved = 2,
+                                       .entry_files_approved = 2,
+                                       .entry_files_deleted = 2}));
     EXPECT_FALSE(has_blob(blob(2, 0)));
     EXPECT_FALSE(has_blob(blob(11, 0)));
     for (const auto& kept : {blob(1, 0), blob(1, 1, BlobEnding::Webp), upper(blob(3, 0)), blob(12, 0)})
@@ -316,6 +321,48 @@ TEST_F(DataCheck, ClosingStopsTheRepairBeforeItDeletesAnything) {
     EXPECT_EQ(without_history_index(folder_contents(data())), without_history_index(files_before));
     EXPECT_EQ(ids_of(live_test::memory_history(*store_)), (std::vector<uint8_t>{1, 2, 3, 4, 4}));
     EXPECT_EQ(error_kind(store::repair_data(store_, DataCheckReport{})), StoreOpError::Kind::Closed);
+}
+
+// The end comes while the repair deletes the files of an entry it has just
+// taken off the list, one of 2,000 formats whose last file is missing: what
+// it says it set out to delete, deleted and left is what the folder holds.
+TEST(DataCheckCutShort, TheFilesOfAnEntryTakenOffTheListAreCountedAsTheDiskHasThem) {
+    constexpr size_t kFormats = 2000;
+    test::TempDir dir;
+    std::vector<FormatMeta> formats;
+    for (size_t n = 0; n < kFormats; ++n) formats.push_back(row(blob(7, n)));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path() / "blobs"));
+    ASSERT_TRUE(store::save_history_index(dir.path(), {entry(7, formats)}));
+    for (size_t n = 0; n + 1 < kFormats; ++n) test::write_file(live_test::blob_path(dir.path(), blob(7, n)), "data");
+    auto opened = store::open_store(dir.path(), live_test::settings(0));
+    ASSERT_TRUE(opened);
+    const std::shared_ptr<store::Store> store_ = *opened;
+    const auto approved = [&] {
+        auto op = store::begin_op_with_deletes(store_);
+        EXPECT_TRUE(op);
+        return store::scan_data(*store_, *op->pending);
+    }();
+    ASSERT_TRUE(approved);
+    ASSERT_EQ(approved->missing_data.size(), 1u);
+
+    std::optional<std::expected<RepairReport, StoreOpError>> repaired;
+    std::thread repair([&] { repaired = store::repair_data(store_, *approved); });
+    // The end comes once the entry's files begin to go.
+    const auto first = live_test::blob_path(dir.path(), blob(7, 0));
+    while (std::filesystem::exists(first)) std::this_thread::yield();
+    store_->close_gate_and_wait(std::chrono::steady_clock::now());
+    repair.join();
+
+    ASSERT_TRUE(repaired && *repaired);
+    const RepairReport& report = **repaired;
+    size_t left = 0;
+    for (const auto& file : std::filesystem::directory_iterator(dir.path() / "blobs")) left += file.is_regular_file();
+    EXPECT_GT(left, 0u) << "cut short";
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(report.items_removed, 1u);
+    EXPECT_EQ(report.entry_files_approved, kFormats - 1) << "the missing file is not there to delete";
+    EXPECT_EQ(report.entry_files_deleted, kFormats - 1 - left);
+    EXPECT_TRUE(report.failures.empty());
 }
 
 // A shut-down waits for the scan; the scan looks for it before every entry

@@ -151,6 +151,30 @@ TEST(StoreLocks, ReleasedNormallyOrAfterACaughtFailureStaysUsable) {
     EXPECT_TRUE(s->lock_pending_deletes());
 }
 
+// A writer that holds the writers' lock long (a repair of many files) does
+// not hold up the operations waiting behind it past the start of closing:
+// they give up then, and take the lock at once while it is free.
+TEST(StoreLocks, AnOperationWaitingForTheWritersLockGivesUpWhenClosingStarts) {
+    const auto s = make_store();
+    EXPECT_TRUE(s->lock_pending_deletes_while_open()) << "free: taken at once";
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread writer([&] {
+        auto pending = s->lock_pending_deletes();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    auto waiter = std::async(std::launch::async, [&] { return s->lock_pending_deletes_while_open(); });
+    EXPECT_EQ(waiter.wait_for(100ms), std::future_status::timeout) << "it waits while the store is open";
+    s->close_gate_and_wait(std::chrono::steady_clock::now());
+    ASSERT_EQ(waiter.wait_for(test::kDeadline), std::future_status::ready) << "it gave up";
+    EXPECT_EQ(error_kind(waiter.get()), Kind::Closed);
+    release.set_value();
+    writer.join();
+    EXPECT_TRUE(s->lock_pending_deletes_while_open()) << "free again: taken although closing";
+}
+
 TEST(StoreLocks, WrongOrderIsRefusedAndPoisonsWhatIsHeld) {
     const auto s = make_store();
     try {
