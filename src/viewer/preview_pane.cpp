@@ -37,7 +37,7 @@ dib::PictureSize client_size(HWND control) {
 // interrupted: a long text goes in a piece at a time while nothing else
 // waits, so that a key typed meanwhile, or the answer to it, is held by one
 // piece at most.
-constexpr size_t kFirstPieceUnits = 2048;  // more than the box has room for
+constexpr size_t kFirstPieceUnits = 2048;  // what the box shows at its usual sizes, and more
 constexpr size_t kPieceUnits = 4096;
 
 // A key, a click, a message sent or posted, or a timer that is due.
