@@ -8,6 +8,7 @@
 #include "store/entry_label.hpp"
 #include "tools/format_names.hpp"
 #include "tools/unicode_text.hpp"
+#include "utf/surrogates.hpp"
 
 namespace viewer {
 namespace {
@@ -81,6 +82,17 @@ std::string text_preview(std::span<const uint8_t> bytes, uint64_t full_size) {
                              characters);
     }
     return shown;
+}
+
+size_t preview_piece_end(std::wstring_view text, size_t from, size_t units) {
+    units = std::max<size_t>(units, 2);
+    if (from >= text.size() || text.size() - from <= units) return text.size();
+    const size_t line_end = text.substr(from, units).rfind(L'\n');
+    if (line_end != std::wstring_view::npos) return from + line_end + 1;
+    size_t end = from + units;
+    const auto last = static_cast<char32_t>(text[end - 1]);
+    if (utf::is_high_surrogate(last) || (last == U'\r' && text[end] == L'\n')) --end;
+    return end;
 }
 
 std::string file_list_preview(std::span<const uint8_t> bytes, uint64_t full_size) {

@@ -58,6 +58,13 @@ PreviewContent choose_preview(const PreviewEntry& entry, const ReadBlobStart& re
 // when the whole text (`full_size` bytes) was longer than what was read.
 std::string text_preview(std::span<const uint8_t> bytes, uint64_t full_size);
 
+// Where the piece of a long preview text that begins at `from` ends, when
+// the edit is given the text a piece at a time (at most `units` units a
+// piece): after the last line break within it, so that no line is laid out
+// twice, else at `units`, never inside a surrogate pair or a "\r\n"; the
+// text's end when the rest fits.
+size_t preview_piece_end(std::wstring_view text, size_t from, size_t units);
+
 // CF_HDROP bytes as one path a line; when the list was cut, its last path
 // (which may be cut short) is left out and a notice says how many are shown.
 std::string file_list_preview(std::span<const uint8_t> bytes, uint64_t full_size);

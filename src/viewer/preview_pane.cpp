@@ -1,12 +1,16 @@
 #include "viewer/preview_pane.hpp"
 
+#include <commctrl.h>
+
 #include <utility>
 
+#include "runtime/window_fault.hpp"
 #include "store/blob_files.hpp"
 #include "store/store.hpp"
 #include "utf/wide.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/preview_content.hpp"
+#include "viewer/viewer_actions.hpp"
 
 namespace viewer {
 
@@ -28,12 +32,106 @@ dib::PictureSize client_size(HWND control) {
     return {static_cast<uint32_t>(std::max<LONG>(r.right, 1)), static_cast<uint32_t>(std::max<LONG>(r.bottom, 1))};
 }
 
+// Under Wine the text box takes a long text slowly (tens of milliseconds
+// for a few thousand characters, many times that for 65,536), and cannot be
+// interrupted: a long text goes in a piece at a time while nothing else
+// waits, so that a key typed meanwhile, or the answer to it, is held by one
+// piece at most.
+constexpr size_t kFirstPieceUnits = 2048;  // what the box shows at its usual sizes, and more
+constexpr size_t kPieceUnits = 4096;
+
+// A key, a click, a message sent or posted, or a timer that is due.
+bool something_waits() {
+    return HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON | QS_HOTKEY | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER)) != 0;
+}
+
+void forget_preview_fill(HWND window, ViewerState& state) {
+    auto& fill = state.preview_fill;
+    if (fill.pending()) (void)kill_timer(window, TIMER_PREVIEW_FILL);
+    fill.text.clear();
+    fill.given = 0;
+    ++fill.generation;
+}
+
+// The box's redraw is held while pieces go in: each one takes the caret,
+// and the view with it, to the end of the text for a moment.
+class PreviewHeld {
+public:
+    explicit PreviewHeld(HWND edit) : edit_((::GetWindowLongPtrW(edit, GWL_STYLE) & WS_VISIBLE) ? edit : nullptr) {
+        if (edit_) ::SendMessageW(edit_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~PreviewHeld() {
+        if (!edit_) return;
+        ::SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(edit_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+    PreviewHeld(const PreviewHeld&) = delete;
+    PreviewHeld& operator=(const PreviewHeld&) = delete;
+
+private:
+    HWND edit_;
+};
+
+// Gives the box the next piece (or all the rest): the first replaces what it
+// showed before; each later one is appended, and the caret, and the view
+// with it, go back to the top where the first left them: whatever could
+// have moved them (the focus, the mouse, the wheel, the scroll bar) has the
+// box filled whole first. False when a newer preview took the box meanwhile.
+bool give_next_piece(HWND edit, ViewerState& state, bool all) {
+    auto& fill = state.preview_fill;
+    const uint64_t generation = fill.generation;
+    const size_t at = fill.given;
+    const size_t end = all ? fill.text.size() : preview_piece_end(fill.text, at, at == 0 ? kFirstPieceUnits : kPieceUnits);
+    const std::wstring piece = fill.text.substr(at, end - at);
+    fill.given = end;
+    if (at == 0) {
+        ::SetWindowTextW(edit, piece.c_str());
+    } else {
+        ::SendMessageW(edit, EM_SETSEL, at, at);
+        ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+        ::SendMessageW(edit, EM_SETSEL, 0, 0);
+        ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    }
+    return fill.generation == generation;
+}
+
+// How much of the rest one turn gives: what it can while nothing else
+// waits, at least one piece of it (a turn of timer 5, which must move on),
+// or all of it.
+enum class Pace { WhileIdle, AtLeastOne, All };
+
+// One turn of giving the box the rest; the timer comes back for what is
+// left.
+void give_pieces(HWND window, ViewerState& state, Pace pace) {
+    // The box's own messages while it takes a piece (its text read, its
+    // focus) find the fill under way: the rest would go in at the caret.
+    if (!state.preview_fill.pending() || state.preview_fill.giving) return;
+    HWND edit = ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW);
+    if (!edit) {
+        forget_preview_fill(window, state);
+        return;
+    }
+    (void)kill_timer(window, TIMER_PREVIEW_FILL);
+    if (pace != Pace::WhileIdle || !something_waits()) {
+        const PreviewHeld held(edit);
+        bool still_ours = true;
+        state.preview_fill.giving = true;
+        do {
+            still_ours = give_next_piece(edit, state, pace == Pace::All);
+        } while (still_ours && state.preview_fill.pending() && !something_waits());
+        state.preview_fill.giving = false;
+        if (!still_ours) return;  // the newer preview has its own timer
+    }
+    if (state.preview_fill.pending()) ::SetTimer(window, TIMER_PREVIEW_FILL, USER_TIMER_MINIMUM, nullptr);
+}
+
 void show_picture(HWND window, const EntryId& id, images::ImageSource source) {
     auto* state = find_viewer_state(window);
     HWND text = ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW);
     HWND image = ::GetDlgItem(window, IDC_VIEWER_IMAGE_PREVIEW);
     if (!state || !text || !image) return;
     state->preview_placeholder = false;
+    forget_preview_fill(window, *state);
     {
         auto model = state->model.use();
         model->preview_pending = true;
@@ -84,7 +182,9 @@ void refresh_preview(HWND window, store::Store& store, std::optional<EntryId>& p
 void set_preview_text(HWND window, std::string_view text, bool placeholder) {
     HWND edit = ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW);
     if (!edit) return;
-    if (auto* state = find_viewer_state(window)) {
+    auto* state = find_viewer_state(window);
+    if (state) {
+        forget_preview_fill(window, *state);
         state->preview_placeholder = placeholder;
         {
             auto model = state->model.use();
@@ -97,7 +197,46 @@ void set_preview_text(HWND window, std::string_view text, bool placeholder) {
     }
     if (HWND image = ::GetDlgItem(window, IDC_VIEWER_IMAGE_PREVIEW)) ::ShowWindow(image, SW_HIDE);
     ::ShowWindow(edit, SW_SHOW);
-    ::SetWindowTextW(edit, utf::widen(text).c_str());
+    std::wstring wide = utf::widen(text);
+    // A user in the box is given the whole text at once.
+    if (!state || wide.size() <= kFirstPieceUnits || ::GetFocus() == edit) {
+        ::SetWindowTextW(edit, wide.c_str());
+        return;
+    }
+    // Pieces appended are held to the box's limit (some 30,000 characters
+    // unless set), a text set whole is not.
+    ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    state->preview_fill.text = std::move(wide);
+    give_pieces(window, *state, Pace::WhileIdle);
+}
+
+void fill_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::AtLeastOne); }
+
+void finish_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::All); }
+
+LRESULT CALLBACK preview_fill_subclass_proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                            DWORD_PTR viewer) noexcept {
+    switch (message) {
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_SETFOCUS:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_NCLBUTTONDOWN:
+    case WM_VSCROLL: {
+        const auto window = reinterpret_cast<HWND>(viewer);
+        if (auto* state = find_viewer_state(window); state && state->preview_fill.pending())
+            (void)app::run_window_guarded([&] { finish_preview_text(window, *state); });
+        break;
+    }
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(edit, &preview_fill_subclass_proc, kPreviewFillSubclassId);
+        break;
+    default:
+        break;
+    }
+    return ::DefSubclassProc(edit, message, wparam, lparam);
 }
 
 void relayout_preview_image(HWND window, ViewerState& state) {

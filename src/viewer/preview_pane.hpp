@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "store/store.hpp"
 #include "viewer/viewer_state.hpp"
@@ -25,8 +26,23 @@ void refresh_preview(HWND window, store::Store& store, std::optional<EntryId>& p
                      const std::optional<EntryId>& selection);
 
 // Shows a text (a placeholder grey) and forgets the picture, so that one
-// still on its way is dropped.
+// still on its way is dropped. A long text goes in while nothing else
+// waits, the rest with timer 5: a key or a message waiting is taken first.
 void set_preview_text(HWND window, std::string_view text, bool placeholder);
+
+// Timer 5: gives the text box more of a long text, while nothing else
+// waits.
+void fill_preview_text(HWND window, ViewerState& state);
+
+// Gives the text box the whole of a long text now: someone reads it or
+// reaches for it.
+void finish_preview_text(HWND window, ViewerState& state);
+
+// Whoever reads the text preview, or reaches for it with the mouse, the
+// wheel or the focus, finds the whole text in it. Reference data: the viewer.
+inline constexpr UINT_PTR kPreviewFillSubclassId = 5;
+LRESULT CALLBACK preview_fill_subclass_proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                            DWORD_PTR viewer) noexcept;
 
 // Timer 4: asks for the picture again when the area has grown beyond the
 // bitmap; a smaller area is served by drawing the bitmap smaller.

@@ -6,6 +6,7 @@
 #include "viewer/image_preview.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/list_subclass.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/search_mark.hpp"
 #include "viewer/subclasses.hpp"
 #include "viewer/tree_control.hpp"
@@ -50,7 +51,10 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
             ::SetWindowSubclass(child, &whole_paint_subclass_proc, kWholePaintSubclassId, 0);
         }
         if (spec.id == IDC_VIEWER_TREE) ::SetWindowSubclass(child, &tree_subclass_proc, kTreeSubclassId, viewer);
-        if (spec.id == IDC_VIEWER_TEXT_PREVIEW) ::SetWindowSubclass(child, &no_tab_subclass_proc, kNoTabSubclassId, 0);
+        if (spec.id == IDC_VIEWER_TEXT_PREVIEW) {
+            ::SetWindowSubclass(child, &no_tab_subclass_proc, kNoTabSubclassId, 0);
+            ::SetWindowSubclass(child, &preview_fill_subclass_proc, kPreviewFillSubclassId, viewer);
+        }
         if (spec.id == IDC_VIEWER_LIST) {
             LVCOLUMNW column{};
             column.mask = LVCF_WIDTH;

@@ -201,6 +201,9 @@ void on_viewer_timer(HWND window, ViewerState& state, UINT_PTR id) {
         (void)kill_timer(window, TIMER_PREVIEW_LAYOUT);
         relayout_preview_image(window, state);
         break;
+    case TIMER_PREVIEW_FILL:
+        fill_preview_text(window, state);
+        break;
     default:
         break;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -113,6 +114,17 @@ struct ViewerState {
 
     bool always_on_top = false;
     bool preview_placeholder = false;
+    // A long preview text goes to the text box a piece at a time, while
+    // nothing else waits: `text` is the whole of it, `given` how much of it
+    // the box holds, `giving` while a piece goes in. Each new preview raises
+    // `generation`.
+    struct PreviewFill {
+        std::wstring text;
+        size_t given = 0;
+        uint64_t generation = 0;
+        bool giving = false;
+        bool pending() const { return given < text.size(); }
+    } preview_fill;
     // What the list shows of a search: the mark beside the search box and
     // the text of an empty list follow it.
     SearchProgress search_progress = SearchProgress::None;

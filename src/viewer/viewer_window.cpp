@@ -172,7 +172,7 @@ LRESULT ViewerWindow::handle_message(HWND window, UINT message, WPARAM wparam, L
         if (auto result = on_viewer_command(window, state, wparam, lparam)) return *result;
         break;
     case WM_TIMER:
-        if (wparam >= TIMER_SEARCH_DELAY && wparam <= TIMER_PREVIEW_LAYOUT) {
+        if (wparam >= TIMER_SEARCH_DELAY && wparam <= TIMER_PREVIEW_FILL) {
             on_viewer_timer(window, state, wparam);
             return 0;
         }

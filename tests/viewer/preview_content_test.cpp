@@ -150,6 +150,44 @@ TEST(TextPreview, TheCutNoticeCountsTheWholeText) {
     EXPECT_EQ(viewer::text_preview(read, 131073), first + "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 65535 文字）");
 }
 
+// Pieces end after a whole line where one lies within the piece; without
+// one, never between the halves of a surrogate pair or of a "\r\n".
+TEST(TextPreview, LongTextsAreGivenInPiecesThatEndAtALineOrAWholeCharacter) {
+    const std::wstring pair = {wchar_t(0xD83D), wchar_t(0xDE00)};
+    struct Case {
+        const char* name;
+        std::wstring text;
+        size_t from, units, end;
+    };
+    const Case cases[] = {
+        {"the rest fits", L"abcdef", 2, 4, 6},
+        {"after the last line break within", L"ab\r\ncd\r\nefgh", 0, 9, 8},
+        {"a line break only past the piece", L"abcdefgh\r\nij", 0, 4, 4},
+        {"not inside a surrogate pair", L"abc" + pair + L"def", 0, 4, 3},
+        {"not inside a CR LF", L"abc\r\ndef", 0, 4, 3},
+        {"from the middle", L"ab\r\ncdefgh\r\nij", 4, 8, 12},
+        {"from the end", L"abc", 3, 4, 3},
+        {"a piece of one unit still moves on", L"abcdef", 0, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewer::preview_piece_end(c.text, c.from, c.units), c.end);
+    }
+
+    // Piece after piece, the whole text, each piece within its size.
+    std::wstring text;
+    for (int i = 0; i < 300; ++i) text += (i % 7 == 0 ? std::wstring(40, L'x') + pair : L"line") + L"\r\n";
+    std::wstring joined;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = viewer::preview_piece_end(text, at, 64);
+        ASSERT_GT(end, at);
+        ASSERT_LE(end - at, 64u);
+        joined += text.substr(at, end - at);
+        at = end;
+    }
+    EXPECT_EQ(joined, text);
+}
+
 TEST(FileListPreview, ACutListLeavesOutItsLastPathAndSaysHowManyAreShown) {
     const std::u16string name = u"C:\\フォルダ\\file" + std::u16string(20, u'x') + u".txt";
     auto whole = hdrop(std::vector<std::u16string>(1200, name));

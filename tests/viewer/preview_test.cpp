@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +205,73 @@ TEST_F(PreviewTest, TextsFillTheEditAndAPictureThatCannotBeShownLeavesANotice) {
     viewer::refresh_preview(window, *store, preview_row, std::nullopt);
     EXPECT_EQ(window_text(text), L"（プレビューなし）");
     EXPECT_TRUE(state->preview_placeholder);
+}
+
+// Under Wine the text box takes a long text slowly: a key typed as it is
+// to be filled is taken first, so that its search starts on time. The box
+// ends up holding the whole text, seen from the top; with nothing waiting
+// it is filled at once; whoever reaches for it meanwhile finds it whole.
+TEST_F(PreviewTest, ALongTextLetsAKeyWaitingGoFirstAndEndsUpWhole) {
+    std::u16string line(62, u'あ');
+    line += u"\r\n";
+    std::u16string long_text;
+    while (long_text.size() < 40000) long_text += line;
+    make_store({text_entry(1, long_text), text_entry(2, u"short"), text_entry(3, long_text)});
+    const std::wstring whole(long_text.begin(), long_text.end());
+    HWND search = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH);
+    const auto lines = [&] { return ::SendMessageW(text, EM_GETLINECOUNT, 0, 0); };
+    const auto filled = [&] { return !state->preview_fill.pending(); };
+
+    ::PostMessageW(search, WM_CHAR, L'k', 1);
+    preview(1);
+    // The thread's messages one at a time, in the order it takes them, until
+    // the key is in the search box.
+    MSG msg;
+    ASSERT_TRUE(test::wait_until([&] {
+        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        return ::GetWindowTextLengthW(search) == 1;
+    }));
+    const auto lines_at_key = lines();
+    ASSERT_TRUE(test::pump_until(filled));
+    EXPECT_LT(lines_at_key, lines()) << "the key was taken before the text";
+    EXPECT_EQ(window_text(text), whole);
+    EXPECT_EQ(::SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the view stays at the top";
+    ASSERT_TRUE(test::pump_until([&] { return std::ranges::count(host->calls, "search_changed k") == 1; }));
+
+    preview(2);
+    preview(3);
+    EXPECT_TRUE(filled()) << "nothing waited";
+    EXPECT_EQ(window_text(text), whole);
+
+    struct Reach {
+        const char* name;
+        std::function<void()> reach;
+    };
+    const Reach reaches[] = {
+        {"its text read", [&] { ::GetWindowTextLengthW(text); }},
+        {"the focus", [&] { ::SetFocus(text); }},
+        {"the wheel", [&] { ::SendMessageW(text, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0); }},
+    };
+    uint8_t entry = 1;
+    for (const auto& r : reaches) {
+        SCOPED_TRACE(r.name);
+        ::SetFocus(list);
+        ::PostMessageW(window, WM_NULL, 0, 0);
+        preview(entry);
+        entry = entry == 3 ? 1 : 3;
+        EXPECT_FALSE(filled());
+        r.reach();
+        EXPECT_TRUE(filled());
+        EXPECT_EQ(window_text(text), whole);
+        test::pump_for(std::chrono::milliseconds(0));
+    }
+
+    // Another entry shown before the text came: nothing of it joins the new.
+    ::PostMessageW(window, WM_NULL, 0, 0);
+    preview(1);
+    preview(2);
+    test::pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(window_text(text), L"short");
 }
 
 TEST_F(PreviewTest, HidingTheViewerDropsAPictureOnItsWay) {
