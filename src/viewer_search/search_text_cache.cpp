@@ -29,13 +29,22 @@ void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<Folde
     if (beginnings_.erase(id) > 0 && beginnings_.empty()) decltype(beginnings_)().swap(beginnings_);
 }
 
-void TextCache::put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded) {
-    beginnings_[id] = {file, std::move(folded)};
+void TextCache::put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded, bool whole) {
+    beginnings_[id] = {file, std::move(folded), whole, false};
 }
 
-const FoldedText* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
+const TextCache::Beginning* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
     const auto it = beginnings_.find(id);
-    return it == beginnings_.end() || it->second.first != file ? nullptr : &it->second.second;
+    return it == beginnings_.end() || it->second.file != file ? nullptr : &it->second;
+}
+
+void TextCache::confirm_beginning(const store::EntryId& id, uint64_t file) {
+    if (const auto it = beginnings_.find(id); it != beginnings_.end() && it->second.file == file)
+        it->second.confirmed = true;
+}
+
+void TextCache::drop_beginning(const store::EntryId& id, uint64_t file) {
+    if (const auto it = beginnings_.find(id); it != beginnings_.end() && it->second.file == file) beginnings_.erase(it);
 }
 
 void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
@@ -74,10 +83,6 @@ void TextCache::put_long_text_verdict(const store::EntryId& id, uint64_t file, s
     std::erase_if(text.verdicts, [&needle](const Verdict& v) { return v.needle == needle; });
     if (text.verdicts.size() == kKept) text.verdicts.erase(text.verdicts.begin());
     text.verdicts.push_back({std::move(needle), holds});
-}
-
-void TextCache::forget_unreadable() {
-    if (std::erase_if(entries_, [](const auto& entry) { return !entry.second.text; }) > 0) ++releases_;
 }
 
 void TextCache::clear() {
