@@ -275,34 +275,48 @@ bool keep_text(SearchContext& cx, TextRead& read) {
 // looks for a newer request.
 constexpr std::chrono::milliseconds kReadersWait{5};
 
+// Waits up to `wait` for a request, which then ends the pass.
+void wait_for_request(SearchContext& cx, std::chrono::milliseconds wait) {
+    std::optional<SearchRequest> next;
+    if (cx.channels.requests.recv_until(std::chrono::steady_clock::now() + wait, next) == app::RecvStatus::Value)
+        cx.queue.push_back(std::move(*next));
+}
+
 // Completes the answer with the candidates whose text was not at hand: the
-// readers read theirs first (those whose preview may hold the needle last:
-// once their files are found with their sizes, the previews decide), and
-// each is looked at as it is read or as its preview comes to stand for it;
-// the answer so far is shown every so often, naming the candidates still
-// unread. `maybe` are those of `unread` whose previews hold the needle but do
-// not stand for their texts yet: shown, not final.
+// readers read theirs first, and each is looked at as it is read or as its
+// preview comes to stand for it; the answer so far is shown every so often,
+// naming the candidates still unread. `maybe` are those of `unread` whose
+// previews hold the needle but do not stand for their texts yet: shown, not
+// final. While the sizes of their files are being told, which decides them,
+// their files are not read for the pass: under Wine the readers' openings
+// would hold up the telling, which shares Wine's server with them.
 PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
                     uint64_t generation, AnswerMemory::Matches& found, const AnswerMemory::Matches& unread,
                     const AnswerMemory::Matches& maybe) {
     auto& reading = readers_of(cx);
+    const auto sizes_told_soon = [&cx] { return cx.read_ahead && cx.read_ahead->check; };
     std::unordered_map<store::EntryId, std::size_t> place;  // an unread candidate's index in `unread`
     place.reserve(unread.size());
     std::vector<bool> may(unread.size(), false);
-    std::vector<TextJob> jobs, jobs_last;
-    jobs.reserve(unread.size());
+    std::vector<bool> looked(unread.size(), false);
+    // The files of the candidates not looked at yet, but for those that the
+    // sizes being told will decide.
+    const auto read_first = [&] {
+        std::vector<TextJob> jobs;
+        for (std::size_t k = 0; k < unread.size(); ++k) {
+            const auto& candidate = candidates[unread[k]];
+            const auto* blob = std::get_if<BlobText>(&candidate.text);
+            if (blob && !looked[k] && !(may[k] && sizes_told_soon())) jobs.push_back({candidate.id, blob->blob});
+        }
+        if (!jobs.empty()) reading.read_first(std::move(jobs));
+    };
     for (std::size_t k = 0, m = 0; k < unread.size(); ++k) {
-        const auto& candidate = candidates[unread[k]];
-        place.emplace(candidate.id, k);
+        place.emplace(candidates[unread[k]].id, k);
         while (m < maybe.size() && maybe[m] < unread[k]) ++m;
         may[k] = m < maybe.size() && maybe[m] == unread[k];
-        if (const auto* blob = std::get_if<BlobText>(&candidate.text))
-            (may[k] ? jobs_last : jobs).push_back({candidate.id, blob->blob});
     }
-    jobs.insert(jobs.end(), std::make_move_iterator(jobs_last.begin()), std::make_move_iterator(jobs_last.end()));
-    reading.read_first(std::move(jobs));
+    read_first();
 
-    std::vector<bool> looked(unread.size(), false);
     std::size_t left = unread.size();
     AnswerMemory::Matches late;
     const auto look = [&](std::size_t k, std::optional<BlobRead> given) {
@@ -334,13 +348,21 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
     auto sent_may = static_cast<std::size_t>(std::ranges::count(may, true));
     while (left > 0) {
         if (interrupted(cx)) return PassEnd::Abandoned;
-        if (take_size_check(cx)) look_at_previews();
+        if (take_size_check(cx)) {
+            look_at_previews();
+            read_first();
+        }
         auto reads = reading.take(kReadersWait);
         if (reads.empty() && !reading.busy() && left > 0) {
             // Nothing more comes from the readers (what they read did not
             // stay, or the entry's file changed meanwhile): the next one is
-            // read here.
-            const auto k = static_cast<std::size_t>(std::ranges::find(looked, false) - looked.begin());
+            // read here, unless only the sizes being told are awaited.
+            std::size_t k = 0;
+            while (k < unread.size() && (looked[k] || (may[k] && sizes_told_soon()))) ++k;
+            if (k == unread.size()) {
+                wait_for_request(cx, kReadersWait);
+                continue;
+            }
             if (!look(k, std::nullopt)) return PassEnd::Abandoned;
         }
         for (auto& read : reads) {
