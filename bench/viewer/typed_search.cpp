@@ -27,6 +27,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/data_folder.hpp"
@@ -360,6 +361,41 @@ bool past_the_previews(const size_t* sizes, size_t size_count, int runs) {
             const double reading_ms = read_text_files(texts, kReaders).wall_ms;
             std::printf("%8zu %6zu %10zu %10.0f %8.0f %8.2f   %s\n", n, rows, texts.size(), answer_ms, reading_ms,
                         reading_ms > 0 ? answer_ms / reading_ms : 0.0, machine_load().c_str());
+            std::fflush(stdout);
+        }
+    });
+    return true;
+}
+
+bool reading_ahead(const size_t* sizes, size_t size_count, int runs) {
+    constexpr auto kLook = std::chrono::milliseconds(250);
+    std::printf("the reading ahead of every text after start, from starting TAVIN.exe to its last text file read\n"
+                "(told by the file system's marks of each file's first reading, looked at every 250 ms), and to\n"
+                "its list painted (ms)\n");
+    each_size(sizes, size_count, FolderEntries::Realistic, [&](size_t n, const Folder& folder) {
+        std::vector<fs::path> texts;
+        for (const auto& meta : folder.files.entries) {
+            if (const auto* text = search::text_blob_of(meta))
+                texts.push_back(folder.exe().parent_path() / "blobs" / utf::widen(*text));
+        }
+        std::unordered_set<std::wstring> wanted;
+        for (const auto& text : texts) wanted.insert(text.filename().wstring());
+        for (int run = 0; run < runs; ++run) {
+            mark_unread(texts);
+            folder.reset();
+            const uint64_t since = file_time_now();
+            const auto start = Clock::now();
+            Tavin tavin(folder.exe(), n);
+            const double ready_ms = ms_between(start, Clock::now());
+            size_t read = 0;
+            while (Clock::now() - start < kLongWait) {
+                read = static_cast<size_t>(
+                    std::ranges::count_if(read_since(folder, since), [&](const fs::path& p) { return wanted.contains(p.filename().wstring()); }));
+                if (read >= texts.size()) break;
+                std::this_thread::sleep_for(kLook);
+            }
+            std::printf("%8zu entries: %zu of %zu texts read %8.0f ms after start (list painted at %.0f ms; load %s)\n",
+                        n, read, texts.size(), ms_between(start, Clock::now()), ready_ms, machine_load().c_str());
             std::fflush(stdout);
         }
     });

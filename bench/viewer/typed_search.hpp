@@ -20,6 +20,9 @@ bool typed_search(const size_t* sizes, size_t size_count, int runs);
 // the same run.
 bool past_the_previews(const size_t* sizes, size_t size_count, int runs);
 
+// How long after start the program has read every text ahead.
+bool reading_ahead(const size_t* sizes, size_t size_count, int runs);
+
 // The first key right after start, to its first rows and its whole answer,
 // for this build and the other TAVIN.exe builds given, in turns on the same
 // folders.
