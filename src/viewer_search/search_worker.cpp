@@ -395,6 +395,10 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
     return PassEnd::Answered;
 }
 
+// How long the user interface takes to show an answer's rows, during which
+// the listing of the texts' files still waits.
+constexpr std::chrono::milliseconds kFirstRowsDrawn{150};
+
 // Answers the search. Typing on narrows the last answer over the same
 // candidates instead of searching all of them again. While texts are still
 // being read (the program reads them ahead), no keystroke waits for them:
@@ -405,6 +409,19 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
 // answer growing as they are; only a complete answer is remembered, and only
 // while no file read meanwhile belied a preview.
 PassEnd run_pass(SearchContext& cx, const Search& search) {
+    // The listing of the texts' files waits until the first answer is out
+    // and drawn.
+    struct TurnHeld {
+        ListingTurn* turn;
+        explicit TurnHeld(ListingTurn* t) : turn(t) {
+            if (turn) turn->hold();
+        }
+        void release() {
+            if (turn) turn->release(kFirstRowsDrawn);
+            turn = nullptr;
+        }
+        ~TurnHeld() { release(); }
+    } turn_held(cx.listing_turn.get());
     static const std::vector<SearchCandidate> kNoCandidates;
     const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
     if (!cx.answers.same_candidates(search.candidates)) {
@@ -467,6 +484,7 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         std::ranges::set_difference(unread, maybe, std::back_inserter(not_yet));
         if (!send_answer(cx, candidates, merged(found, maybe), search.generation, not_yet, false))
             return PassEnd::Closed;
+        turn_held.release();
         if (const auto end = read_unread(cx, needle, candidates, search.generation, found, unread, maybe);
             end != PassEnd::Answered)
             return end;

@@ -68,6 +68,8 @@ struct SearchContext {
     // for are there with their saved sizes; without it no preview answers
     // for good.
     BlobSizer blob_sizes;
+    // Held by a search until its first answer is out.
+    std::shared_ptr<ListingTurn> listing_turn;
     TextCache cache;
     // Requests taken off the channel and not handled yet, oldest first.
     std::deque<SearchRequest> queue;
