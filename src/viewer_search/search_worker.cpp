@@ -243,7 +243,10 @@ bool take_size_check(SearchContext& cx) {
     const bool outdated = std::exchange(ahead.outdated, false);
     // Previews listed meanwhile are told at the next listing.
     if (std::exchange(ahead.recheck, false) || outdated) ahead.planned.reset();
-    if (outdated) return false;  // told before the viewer was hidden; told again
+    if (outdated) {
+        ahead.waiting_jobs.reset();
+        return false;  // told before the viewer was hidden; told again
+    }
     std::vector<TextJob> unborne;
     for (const auto& told : check->files()) {
         const uint64_t file = TextCache::file_key(told.blob);
@@ -256,7 +259,13 @@ bool take_size_check(SearchContext& cx) {
         if (preview->whole) unborne.push_back({told.id, told.blob});
         cx.cache.drop_beginning(told.id, file);
     }
-    if (!unborne.empty()) readers_of(cx).read_first(std::move(unborne));
+    auto& reading = readers_of(cx);
+    if (ahead.waiting_jobs) {
+        auto jobs = *std::exchange(ahead.waiting_jobs, std::nullopt);
+        std::erase_if(jobs, [&cx](const TextJob& job) { return cx.cache.find(job.id, TextCache::file_key(job.blob)); });
+        reading.read(std::move(jobs));
+    }
+    if (!unborne.empty()) reading.read_first(std::move(unborne));
     return true;
 }
 
@@ -579,12 +588,17 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
         (p.whole ? whole : jobs).push_back({p.id, std::move(p.blob)});
     }
     jobs.insert(jobs.end(), std::make_move_iterator(whole.begin()), std::make_move_iterator(whole.end()));
-    readers_of(cx).read(std::move(jobs));
-    if (to_check.empty() || !cx.blob_sizes) return;
-    if (ahead.check) {
-        ahead.recheck = true;  // told once the check under way is taken in
+    if (to_check.empty() || !cx.blob_sizes || ahead.check) {
+        if (!to_check.empty() && ahead.check) ahead.recheck = true;  // told once the check under way is taken in
+        ahead.waiting_jobs.reset();
+        readers_of(cx).read(std::move(jobs));
         return;
     }
+    // The reading waits until the sizes are told: under Wine the readers'
+    // openings, each a round trip to its server, held the listing up by
+    // seconds, and with it every answer that the previews complete.
+    ahead.waiting_jobs = std::move(jobs);
+    readers_of(cx).read({});
     ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(to_check), ahead.start_thread);
 }
 

@@ -52,6 +52,8 @@ struct ReadAhead {
     // being told beside the worker; `recheck` when previews were listed
     // after it began, `outdated` when the viewer was hidden meanwhile.
     std::unique_ptr<SizeCheck> check;
+    // What the reading ahead reads once the check is taken in.
+    std::optional<std::vector<TextJob>> waiting_jobs;
     bool recheck = false;
     bool outdated = false;
     // The viewer is hidden and its texts were let go: nothing is read again

@@ -543,7 +543,9 @@ TEST(SearchWorker, OnceATextIsReadItsFileDecides) {
         const auto candidates = [] { return std::vector{blob(1, "b1"), blob(2, "b2")}; };
         // Sent before any file is read: the file of the entry with the
         // same size may not be reached yet, the other's preview is never used.
-        h.send(search_for(1, "kiwi", candidates()));
+        // While the sizes are not told, only a preview that lacks the text
+        // has its file read for the search.
+        h.send(search_for(1, told_late ? "lime" : "kiwi", candidates()));
         h.start();
         for (const auto& answer : h.answers_to_complete())
             EXPECT_EQ(std::ranges::find(answer.ids, id(2)), answer.ids.end());
