@@ -14,6 +14,15 @@
 // search's two threads and in the same run, the texts it read (told by the
 // file system's marks of each file's first reading).
 //
+// `search_bench first [runs [entries...]] [-- TAVIN.exe...]`: the first key
+// right after start only, its first rows and its whole answer, for this
+// build and the other builds given, in turns on the same folders (10,000
+// and 30,000 entries by default).
+//
+// `search_bench ahead [runs [entries...]]`: how long after start the
+// running TAVIN.exe has read every text ahead (told by the file system's
+// marks of each file's first reading).
+//
 // `search_bench [words]`: inside one process, without a window: histories
 // of 30, 1,000, 10,000 and 30,000 realistic entries
 // (bench/store/realistic_history.hpp) in a temporary data folder, searched
@@ -249,6 +258,28 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
         if (sizes.empty()) sizes = {10000, 30000};
         return bench::typed_search(sizes.data(), sizes.size(), runs) ? 0 : 1;
+    }
+    if (argc > 1 && std::wstring_view(argv[1]) == L"first") {
+        // search_bench first [runs [entries...]] [-- other TAVIN.exe...]
+        int runs = 3;
+        std::vector<size_t> sizes;
+        std::vector<fs::path> others;
+        bool other = false;
+        for (int i = 2; i < argc; ++i) {
+            if (std::wstring_view(argv[i]) == L"--") other = true;
+            else if (other) others.emplace_back(argv[i]);
+            else if (i == 2) runs = std::max(1, _wtoi(argv[i]));
+            else sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+        }
+        if (sizes.empty()) sizes = {10000, 30000};
+        return bench::first_key_in_turns(sizes.data(), sizes.size(), runs, others) ? 0 : 1;
+    }
+    if (argc > 1 && std::wstring_view(argv[1]) == L"ahead") {
+        const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
+        std::vector<size_t> sizes;
+        for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+        if (sizes.empty()) sizes = {10000, 30000};
+        return bench::reading_ahead(sizes.data(), sizes.size(), runs) ? 0 : 1;
     }
     if (argc > 1 && std::wstring_view(argv[1]) == L"past-worker") {
         for (int i = 2; i < argc; ++i) past_the_previews_in_process(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));

@@ -9,9 +9,10 @@
 // Linux):
 //
 //   cmake --preset windows -DTAVIN_BENCHMARKS=ON && cmake --build --preset windows --target text_read_bench
-//   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows/bench/viewer/text_read_bench.exe)
+//   (root=$PWD; source scripts/wine-env.sh; with_display wine build/windows/bench/viewer/text_read_bench.exe [entries])
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -81,8 +82,9 @@ void size_checks(const fs::path& folder, const std::vector<std::string>& names) 
 
 }  // namespace
 
-int wmain() {
-    constexpr size_t kEntries = 30000;
+int wmain(int argc, wchar_t** argv) {
+    // 30,000 entries unless another count is given.
+    const size_t kEntries = argc > 1 ? static_cast<size_t>(std::max(1, _wtoi(argv[1]))) : 30000;
     const fs::path folder = fs::temp_directory_path() / ("tavin-text-read-" + std::to_string(::GetCurrentProcessId()));
     const auto entries = bench::write_realistic_folder(folder, kEntries, "");
     std::vector<fs::path> files;

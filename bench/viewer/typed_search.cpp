@@ -27,6 +27,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/data_folder.hpp"
@@ -362,6 +363,79 @@ bool past_the_previews(const size_t* sizes, size_t size_count, int runs) {
                         reading_ms > 0 ? answer_ms / reading_ms : 0.0, machine_load().c_str());
             std::fflush(stdout);
         }
+    });
+    return true;
+}
+
+bool reading_ahead(const size_t* sizes, size_t size_count, int runs) {
+    constexpr auto kLook = std::chrono::milliseconds(250);
+    std::printf("the reading ahead of every text after start, from starting TAVIN.exe to its last text file read\n"
+                "(told by the file system's marks of each file's first reading, looked at every 250 ms), and to\n"
+                "its list painted (ms)\n");
+    each_size(sizes, size_count, FolderEntries::Realistic, [&](size_t n, const Folder& folder) {
+        std::vector<fs::path> texts;
+        for (const auto& meta : folder.files.entries) {
+            if (const auto* text = search::text_blob_of(meta))
+                texts.push_back(folder.exe().parent_path() / "blobs" / utf::widen(*text));
+        }
+        std::unordered_set<std::wstring> wanted;
+        for (const auto& text : texts) wanted.insert(text.filename().wstring());
+        for (int run = 0; run < runs; ++run) {
+            mark_unread(texts);
+            folder.reset();
+            const uint64_t since = file_time_now();
+            const auto start = Clock::now();
+            Tavin tavin(folder.exe(), n);
+            const double ready_ms = ms_between(start, Clock::now());
+            size_t read = 0;
+            while (Clock::now() - start < kLongWait) {
+                read = static_cast<size_t>(
+                    std::ranges::count_if(read_since(folder, since), [&](const fs::path& p) { return wanted.contains(p.filename().wstring()); }));
+                if (read >= texts.size()) break;
+                std::this_thread::sleep_for(kLook);
+            }
+            std::printf("%8zu entries: %zu of %zu texts read %8.0f ms after start (list painted at %.0f ms; load %s)\n",
+                        n, read, texts.size(), ms_between(start, Clock::now()), ready_ms, machine_load().c_str());
+            std::fflush(stdout);
+        }
+    });
+    return true;
+}
+
+bool first_key_in_turns(const size_t* sizes, size_t size_count, int runs, const std::vector<fs::path>& others) {
+    static const Vocabulary vocabulary;
+    // The first key of typed_search's first key right after start.
+    const std::u16string key = vocabulary.word(4).substr(0, 1);
+    std::printf("the first key right after start, to its first rows and its whole answer painted, less the 150 ms\n"
+                "delay (ms), this build and the others given, in turns on the same folders\n");
+    print_locale_line();
+    each_size(sizes, size_count, FolderEntries::Realistic, [&](size_t n, const Folder& folder) {
+        std::vector<fs::path> exes{folder.exe()};
+        for (size_t i = 0; i < others.size(); ++i) {
+            exes.push_back(folder.exe().parent_path() / ("TAVIN-" + std::to_string(i + 1) + ".exe"));
+            fs::copy_file(others[i], exes.back(), fs::copy_options::overwrite_existing);
+        }
+        const size_t rows = folder.expected.rows(key);
+        std::vector<std::vector<double>> first(exes.size()), whole(exes.size());
+        const std::string load_before = machine_load();
+        for (int run = 0; run < runs; ++run) {
+            for (size_t e = 0; e < exes.size(); ++e) {
+                folder.reset();
+                Tavin tavin(exes[e], n);
+                const auto timed = tavin.time_key(key[0], n, rows);
+                first[e].push_back(timed.rows_ms);
+                whole[e].push_back(timed.complete_ms);
+            }
+        }
+        std::printf("\n%zu entries, %zu rows (load %s to %s)\n", n, rows, load_before.c_str(), machine_load().c_str());
+        std::printf("    %-40s %16s %16s\n", "build", "rows: median", "whole: median");
+        for (size_t e = 0; e < exes.size(); ++e) {
+            const std::string name = e == 0 ? "this build" : others[e - 1].string();
+            std::printf("    %-40s %7.0f (%3.0f-%3.0f) %7.0f (%3.0f-%3.0f)\n", name.c_str(), percentile(first[e], 0.5),
+                        percentile(first[e], 0.0), percentile(first[e], 1.0), percentile(whole[e], 0.5),
+                        percentile(whole[e], 0.0), percentile(whole[e], 1.0));
+        }
+        std::fflush(stdout);
     });
     return true;
 }

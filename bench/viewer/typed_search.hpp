@@ -5,6 +5,8 @@
 // left to paint.
 
 #include <cstddef>
+#include <filesystem>
+#include <vector>
 
 namespace bench {
 
@@ -17,5 +19,14 @@ bool typed_search(const size_t* sizes, size_t size_count, int runs);
 // the reading of the texts it still had to read, on the search's threads, in
 // the same run.
 bool past_the_previews(const size_t* sizes, size_t size_count, int runs);
+
+// How long after start the program has read every text ahead.
+bool reading_ahead(const size_t* sizes, size_t size_count, int runs);
+
+// The first key right after start, to its first rows and its whole answer,
+// for this build and the other TAVIN.exe builds given, in turns on the same
+// folders.
+bool first_key_in_turns(const size_t* sizes, size_t size_count, int runs,
+                        const std::vector<std::filesystem::path>& others);
 
 }  // namespace bench

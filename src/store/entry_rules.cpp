@@ -60,18 +60,35 @@ std::optional<std::string> entry_preview(const std::vector<StoredFormat>& format
     return std::string(utf::first_chars(decoded, kPreviewChars));
 }
 
+namespace {
+
+struct PreviewLength {
+    std::size_t chars = 0, units = 0;  // characters, and the UTF-16 units they take
+};
+
+PreviewLength preview_length(const std::string& preview) {
+    PreviewLength length;
+    for (std::size_t pos = 0; pos < preview.size();) {
+        ++length.chars;
+        length.units += utf::decode_utf8(preview, pos) < 0x10000 ? 1 : 2;
+    }
+    return length;
+}
+
+}  // namespace
+
 bool preview_is_whole_text(const std::optional<std::string>& preview, const FormatMeta& text) {
     if (!preview) return false;
     // A preview of fewer characters than its limit met neither limit (the
     // units' limit holds as many characters at least), so the text ended
     // there: at a unit 0, which the size shows to be the last unit, or at
     // the end of the data, which the size rules out.
-    std::size_t chars = 0, units = 0;
-    for (std::size_t pos = 0; pos < preview->size();) {
-        ++chars;
-        units += utf::decode_utf8(*preview, pos) < 0x10000 ? 1 : 2;
-    }
-    return chars < kPreviewChars && text.size == 2 * (units + 1);
+    const auto length = preview_length(*preview);
+    return length.chars < kPreviewChars && text.size == 2 * (length.units + 1);
+}
+
+bool preview_fits_text(const std::optional<std::string>& preview, const FormatMeta& text) {
+    return preview && 2 * preview_length(*preview).units <= text.size;
 }
 
 bool keep_text_formats_only(std::vector<StoredFormat>& formats) {

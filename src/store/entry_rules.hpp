@@ -29,6 +29,11 @@ std::optional<std::string> entry_preview(const std::vector<StoredFormat>& format
 // saved data is just its units and the closing unit 0.
 bool preview_is_whole_text(const std::optional<std::string>& preview, const FormatMeta& text);
 
+// Whether `preview` can be the beginning of the CF_UNICODETEXT saved as
+// `text`: its units fit in the saved data. One longer than that was not made
+// from this text.
+bool preview_fits_text(const std::optional<std::string>& preview, const FormatMeta& text);
+
 // Keeps only the CF_UNICODETEXT formats when there is one and says whether
 // there was; otherwise leaves the list as it is.
 bool keep_text_formats_only(std::vector<StoredFormat>& formats);

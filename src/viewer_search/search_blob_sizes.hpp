@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 
 #include "viewer_search/search_blob_file.hpp"
 
@@ -11,7 +12,8 @@ namespace search {
 // faster than asking for each file.
 inline constexpr std::size_t kAskEachFileUpTo = 200;
 
-// The sizes of blob files in the folder `blobs` of the data folder.
-BlobSizer blob_file_sizer(std::filesystem::path data_dir);
+// The sizes of blob files in the folder `blobs` of the data folder; a
+// listing waits while `turn` is held.
+BlobSizer blob_file_sizer(std::filesystem::path data_dir, std::shared_ptr<const ListingTurn> turn = nullptr);
 
 }  // namespace search

@@ -44,22 +44,34 @@ void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<Folde
     // Once every text is read the beginnings are all let go; so is their
     // table.
     if (const auto it = beginnings_.find(id); it != beginnings_.end()) {
-        let_go(it->second.second);
+        let_go(it->second.text);
         beginnings_.erase(it);
         if (beginnings_.empty()) decltype(beginnings_)().swap(beginnings_);
     }
 }
 
-void TextCache::put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded) {
+void TextCache::put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded, bool whole) {
     auto& slot = beginnings_[id];
     hold(folded);
-    let_go(slot.second);
-    slot = {file, std::move(folded)};
+    let_go(slot.text);
+    slot = {file, std::move(folded), whole, false};
 }
 
-const FoldedText* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
+const TextCache::Beginning* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
     const auto it = beginnings_.find(id);
-    return it == beginnings_.end() || it->second.first != file ? nullptr : &it->second.second;
+    return it == beginnings_.end() || it->second.file != file ? nullptr : &it->second;
+}
+
+void TextCache::confirm_beginning(const store::EntryId& id, uint64_t file) {
+    if (const auto it = beginnings_.find(id); it != beginnings_.end() && it->second.file == file)
+        it->second.confirmed = true;
+}
+
+void TextCache::drop_beginning(const store::EntryId& id, uint64_t file) {
+    if (const auto it = beginnings_.find(id); it != beginnings_.end() && it->second.file == file) {
+        let_go(it->second.text);
+        beginnings_.erase(it);
+    }
 }
 
 void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
@@ -73,7 +85,7 @@ void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
     std::erase_if(long_texts_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
     std::erase_if(beginnings_, [&](const auto& entry) {
         if (ids.contains(entry.first)) return false;
-        let_go(entry.second.second);
+        let_go(entry.second.text);
         return true;
     });
 }
@@ -99,10 +111,6 @@ void TextCache::put_long_text_verdict(const store::EntryId& id, uint64_t file, s
     std::erase_if(text.verdicts, [&needle](const Verdict& v) { return v.needle == needle; });
     if (text.verdicts.size() == kKept) text.verdicts.erase(text.verdicts.begin());
     text.verdicts.push_back({std::move(needle), holds});
-}
-
-void TextCache::forget_unreadable() {
-    if (std::erase_if(entries_, [](const auto& entry) { return !entry.second.text; }) > 0) ++releases_;
 }
 
 void TextCache::clear() {

@@ -56,11 +56,21 @@ public:
     // Forgets every entry whose id is not given.
     void keep_only(const std::unordered_set<store::EntryId>& ids);
 
-    // The folded beginning of an entry's text that is not kept yet (its
-    // preview): what it holds, the whole text holds. Let go once the text
+    // An entry's preview while its file is not read yet: the folded
+    // beginning of its text, or the whole text when the preview holds it
+    // whole. It stands for the text only once its file has been found with
+    // the size saved for it (confirmed), and is let go once the file's text
     // is kept.
-    void put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded);
-    const FoldedText* beginning(const store::EntryId& id, uint64_t file) const;
+    struct Beginning {
+        uint64_t file = 0;
+        FoldedText text;
+        bool whole = false;
+        bool confirmed = false;
+    };
+    void put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded, bool whole);
+    const Beginning* beginning(const store::EntryId& id, uint64_t file) const;
+    void confirm_beginning(const store::EntryId& id, uint64_t file);
+    void drop_beginning(const store::EntryId& id, uint64_t file);
 
     // A text too long to keep is read again for each needle; what each
     // reading found is kept instead (the last few needles of each file), so
@@ -69,10 +79,6 @@ public:
     // needle containing it. Nothing when the kept needles do not tell.
     std::optional<bool> long_text_holds(const store::EntryId& id, uint64_t file, std::string_view needle) const;
     void put_long_text_verdict(const store::EntryId& id, uint64_t file, std::string needle, bool holds);
-
-    // Forgets the entries whose file could not be read, so that they are
-    // tried again.
-    void forget_unreadable();
 
     void clear();
 
@@ -98,7 +104,7 @@ private:
         std::vector<Verdict> verdicts;  // oldest first
     };
     std::unordered_map<store::EntryId, LongText> long_texts_;
-    std::unordered_map<store::EntryId, std::pair<uint64_t, FoldedText>> beginnings_;
+    std::unordered_map<store::EntryId, Beginning> beginnings_;
     // Every block that a text or beginning kept here keeps, with its size
     // and how many of them are in it.
     struct BlockUse {

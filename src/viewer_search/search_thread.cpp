@@ -36,9 +36,11 @@ BlobOpener blob_file_opener(std::filesystem::path data_dir) {
 }
 
 void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::Store> store, app::WakeCallback wake) {
+    auto turn = std::make_shared<ListingTurn>();
     auto opener = blob_file_opener(store->data_dir());
-    auto sizer = blob_file_sizer(store->data_dir());
+    auto sizer = blob_file_sizer(store->data_dir(), turn);
     SearchContext context{std::move(channels), std::move(store), std::move(wake), std::move(opener), std::move(sizer)};
+    context.listing_turn = std::move(turn);
     context.read_ahead.emplace();
     context.read_ahead->set_background = [](bool background) {
         ::SetThreadPriority(::GetCurrentThread(), background ? THREAD_PRIORITY_LOWEST : THREAD_PRIORITY_NORMAL);

@@ -117,6 +117,33 @@ bool text_at_hand(const SearchContext& cx, const Needle& needle, const SearchCan
     return cx.cache.find(candidate.id, file) || cx.cache.long_text_holds(candidate.id, file, needle.folded());
 }
 
+// What an entry's preview tells of the needle while its file is not read:
+// a preview stands for its text once its file was found with the size saved
+// for it; before that, what it holds is only shown, never final.
+enum class PreviewSays { Nothing, Holds, Lacks, MayHold };
+
+PreviewSays preview_says(const SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
+    const auto* preview = cx.cache.beginning(candidate.id, file_of(candidate));
+    if (!preview) return PreviewSays::Nothing;
+    if (needle.found_in(preview->text)) return preview->confirmed ? PreviewSays::Holds : PreviewSays::MayHold;
+    return preview->confirmed && preview->whole ? PreviewSays::Lacks : PreviewSays::Nothing;
+}
+
+// Keeps what an entry's file holds, which decides from now on in place of
+// its preview. Answers remembered may have rested on a preview that the file
+// belies: they are let go.
+void keep_file_text(SearchContext& cx, const store::EntryId& id, uint64_t file, std::optional<FoldedText> text) {
+    if (const auto* preview = cx.cache.beginning(id, file); preview && preview->confirmed) {
+        const std::string_view said = preview->text;
+        const bool borne_out = text && (preview->whole ? text->view() == said : text->view().starts_with(said));
+        if (!borne_out) {
+            cx.answers.forget();
+            ++cx.previews_belied;
+        }
+    }
+    cx.cache.put(id, file, std::move(text));
+}
+
 // `given` is what a reader read of the candidate's file, when one did.
 std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate,
                                  std::optional<BlobRead> given = std::nullopt) {
@@ -137,7 +164,7 @@ std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const 
         } else if (read.text && !cx.cache.has_room(*read.text)) {
             unkept = std::move(read.text);
         } else {
-            cx.cache.put(candidate.id, file, std::move(read.text));
+            keep_file_text(cx, candidate.id, file, std::move(read.text));
         }
     }
     if (title_matches(needle, candidate.title)) return true;
@@ -205,6 +232,43 @@ TextReaders& readers_of(SearchContext& cx) {
     return *ahead.readers;
 }
 
+// Takes in the sizes told of the previews' files, once told: a preview
+// whose file is there with its saved size stands for its text until the file
+// is read; one whose file is not is let go, and when it held the whole text,
+// its file is read before the others. True when something was taken in.
+bool take_size_check(SearchContext& cx) {
+    if (!cx.read_ahead || !cx.read_ahead->check || !cx.read_ahead->check->done()) return false;
+    auto& ahead = *cx.read_ahead;
+    const auto check = std::move(ahead.check);
+    const bool outdated = std::exchange(ahead.outdated, false);
+    // Previews listed meanwhile are told at the next listing.
+    if (std::exchange(ahead.recheck, false) || outdated) ahead.planned.reset();
+    if (outdated) {
+        ahead.waiting_jobs.reset();
+        return false;  // told before the viewer was hidden; told again
+    }
+    std::vector<TextJob> unborne;
+    for (const auto& told : check->files()) {
+        const uint64_t file = TextCache::file_key(told.blob);
+        const auto* preview = cx.cache.beginning(told.id, file);
+        if (!preview || preview->confirmed) continue;
+        if (check->bears_out(told)) {
+            cx.cache.confirm_beginning(told.id, file);
+            continue;
+        }
+        if (preview->whole) unborne.push_back({told.id, told.blob});
+        cx.cache.drop_beginning(told.id, file);
+    }
+    auto& reading = readers_of(cx);
+    if (ahead.waiting_jobs) {
+        auto jobs = *std::exchange(ahead.waiting_jobs, std::nullopt);
+        std::erase_if(jobs, [&cx](const TextJob& job) { return cx.cache.find(job.id, TextCache::file_key(job.blob)); });
+        reading.read(std::move(jobs));
+    }
+    if (!unborne.empty()) reading.read_first(std::move(unborne));
+    return true;
+}
+
 // Keeps a text that was read in the cache; false when the cache has no
 // room for it. A text longer than the cache keeps is streamed by each
 // search that needs it.
@@ -212,7 +276,7 @@ bool keep_text(SearchContext& cx, TextRead& read) {
     auto& text = read.blob.text;
     if (read.blob.large) return true;
     if (text && !cx.cache.has_room(*text)) return false;
-    cx.cache.put(read.id, read.file, std::move(text));
+    keep_file_text(cx, read.id, read.file, std::move(text));
     return true;
 }
 
@@ -220,44 +284,94 @@ bool keep_text(SearchContext& cx, TextRead& read) {
 // looks for a newer request.
 constexpr std::chrono::milliseconds kReadersWait{5};
 
+// Waits up to `wait` for a request, which then ends the pass.
+void wait_for_request(SearchContext& cx, std::chrono::milliseconds wait) {
+    std::optional<SearchRequest> next;
+    if (cx.channels.requests.recv_until(std::chrono::steady_clock::now() + wait, next) == app::RecvStatus::Value)
+        cx.queue.push_back(std::move(*next));
+}
+
 // Completes the answer with the candidates whose text was not at hand: the
-// readers read theirs first, and each is looked at as it is read; the answer
-// so far is shown every so often, naming the candidates still unread.
+// readers read theirs first, and each is looked at as it is read or as its
+// preview comes to stand for it; the answer so far is shown every so often,
+// naming the candidates still unread. `maybe` are those of `unread` whose
+// previews hold the needle but do not stand for their texts yet: shown, not
+// final. While the sizes of their files are being told, which decides them,
+// their files are not read for the pass: under Wine the readers' openings
+// would hold up the telling, which shares Wine's server with them.
 PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
-                    uint64_t generation, AnswerMemory::Matches& found, const AnswerMemory::Matches& unread) {
+                    uint64_t generation, AnswerMemory::Matches& found, const AnswerMemory::Matches& unread,
+                    const AnswerMemory::Matches& maybe) {
     auto& reading = readers_of(cx);
+    const auto sizes_told_soon = [&cx] { return cx.read_ahead && cx.read_ahead->check; };
     std::unordered_map<store::EntryId, std::size_t> place;  // an unread candidate's index in `unread`
     place.reserve(unread.size());
-    std::vector<TextJob> jobs;
-    jobs.reserve(unread.size());
-    for (std::size_t k = 0; k < unread.size(); ++k) {
-        const auto& candidate = candidates[unread[k]];
-        place.emplace(candidate.id, k);
-        if (const auto* blob = std::get_if<BlobText>(&candidate.text)) jobs.push_back({candidate.id, blob->blob});
-    }
-    reading.read_first(std::move(jobs));
-
+    std::vector<bool> may(unread.size(), false);
     std::vector<bool> looked(unread.size(), false);
+    // The files of the candidates not looked at yet, but for those that the
+    // sizes being told will decide.
+    const auto read_first = [&] {
+        std::vector<TextJob> jobs;
+        for (std::size_t k = 0; k < unread.size(); ++k) {
+            const auto& candidate = candidates[unread[k]];
+            const auto* blob = std::get_if<BlobText>(&candidate.text);
+            if (blob && !looked[k] && !(may[k] && sizes_told_soon())) jobs.push_back({candidate.id, blob->blob});
+        }
+        if (!jobs.empty()) reading.read_first(std::move(jobs));
+    };
+    for (std::size_t k = 0, m = 0; k < unread.size(); ++k) {
+        place.emplace(candidates[unread[k]].id, k);
+        while (m < maybe.size() && maybe[m] < unread[k]) ++m;
+        may[k] = m < maybe.size() && maybe[m] == unread[k];
+    }
+    read_first();
+
     std::size_t left = unread.size();
     AnswerMemory::Matches late;
     const auto look = [&](std::size_t k, std::optional<BlobRead> given) {
         looked[k] = true;
+        may[k] = false;
         --left;
         const uint32_t i = unread[k];
         const auto matched = blob_matches(cx, needle, candidates[i], std::move(given));
         if (matched && *matched) late.push_back(i);
         return matched.has_value();
     };
+    // The previews that came to stand for their texts decide those.
+    const auto look_at_previews = [&] {
+        for (std::size_t k = 0; k < unread.size(); ++k) {
+            if (looked[k]) continue;
+            const auto says = preview_says(cx, needle, candidates[unread[k]]);
+            if (says == PreviewSays::Holds || says == PreviewSays::Lacks) {
+                looked[k] = true;
+                may[k] = false;
+                --left;
+                if (says == PreviewSays::Holds) late.push_back(unread[k]);
+            } else if (says == PreviewSays::Nothing) {
+                may[k] = false;
+            }
+        }
+    };
     auto sent_at = std::chrono::steady_clock::now();
     std::size_t sent_late = 0;
+    auto sent_may = static_cast<std::size_t>(std::ranges::count(may, true));
     while (left > 0) {
         if (interrupted(cx)) return PassEnd::Abandoned;
+        if (take_size_check(cx)) {
+            look_at_previews();
+            read_first();
+        }
         auto reads = reading.take(kReadersWait);
-        if (reads.empty() && !reading.busy()) {
+        if (reads.empty() && !reading.busy() && left > 0) {
             // Nothing more comes from the readers (what they read did not
             // stay, or the entry's file changed meanwhile): the next one is
-            // read here.
-            const auto k = static_cast<std::size_t>(std::ranges::find(looked, false) - looked.begin());
+            // read here, unless only the sizes being told are awaited.
+            std::size_t k = 0;
+            while (k < unread.size() && (looked[k] || (may[k] && sizes_told_soon()))) ++k;
+            if (k == unread.size()) {
+                wait_for_request(cx, kReadersWait);
+                continue;
+            }
             if (!look(k, std::nullopt)) return PassEnd::Abandoned;
         }
         for (auto& read : reads) {
@@ -269,15 +383,20 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
             }
         }
         const auto now = std::chrono::steady_clock::now();
-        if (left > 0 && late.size() != sent_late && now - sent_at >= kUpdateEvery) {
+        if (left == 0 || now - sent_at < kUpdateEvery) continue;
+        const auto may_now = static_cast<std::size_t>(std::ranges::count(may, true));
+        if (late.size() != sent_late || may_now != sent_may) {
             std::ranges::sort(late);
-            AnswerMemory::Matches still_unread;
-            for (std::size_t k = 0; k < unread.size(); ++k)
-                if (!looked[k]) still_unread.push_back(unread[k]);
-            if (!send_answer(cx, candidates, merged(found, late), generation, still_unread, false))
+            AnswerMemory::Matches shown, still_unread;
+            for (std::size_t k = 0; k < unread.size(); ++k) {
+                if (may[k]) shown.push_back(unread[k]);
+                else if (!looked[k]) still_unread.push_back(unread[k]);
+            }
+            if (!send_answer(cx, candidates, merged(merged(found, late), shown), generation, still_unread, false))
                 return PassEnd::Closed;
             sent_at = now;
             sent_late = late.size();
+            sent_may = may_now;
         }
     }
     std::ranges::sort(late);
@@ -285,14 +404,33 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
     return PassEnd::Answered;
 }
 
+// How long the user interface takes to show an answer's rows, during which
+// the listing of the texts' files still waits.
+constexpr std::chrono::milliseconds kFirstRowsDrawn{150};
+
 // Answers the search. Typing on narrows the last answer over the same
 // candidates instead of searching all of them again. While texts are still
 // being read (the program reads them ahead), no keystroke waits for them:
 // the candidates whose text is at hand (or whose long text was searched for
-// this needle before, or whose text begins with a part that holds it) are
-// answered at once, and the others are then read before any other text, the
-// answer growing as they are; only a complete answer is remembered.
+// this needle before, or whose preview stands for a text that holds it) are
+// answered at once, with those whose preview holds it but does not stand
+// for the text yet, and the others are then read before any other text, the
+// answer growing as they are; only a complete answer is remembered, and only
+// while no file read meanwhile belied a preview.
 PassEnd run_pass(SearchContext& cx, const Search& search) {
+    // The listing of the texts' files waits until the first answer is out
+    // and drawn.
+    struct TurnHeld {
+        ListingTurn* turn;
+        explicit TurnHeld(ListingTurn* t) : turn(t) {
+            if (turn) turn->hold();
+        }
+        void release() {
+            if (turn) turn->release(kFirstRowsDrawn);
+            turn = nullptr;
+        }
+        ~TurnHeld() { release(); }
+    } turn_held(cx.listing_turn.get());
     static const std::vector<SearchCandidate> kNoCandidates;
     const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
     if (!cx.answers.same_candidates(search.candidates)) {
@@ -302,20 +440,37 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         cx.cache.keep_only(ids);
         cx.answers.take_candidates(search.candidates);
     }
+    take_size_check(cx);
 
     const Needle needle(search.query);
     if (const auto* known = cx.answers.exact(needle.folded()))
         return send_answer(cx, candidates, *known, search.generation) ? PassEnd::Answered : PassEnd::Closed;
 
+    const uint64_t belied = cx.previews_belied;
     const bool answer_early = cx.read_ahead.has_value();
-    AnswerMemory::Matches found, unread;
+    AnswerMemory::Matches found, unread, maybe;
     const auto look = [&](uint32_t i) {
         if (interrupted(cx)) return false;
         const auto& candidate = candidates[i];
         if (answer_early && !text_at_hand(cx, needle, candidate)) {
-            const auto* beginning = cx.cache.beginning(candidate.id, file_of(candidate));
-            const bool matches = title_matches(needle, candidate.title) || (beginning && needle.found_in(*beginning));
-            (matches ? found : unread).push_back(i);
+            if (title_matches(needle, candidate.title)) {
+                found.push_back(i);
+                return true;
+            }
+            switch (preview_says(cx, needle, candidate)) {
+            case PreviewSays::Holds:
+                found.push_back(i);
+                break;
+            case PreviewSays::Lacks:
+                break;
+            case PreviewSays::MayHold:
+                maybe.push_back(i);
+                unread.push_back(i);
+                break;
+            case PreviewSays::Nothing:
+                unread.push_back(i);
+                break;
+            }
             return true;
         }
         const auto matched = candidate_matches(cx, needle, candidate);
@@ -323,8 +478,10 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         if (*matched) found.push_back(i);
         return true;
     };
+    // A copy: a file read during the pass may let the answers go.
     if (const auto* within = cx.answers.narrowest_within(needle.folded())) {
-        for (const uint32_t i : *within)
+        const AnswerMemory::Matches narrowed = *within;
+        for (const uint32_t i : narrowed)
             if (!look(i)) return PassEnd::Abandoned;
     } else {
         for (uint32_t i = 0; i < candidates.size(); ++i)
@@ -332,13 +489,17 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
     }
 
     if (!unread.empty()) {
-        if (!send_answer(cx, candidates, found, search.generation, unread, false)) return PassEnd::Closed;
-        if (const auto end = read_unread(cx, needle, candidates, search.generation, found, unread);
+        AnswerMemory::Matches not_yet;
+        std::ranges::set_difference(unread, maybe, std::back_inserter(not_yet));
+        if (!send_answer(cx, candidates, merged(found, maybe), search.generation, not_yet, false))
+            return PassEnd::Closed;
+        turn_held.release();
+        if (const auto end = read_unread(cx, needle, candidates, search.generation, found, unread, maybe);
             end != PassEnd::Answered)
             return end;
     }
     if (!send_answer(cx, candidates, found, search.generation)) return PassEnd::Closed;
-    cx.answers.remember(needle.folded(), std::move(found));
+    if (cx.previews_belied == belied) cx.answers.remember(needle.folded(), std::move(found));
     return PassEnd::Answered;
 }
 
@@ -346,16 +507,17 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
 // store's data lock: the user interface never waits long for it.
 constexpr std::size_t kPlanSlice = 2000;
 
-// Lists the text blobs of the store's entries that the cache lacks, newest
-// first, and has them read, unless nothing has changed since the last
-// listing. An entry's preview (kept in history.toml) stands for its text only
-// where its file is there with the size saved for it: a folder changed by
-// hand, or a file removed outside the program, must not answer from a
-// preview what the file would not. Such a preview that holds the text whole
-// (most short ones) is taken for it, and the file is not read; of a longer
-// one the preview tells how it begins, which answers a search before it is
-// read wherever it holds the needle. A listing that `may_yield` gives way to
-// a request, and is made again later.
+// Lists the text blobs of the store's entries whose files the cache has not
+// read, newest first, and has every one of them read, unless nothing has
+// changed since the last listing. Meanwhile an entry's preview (kept in
+// history.toml) answers for its text: once its file is found there with the
+// size saved for it, which is told beside the worker, what it holds is
+// final, and so is what a preview that holds the whole text lacks; before
+// that, what it holds is only shown. A folder changed by hand, or a file
+// removed outside the program, must not answer from a preview what the file
+// would not, and a preview longer than its saved text can be is not that
+// text's. Once a file is read, it decides. A listing that `may_yield` gives
+// way to a request, and is made again later.
 void plan_read_ahead(SearchContext& cx, bool may_yield) {
     auto& ahead = *cx.read_ahead;
     if (!cx.store) return;
@@ -363,7 +525,7 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
         store::EntryId id;
         std::string blob;
         uint64_t size;
-        std::optional<std::string> preview;
+        std::optional<std::string> preview;  // only one that can be the text's
         bool whole;  // the preview holds the whole text, not only its beginning
     };
     std::vector<Planned> planned;
@@ -373,10 +535,11 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
         const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
         if (!text) return;
         if (cx.cache.find(meta.id, TextCache::file_key(text->blob)) || text->size > cx.cache.limits().largest_file)
-            return;  // never kept
-        const bool has_preview = meta.preview && !meta.preview->empty();
-        planned.push_back({meta.id, text->blob, text->size, has_preview ? meta.preview : std::nullopt,
-                           store::preview_is_whole_text(meta.preview, *text)});
+            return;  // read, or never kept
+        const bool usable =
+            meta.preview && !meta.preview->empty() && store::preview_fits_text(meta.preview, *text);
+        planned.push_back({meta.id, text->blob, text->size, usable ? meta.preview : std::nullopt,
+                           usable && store::preview_is_whole_text(meta.preview, *text)});
     };
     // A slice at a time; entries that a change meanwhile moves past a slice
     // are read at the next listing, which the change asks for. The lock
@@ -409,44 +572,34 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
     cx.cache.keep_only(held);
     ahead.planned->second = cx.cache.releases();
 
-    // The texts that are read whatever their previews say go to the readers
-    // first, so that they read while the files' sizes are told: under Wine
-    // that takes as long as reading a few thousand texts.
-    std::vector<TextJob> jobs;
-    std::vector<std::string> with_preview;
-    for (const auto& p : planned) {
-        if (!p.whole || !p.preview) jobs.push_back({p.id, p.blob});
-        if (p.preview) with_preview.push_back(p.blob);
-    }
-    auto& reading = readers_of(cx);
-    reading.read(std::move(jobs));
-    std::optional<BlobSizes> sizes;
-    if (!with_preview.empty() && cx.blob_sizes) sizes = cx.blob_sizes(with_preview);
-    const auto stands_for_file = [&sizes](const Planned& p) {
-        if (!p.preview || !sizes) return false;
-        const auto it = sizes->find(p.blob);
-        return it != sizes->end() && it->second == p.size;
-    };
-    std::vector<TextJob> unborne;  // whole previews that their files do not bear out
-    bool room = true;
+    // The texts that no preview can stand for whole are read first.
+    std::vector<TextJob> jobs, whole;
+    std::vector<SizeCheck::File> to_check;
     for (auto& p : planned) {
-        if (!p.preview) continue;
-        const uint64_t file = TextCache::file_key(p.blob);
-        if (!stands_for_file(p)) {
-            if (p.whole) unborne.push_back({p.id, std::move(p.blob)});
-            continue;
+        if (p.preview) {
+            const uint64_t file = TextCache::file_key(p.blob);
+            const auto* preview = cx.cache.beginning(p.id, file);
+            if (!preview) {
+                cx.cache.put_beginning(p.id, file, cx.beginnings_fold.utf8(*p.preview), p.whole);
+                preview = cx.cache.beginning(p.id, file);
+            }
+            if (!preview->confirmed) to_check.push_back({p.id, p.blob, p.size});
         }
-        if (!p.whole) {
-            cx.cache.put_beginning(p.id, file, cx.beginnings_fold.utf8(*p.preview));
-            continue;
-        }
-        if (!room) continue;  // the cache is full: nothing more is kept
-        FoldedText folded = cx.fold.utf8(*p.preview);
-        if (cx.cache.has_room(folded)) cx.cache.put(p.id, file, std::move(folded));
-        else room = false;
+        (p.whole ? whole : jobs).push_back({p.id, std::move(p.blob)});
     }
-    if (!room) reading.read({});
-    else if (!unborne.empty()) reading.read_first(std::move(unborne));
+    jobs.insert(jobs.end(), std::make_move_iterator(whole.begin()), std::make_move_iterator(whole.end()));
+    if (to_check.empty() || !cx.blob_sizes || ahead.check) {
+        if (!to_check.empty() && ahead.check) ahead.recheck = true;  // told once the check under way is taken in
+        ahead.waiting_jobs.reset();
+        readers_of(cx).read(std::move(jobs));
+        return;
+    }
+    // The reading waits until the sizes are told: under Wine the readers'
+    // openings, each a round trip to its server, held the listing up by
+    // seconds, and with it every answer that the previews complete.
+    ahead.waiting_jobs = std::move(jobs);
+    readers_of(cx).read({});
+    ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(to_check), ahead.start_thread);
 }
 
 // Keeps what was read ahead; once the cache is full nothing more is read.
@@ -489,11 +642,13 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
             reading.set_background(false);
             return queued();
         }
-        if (reading.busy()) {
+        take_size_check(cx);
+        if (reading.busy() || ahead.check) {
             reading.set_background(true);
             // Without threads this reads one file here.
             keep_read_ahead(cx, reading.take(std::chrono::milliseconds(0)));
-            const auto wait = reading.threads_reading() ? kTakeEvery : std::chrono::milliseconds(0);
+            const bool reads_here = reading.busy() && !reading.threads_reading();
+            const auto wait = reads_here ? std::chrono::milliseconds(0) : kTakeEvery;
             status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + wait, next);
             if (status == app::RecvStatus::Timeout) continue;
         } else {
@@ -505,7 +660,7 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
             if (status == app::RecvStatus::Timeout) {
                 // At the normal priority while it holds the store's data lock.
                 reading.set_background(false);
-                plan_read_ahead(cx, true);
+                if (!ahead.hidden) plan_read_ahead(cx, true);
                 continue;
             }
         }
@@ -513,6 +668,25 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
         if (status == app::RecvStatus::Closed) return std::nullopt;
         return next;
     }
+}
+
+// The viewer was hidden: every text read goes, with what the last passes
+// found, and nothing is read again until the viewer searches, so that a file
+// removed or changed outside the program meanwhile answers as it then is,
+// and a hidden viewer holds no texts. What the readers are reading was read
+// before: it goes too.
+void let_texts_go(SearchContext& cx) {
+    cx.answers.forget();
+    cx.cache.clear();
+    if (!cx.read_ahead) return;
+    auto& ahead = *cx.read_ahead;
+    ahead.planned.reset();
+    ahead.hidden = true;
+    if (ahead.check) ahead.outdated = true;
+    if (!ahead.readers) return;
+    ahead.readers->read({});
+    while (ahead.readers->busy()) (void)ahead.readers->take(kReadersWait);
+    (void)ahead.readers->take(std::chrono::milliseconds(0));
 }
 
 }  // namespace
@@ -526,17 +700,15 @@ void search_worker(SearchContext& cx) {
         SearchRequest request = std::move(*next);
         drain(cx);
         if (std::holds_alternative<ClearTextCache>(request)) {
-            // The viewer was hidden. The texts stay, within the cache's
-            // bound, so that the first keystroke after it is shown again
-            // finds them; what the last passes found is let go, and so are
-            // the marks of files that could not be read, which are tried
-            // again.
-            cx.answers.forget();
-            cx.cache.forget_unreadable();
+            let_texts_go(cx);
             continue;
         }
         const auto& search = std::get<Search>(request);
         if (later_search_queued(cx.queue)) continue;
+        if (cx.read_ahead && std::exchange(cx.read_ahead->hidden, false)) {
+            // Shown again: the previews answer while the texts are read.
+            plan_read_ahead(cx, false);
+        }
         if (run_pass(cx, search) == PassEnd::Closed) return;
     }
 }

@@ -15,6 +15,7 @@
 #include "viewer_search/search_blob_file.hpp"
 #include "viewer_search/search_readers.hpp"
 #include "viewer_search/search_request.hpp"
+#include "viewer_search/search_size_check.hpp"
 #include "viewer_search/search_text_cache.hpp"
 
 // The search worker: filters the viewer's candidates by the query, off the
@@ -47,6 +48,17 @@ struct ReadAhead {
     std::unique_ptr<TextReaders> readers;
     // The store revision and text-cache release count of the last planning.
     std::optional<std::pair<uint64_t, uint64_t>> planned;
+    // Whether the files of the previews listed are there with their sizes,
+    // being told beside the worker; `recheck` when previews were listed
+    // after it began, `outdated` when the viewer was hidden meanwhile.
+    std::unique_ptr<SizeCheck> check;
+    // What the reading ahead reads once the check is taken in.
+    std::optional<std::vector<TextJob>> waiting_jobs;
+    bool recheck = false;
+    bool outdated = false;
+    // The viewer is hidden and its texts were let go: nothing is read again
+    // until it searches.
+    bool hidden = false;
 };
 
 struct SearchContext {
@@ -55,8 +67,11 @@ struct SearchContext {
     app::WakeCallback wake;
     BlobOpener open_blob;
     // Tells whether the files whose texts the entries' previews would stand
-    // for are there with their saved sizes; without it every text is read.
+    // for are there with their saved sizes; without it no preview answers
+    // for good.
     BlobSizer blob_sizes;
+    // Held by a search until its first answer is out.
+    std::shared_ptr<ListingTurn> listing_turn;
     TextCache cache;
     // Requests taken off the channel and not handled yet, oldest first.
     std::deque<SearchRequest> queue;
@@ -65,12 +80,14 @@ struct SearchContext {
     std::size_t history_hint = 0;
     // What the last passes found, for the keystrokes that follow.
     AnswerMemory answers;
+    // How many times a file read showed that a preview an answer rested on
+    // was not its text: the answers remembered were let go.
+    uint64_t previews_belied = 0;
     // Absent in tests that look at the reading of each file.
     std::optional<ReadAhead> read_ahead;
     FoldBuffer fold;
-    // The previews that stand for a text's beginning only, apart from the
-    // texts kept: they go once their texts are read, and blocks of their
-    // own go with them.
+    // The previews, apart from the texts kept: they go once their texts are
+    // read, and blocks of their own go with them.
     FoldBuffer beginnings_fold;
 };
 

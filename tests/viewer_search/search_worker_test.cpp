@@ -24,6 +24,49 @@ std::vector<uint64_t> generations(const std::vector<search::SearchResults>& resu
     return out;
 }
 
+// Holds whoever waits on it until the test lets it go; it lets go at the
+// latest when it goes, which must be before the worker (declared after the
+// harness).
+class Gate {
+public:
+    ~Gate() { let_go(); }
+    void let_go() {
+        if (!open_) promise_.set_value();
+        open_ = true;
+    }
+    std::shared_future<void> waiter() const { return opened_; }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> opened_ = promise_.get_future().share();
+    bool open_ = false;
+};
+
+// A listing of the folder `blobs` that tells nothing until the gate opens.
+void hold_listing(Harness& h, const Gate& gate) {
+    h.context.blob_sizes = [sizes = h.blobs.sizer(), gate = gate.waiter()](std::span<const std::string> names) {
+        gate.wait();
+        return sizes(names);
+    };
+}
+
+store::HistoryEntry saved_text(uint8_t n, std::string blob, std::u16string written,
+                               std::optional<std::string> title = {}) {
+    // As the program wrote it: the preview and the size of `written`.
+    const Bytes data = unicode_text(written);
+    store::HistoryEntry e;
+    e.meta.id = id(n);
+    e.meta.title = std::move(title);
+    e.meta.preview = store::entry_preview({{"CF_UNICODETEXT", data, 13}});
+    e.meta.formats.push_back({"CF_UNICODETEXT", 13, std::move(blob), data.size(), std::nullopt});
+    return e;
+}
+
+std::shared_ptr<store::Store> history_store(std::deque<store::HistoryEntry> history) {
+    return std::make_shared<store::Store>("data", config::make_shared_config({}), std::move(history),
+                                          store::PinnedList{}, true);
+}
+
 TEST(SearchWorker, OnlyTheNewestQueuedSearchIsAnswered) {
     const auto s = [](uint64_t generation) { return search_for(generation, "a", {no_text(1, "a")}); };
     const search::SearchRequest clear = search::ClearTextCache{};
@@ -122,13 +165,13 @@ TEST(SearchWorker, TheCacheReadsEachBlobOncePerLife) {
     EXPECT_EQ(h.matches(search_for(6, "late", all())), Ids{id(3)});
     EXPECT_EQ(opens(), (std::vector{1, 2, 2}));
 
-    // Hiding the viewer keeps the texts, within the cache's bound, so that
-    // the first keystroke after it is shown again reads nothing.
+    // Hiding the viewer lets every text go: the first keystroke after it is
+    // shown again reads each file again, as it then is.
     h.send(search::ClearTextCache{});
     EXPECT_TRUE(h.settle(0).empty());
-    EXPECT_EQ(h.context.cache.size(), 3u);
+    EXPECT_EQ(h.context.cache.size(), 0u);
     EXPECT_EQ(h.matches(search_for(7, "e", all())), (Ids{id(1), id(3)}));
-    EXPECT_EQ(opens(), (std::vector{1, 2, 2}));
+    EXPECT_EQ(opens(), (std::vector{2, 3, 3}));
 }
 
 TEST(SearchWorker, InMemoryTextsAreTakenFromTheStore) {
@@ -299,9 +342,10 @@ TEST(SearchWorker, TextsAreReadAheadWhileNoSearchWaits) {
     EXPECT_EQ(first(order, 5), (std::vector<std::string>{"b1", "b3", "b4", "b4"}));
 }
 
-// A text that its entry's preview holds whole (most short texts) is taken
-// from there, and its file is never opened; the others are read.
-TEST(SearchWorker, TextsThatTheirPreviewHoldsWholeAreNotReadFromTheirFiles) {
+// A text that its entry's preview holds whole (most short texts) answers
+// from there, for good once its file is found with its saved size, until the
+// reading ahead reaches its file, which is read like every other.
+TEST(SearchWorker, APreviewThatItsFileBearsOutAnswersUntilTheFileIsRead) {
     const auto entry = [](uint8_t n, std::string blob, const Bytes& data) {
         store::EntryMeta meta;
         meta.id = id(n);
@@ -323,16 +367,19 @@ TEST(SearchWorker, TextsThatTheirPreviewHoldsWholeAreNotReadFromTheirFiles) {
                                                 store::PinnedList{store::PinnedNode{pinned_item}}, true);
     Harness h({}, store);
     h.blobs.files = files;
+    // The short text's file is opened, as every other, but held unread
+    // until the searches have their answers.
+    Gate short_read;
+    h.blobs.on_open = [gate = short_read.waiter()](std::string_view name) {
+        if (name == "short") gate.wait();
+    };
     h.context.read_ahead.emplace();
-    h.start();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((h.blobs.opened("long") == 0 || h.blobs.opened("pinned") == 0) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ReaderThreads reader_threads;
+    h.context.read_ahead->threads = 2;
+    h.context.read_ahead->start_thread = reader_threads.starter();
     EXPECT_EQ(h.matches(search_for(1, "alpha", {blob(1, "short"), blob(2, "long"), blob(3, "pinned")})),
               (Ids{id(1), id(2), id(3)}));
-    EXPECT_EQ(h.blobs.opened("short"), 0);
-    EXPECT_EQ(h.blobs.opened("long"), 1);
-    EXPECT_EQ(h.blobs.opened("pinned"), 1);
+    EXPECT_EQ(h.matches(search_for(2, "short", {blob(1, "short"), blob(2, "long"), blob(3, "pinned")})), Ids{id(1)});
 }
 
 // The text files decide, not the previews that history.toml keeps of them: a
@@ -341,26 +388,15 @@ TEST(SearchWorker, TextsThatTheirPreviewHoldsWholeAreNotReadFromTheirFiles) {
 // whichever reader read what. An entry whose file is gone matches by its
 // title only.
 TEST(SearchWorker, TheFilesDecideWhereTheirPreviewsDisagree) {
-    const auto entry = [](uint8_t n, std::string blob, std::u16string written, std::optional<std::string> title = {}) {
-        // As the program wrote it: the preview and the size of `written`.
-        const Bytes data = unicode_text(written);
-        store::HistoryEntry e;
-        e.meta.id = id(n);
-        e.meta.title = std::move(title);
-        e.meta.preview = store::entry_preview({{"CF_UNICODETEXT", data, 13}});
-        e.meta.formats.push_back({"CF_UNICODETEXT", 13, std::move(blob), data.size(), std::nullopt});
-        return e;
-    };
     const std::u16string zs(300, u'z');
     std::deque<store::HistoryEntry> history;
-    history.push_back(entry(1, "same", u"kiwi fruit"));
-    history.push_back(entry(2, "changed", u"kiwi salad"));          // the file now holds another text
-    history.push_back(entry(3, "gone", u"kiwi jam", "Gone title"));  // the file was removed
-    history.push_back(entry(4, "long", zs + u" kiwi"));              // past its preview
-    history.push_back(entry(5, "long changed", u"kiwi" + zs));       // its beginning no longer the file's
-    history.push_back(entry(6, "long gone", u"kiwi" + zs));
-    auto store = std::make_shared<store::Store>("data", config::make_shared_config({}), std::move(history),
-                                                store::PinnedList{}, true);
+    history.push_back(saved_text(1, "same", u"kiwi fruit"));
+    history.push_back(saved_text(2, "changed", u"kiwi salad"));          // the file now holds another text
+    history.push_back(saved_text(3, "gone", u"kiwi jam", "Gone title"));  // the file was removed
+    history.push_back(saved_text(4, "long", zs + u" kiwi"));              // past its preview
+    history.push_back(saved_text(5, "long changed", u"kiwi" + zs));       // its beginning no longer the file's
+    history.push_back(saved_text(6, "long gone", u"kiwi" + zs));
+    auto store = history_store(std::move(history));
     const std::map<std::string, Bytes, std::less<>> files{
         {"same", unicode_text(u"kiwi fruit")},
         {"changed", unicode_text(u"banana split bowl")},
@@ -371,13 +407,19 @@ TEST(SearchWorker, TheFilesDecideWhereTheirPreviewsDisagree) {
         return std::vector{blob(1, "same"), blob(2, "changed"), blob(3, "gone", "Gone title"), blob(4, "long"),
                            blob(5, "long changed"), blob(6, "long gone")};
     };
+    // Before the files are found with their sizes, an early answer may show
+    // what the previews hold too.
     struct Case {
         const char* typed;
-        Ids files_say;
+        Ids files_say, previews_say;
     };
     const Case cases[] = {
-        {"ki", {id(1), id(4)}},  {"kiwi", {id(1), id(4)}}, {"banana", {id(2), id(5)}},
-        {"gone", {id(3)}},       {"jam", {}},               {"salad", {}},
+        {"ki", {id(1), id(4)}, {id(2), id(3), id(5), id(6)}},
+        {"kiwi", {id(1), id(4)}, {id(2), id(3), id(5), id(6)}},
+        {"banana", {id(2), id(5)}, {}},
+        {"gone", {id(3)}, {}},
+        {"jam", {}, {id(3)}},
+        {"salad", {}, {id(2)}},
     };
     // The search comes before the reading begins (0), as the n-th file is
     // opened, or once every file was read (-1); read by the worker alone or
@@ -398,12 +440,12 @@ TEST(SearchWorker, TheFilesDecideWhereTheirPreviewsDisagree) {
         };
         uint64_t generation = 0;
         const auto send = [&](const Case& c) { h.send(search_for(++generation, c.typed, candidates())); };
-        if (at_open == 0) send(cases[0]);  // waits behind the first listing
+        if (at_open == 0) send(cases[0]);  // before the reading begins
         h.start();
         if (at_open > 0) reached.get_future().wait();
         if (at_open < 0) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (opens < 5 && std::chrono::steady_clock::now() < deadline)
+            while (opens < 6 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (const auto& c : cases) {
@@ -415,10 +457,138 @@ TEST(SearchWorker, TheFilesDecideWhereTheirPreviewsDisagree) {
             EXPECT_EQ(answers.back().ids, c.files_say);
             for (const auto& answer : answers)
                 for (const auto& shown : answer.ids)
-                    EXPECT_NE(std::ranges::find(c.files_say, shown), c.files_say.end()) << "an early answer too";
+                    EXPECT_TRUE(std::ranges::find(c.files_say, shown) != c.files_say.end() ||
+                                std::ranges::find(c.previews_say, shown) != c.previews_say.end())
+                        << "an early answer too";
         }
-        EXPECT_EQ(h.blobs.opened("same"), 0) << "a preview that its file bears out stands for it";
     }
+}
+
+// No key waits for the listing of the folder: until it tells the files'
+// sizes, a key is answered at once from the previews, as a partial answer;
+// the listing then makes the previews' answer complete without a file read.
+TEST(SearchWorker, AKeyBeforeTheListingIsDoneIsAnsweredAtOnceFromThePreviews) {
+    const std::u16string zs(300, u'z');
+    std::deque<store::HistoryEntry> history;
+    history.push_back(saved_text(1, "b1", u"apple KIWI"));
+    history.push_back(saved_text(2, "b2", u"banana"));
+    history.push_back(saved_text(3, "b3", u"kiwi" + zs));  // its preview is its beginning
+    history.push_back(saved_text(4, "b4", zs + u"kiwi"));  // past its preview
+    Harness h({}, history_store(std::move(history)));
+    h.blobs.files = {{"b1", unicode_text(u"apple KIWI")}, {"b2", unicode_text(u"banana")},
+                     {"b3", unicode_text(u"kiwi" + zs)}, {"b4", unicode_text(zs + u"kiwi")}};
+    ReaderThreads reader_threads;
+    h.context.read_ahead.emplace();
+    h.context.read_ahead->threads = 2;
+    h.context.read_ahead->start_thread = reader_threads.starter();
+    // No file opens either until the gate opens.
+    Gate listing, reading;
+    hold_listing(h, listing);
+    h.blobs.on_open = [gate = reading.waiter()](std::string_view) { gate.wait(); };
+
+    h.send(search_for(1, "kiwi", {blob(1, "b1"), blob(2, "b2"), blob(3, "b3"), blob(4, "b4")}));
+    const auto first = h.answers(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].complete);
+    EXPECT_EQ(first[0].ids, (Ids{id(1), id(3)}));
+    EXPECT_EQ(first[0].unread, (Ids{id(2), id(4)}));
+
+    listing.let_go();
+    const auto told = h.answers(2);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_FALSE(told[1].complete) << "the text past its preview is not read yet";
+    EXPECT_EQ(told[1].ids, (Ids{id(1), id(3)}));
+    EXPECT_EQ(told[1].unread, Ids{id(4)});
+
+    reading.let_go();
+    const auto all = h.answers_to_complete();
+    ASSERT_FALSE(all.empty());
+    EXPECT_TRUE(all.back().complete);
+    EXPECT_EQ(all.back().ids, (Ids{id(1), id(3), id(4)}));
+}
+
+// Once the reading ahead has read a text, its file decides every answer,
+// whatever its preview said and whenever the files' sizes were told: a
+// file of its saved size that holds another text, and a preview longer
+// than its saved text can be, which no answer ever uses.
+TEST(SearchWorker, OnceATextIsReadItsFileDecides) {
+    const auto too_long = [] {
+        store::HistoryEntry e = saved_text(2, "b2", u"plum");
+        e.meta.preview = "kiwi pie, more than the four characters saved";
+        return e;
+    };
+    struct Case {
+        const char* typed;
+        Ids files_say;
+    };
+    const Case cases[] = {
+        {"kiwi", {}}, {"lime", {id(1)}}, {"plum", {id(2)}}, {"pie", {}}, {"salad", {id(1)}}, {"kiwi", {}},
+    };
+    // Either entry newer, the sizes told before any file is read or after
+    // every file was.
+    for (const bool first_newer : {true, false})
+    for (const bool told_late : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "first newer " << first_newer << ", told late " << told_late);
+        std::deque<store::HistoryEntry> history{saved_text(1, "b1", u"kiwi salad"), too_long()};
+        if (!first_newer) std::swap(history[0], history[1]);
+        Harness h({}, history_store(std::move(history)));
+        h.blobs.files = {{"b1", unicode_text(u"lime salad")}, {"b2", unicode_text(u"plum")}};
+        h.context.read_ahead.emplace();  // the worker reads each file itself
+        ReaderThreads reader_threads;
+        Gate listing;
+        if (told_late) {
+            h.context.read_ahead->start_thread = reader_threads.starter();  // the sizes are told beside it
+            hold_listing(h, listing);
+        }
+        const auto candidates = [] { return std::vector{blob(1, "b1"), blob(2, "b2")}; };
+        // Sent before any file is read: the file of the entry with the
+        // same size may not be reached yet, the other's preview is never used.
+        // While the sizes are not told, only a preview that lacks the text
+        // has its file read for the search.
+        h.send(search_for(1, told_late ? "lime" : "kiwi", candidates()));
+        h.start();
+        for (const auto& answer : h.answers_to_complete())
+            EXPECT_EQ(std::ranges::find(answer.ids, id(2)), answer.ids.end());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((h.blobs.opened("b1") == 0 || h.blobs.opened("b2") == 0) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        uint64_t generation = 1;
+        for (const int round : {0, 1}) {
+            if (round == 1 && !told_late) break;
+            if (round == 1) listing.let_go();
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.typed);
+                h.send(search_for(++generation, c.typed, candidates()));
+                for (const auto& answer : h.answers_to_complete()) EXPECT_EQ(answer.ids, c.files_say);
+            }
+        }
+        EXPECT_EQ(h.blobs.opened("b1"), 1);
+        EXPECT_EQ(h.blobs.opened("b2"), 1);
+    }
+}
+
+// Hiding the viewer lets its texts go: a file removed outside the program
+// after its text was read answers as it then is once the viewer is shown
+// again, and the entry matches by its title only.
+TEST(SearchWorker, AFileRemovedBeforeAHideIsNotFoundAfterIt) {
+    std::deque<store::HistoryEntry> history{saved_text(1, "gone", u"kiwi jam", "Jar"), saved_text(2, "kept", u"kiwi pie")};
+    Harness h({}, history_store(std::move(history)));
+    h.blobs.files = {{"gone", unicode_text(u"kiwi jam")}, {"kept", unicode_text(u"kiwi pie")}};
+    h.context.read_ahead.emplace();
+    const auto candidates = [] { return std::vector{blob(1, "gone", "Jar"), blob(2, "kept")}; };
+    h.start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((h.blobs.opened("gone") == 0 || h.blobs.opened("kept") == 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(h.matches(search_for(1, "kiwi", candidates())), (Ids{id(1), id(2)}));
+
+    h.blobs.files.erase("gone");
+    h.send(search::ClearTextCache{});
+    h.send(search_for(2, "kiwi", candidates()));
+    for (const auto& answer : h.answers_to_complete()) EXPECT_EQ(answer.ids, Ids{id(2)});
+    EXPECT_EQ(h.matches(search_for(3, "jar", candidates())), Ids{id(1)});
+    EXPECT_EQ(h.matches(search_for(4, "jam", candidates())), Ids{});
+    EXPECT_EQ(h.blobs.opened("kept"), 2) << "read again once shown";
 }
 
 // A search typed while the texts are still being read is answered at once
@@ -565,7 +735,7 @@ TEST(SearchWorker, TheCacheCountsEachBlockItsTextsKeepOnce) {
     EXPECT_EQ(cache.bytes(), a.block_size());
     EXPECT_TRUE(cache.has_room(b)) << "its block is counted already";
     EXPECT_FALSE(cache.has_room(own));
-    cache.put_beginning(id(2), file, b);
+    cache.put_beginning(id(2), file, b, false);
     cache.put(id(2), file, b);  // its text read: the beginning goes
     EXPECT_EQ(cache.bytes(), a.block_size());
     cache.keep_only({id(2)});
@@ -610,8 +780,8 @@ TEST(SearchWorker, ASearchSentAgainAfterACaptureKeepsTheLongTextsItDecided) {
 }
 
 // A text that could not be read is tried again once the viewer has been
-// hidden and shown, or when its entry's file changes; until then it matches
-// by its title only.
+// hidden and shown (which lets every text go), or when its entry's file
+// changes; until then it matches by its title only.
 TEST(SearchWorker, AnUnreadableTextIsTriedAgainAfterTheViewerWasHidden) {
     Harness h;
     h.blobs.files["b2"] = unicode_text(u"late");
@@ -623,7 +793,7 @@ TEST(SearchWorker, AnUnreadableTextIsTriedAgainAfterTheViewerWasHidden) {
     h.send(search::ClearTextCache{});
     EXPECT_EQ(h.matches(search_for(4, "late", {blob(1, "b1", "a title"), blob(2, "b2")})), (Ids{id(1), id(2)}));
     EXPECT_EQ(h.blobs.opens["b1"], 2);
-    EXPECT_EQ(h.blobs.opens["b2"], 1) << "texts that were read are kept";
+    EXPECT_EQ(h.blobs.opens["b2"], 2) << "every text is read again";
 
     // Another file for the same entry is read, whatever was kept of the old.
     h.blobs.files["b2-new"] = unicode_text(u"new");
