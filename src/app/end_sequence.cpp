@@ -197,10 +197,14 @@ void empty_picture_folder(App& app) {
 
 }  // namespace
 
-void run_end(App& app, EndKind kind, const EndLimits& limits) {
+void start_end_clock(App& app, const EndLimits& limits) {
     const auto now = EndClock::now();
     move_earlier(app.ending.work_until, now + limits.work);
     move_earlier(app.ending.until, now + limits.whole);
+}
+
+void run_end(App& app, EndKind kind, const EndLimits& limits) {
+    start_end_clock(app, limits);
 
     stop_taking_work(app);
     wait_for_workers(app, [&] { return *app.ending.work_until; }, false);

@@ -27,6 +27,11 @@ enum class EndKind { Quit, SessionEnd, Fault };
 // `closing` must be set (begin_shutdown) first.
 void run_end(App& app, EndKind kind, const EndLimits& limits);
 
+// The limits counted from now, for a run_end that follows: what the end
+// does before it (hiding the viewer, which may wait for another thread)
+// takes from them rather than adding to them.
+void start_end_clock(App& app, const EndLimits& limits);
+
 // How the program ends after a fault in a window of the user-interface
 // thread: shut-down begun (nothing more is shown) and the sequence run under
 // the limits, then the process ended with kFaultExitCode.

@@ -48,6 +48,7 @@ void App::session_ending(HWND viewer) {
 }
 
 void finish_shutdown(App& app, HWND viewer) {
+    start_end_clock(app, kQuitLimits);
     begin_shutdown(app, viewer, false);
     // What follows waits for other threads, and a window left on the screen
     // would stop painting meanwhile.

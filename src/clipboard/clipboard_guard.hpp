@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -27,11 +28,20 @@ public:
     bool opened() const { return opened_; }
 
 private:
-    friend std::expected<ClipboardGuard, ClipboardWriteError> open_clipboard(HWND owner);
-    friend std::optional<uint32_t> close_clipboard(ClipboardGuard& guard);
-    explicit ClipboardGuard(std::unique_lock<std::mutex> lock) : lock_(std::move(lock)), opened_(true) {}
 
-    std::unique_lock<std::mutex> lock_;
+// The same, but the wait for the lock ends as soon as `wanted` says no
+// (asked every few milliseconds meanwhile): nothing is opened then. Another
+// thread of ours may hold the lock for good (reading a copy whose owner
+// never renders it), and the end of the program must not wait for a write
+// it has stopped.
+std::optional<std::expected<ClipboardGuard, ClipboardWriteError>> open_clipboard_while(
+    HWND owner, const std::function<bool()>& wanted);
+    friend std::optional<uint32_t> close_clipboard(ClipboardGuard& guard);
+    friend std::optional<std::expected<ClipboardGuard, ClipboardWriteError>> open_clipboard_while(
+        HWND owner, const std::function<bool()>& wanted);
+    explicit ClipboardGuard(std::unique_lock<std::timed_mutex> lock) : lock_(std::move(lock)), opened_(true) {}
+
+    std::unique_lock<std::timed_mutex> lock_;
     bool opened_;
 };
 
@@ -39,6 +49,14 @@ private:
 // opens the clipboard for the owner window, trying ten times 10 ms apart
 // against other processes. The error is CannotUse with the last system error.
 std::expected<ClipboardGuard, ClipboardWriteError> open_clipboard(HWND owner);
+
+// The same, but the wait for the lock ends as soon as `wanted` says no
+// (asked every few milliseconds meanwhile): nothing is opened then. Another
+// thread of ours may hold the lock for good (reading a copy whose owner
+// never renders it), and the end of the program must not wait for a write
+// it has stopped.
+std::optional<std::expected<ClipboardGuard, ClipboardWriteError>> open_clipboard_while(
+    HWND owner, const std::function<bool()>& wanted);
 
 // Closes the clipboard now and returns the sequence number that follows,
 // which identifies the caller's own write. A failed close is written to

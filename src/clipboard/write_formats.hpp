@@ -39,10 +39,19 @@ std::expected<void, ClipboardWriteError> write_formats(ClipboardWindow& window,
                                                        std::span<const store::StoredFormat> formats,
                                                        bool record_sequence);
 
-// The same, asking `go_ahead` once the clipboard is open, before anything on
-// it changes: false when it said no (the clipboard is closed untouched).
+// What a write asks of the piece of work it is part of.
+struct WriteGate {
+    // Asked while another thread of ours holds the clipboard: once false,
+    // the write gives up waiting.
+    std::function<bool()> wanted = [] { return true; };
+    // Asked once the clipboard is open, before anything on it changes.
+    std::function<bool()> go_ahead = [] { return true; };
+};
+
+// The same, through the gate: false when the wait was given up or go_ahead
+// said no (the clipboard is then left untouched).
 std::expected<bool, ClipboardWriteError> write_formats_if(ClipboardWindow& window,
                                                           std::span<const store::StoredFormat> formats,
-                                                          bool record_sequence, const std::function<bool()>& go_ahead);
+                                                          bool record_sequence, const WriteGate& gate);
 
 }  // namespace clipboard

@@ -47,9 +47,8 @@ void write_and_paste(const ChoiceContext& context, const ChosenEntry& chosen, co
     {
         auto guard = store::begin_op(context.store);
         if (!guard) return;
-        const auto go_ahead = [&] { return !context.ledger || context.ledger->commit(); };
-        auto written =
-            ops::write_entry_formats_if(*context.clipboard, std::move(*formats), chosen.pinned, send_settings, go_ahead);
+        auto written = ops::write_entry_formats_if(*context.clipboard, std::move(*formats), chosen.pinned,
+                                                   send_settings, ops::write_gate(context.ledger.get()));
         if (!written) {
             utf::write_stderr_line(fmt::format("クリップボードへの書き込みに失敗: {}", written.error()));
             if (steps.failed) steps.failed(fmt::format("{}", written.error()));

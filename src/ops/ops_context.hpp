@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clipboard/clipboard_window.hpp"
+#include "clipboard/write_formats.hpp"
 #include "config/shared_config.hpp"
 #include "ops/image_jobs.hpp"
 #include "ops/image_shell.hpp"
@@ -38,5 +39,13 @@ struct OpsContext {
 // the program has stopped the worker. The request then ends without any; the
 // end has named it as not carried out.
 inline bool go_ahead(OpsContext& context) { return !context.ledger || context.ledger->commit(); }
+
+// A write of the clipboard by a piece of work in `ledger` (none: nothing
+// kept): it gives up waiting for the clipboard once the end has stopped the
+// ledger, so that its thread can end.
+inline clipboard::WriteGate write_gate(app::WorkLedger* ledger) {
+    return {[ledger] { return !ledger || !ledger->stopped(); }, [ledger] { return !ledger || ledger->commit(); }};
+}
+inline clipboard::WriteGate write_gate(OpsContext& context) { return write_gate(context.ledger.get()); }
 
 }  // namespace ops

@@ -62,6 +62,11 @@ bool WorkLedger::finishing() const {
     return running_ && committed_;
 }
 
+bool WorkLedger::stopped() const {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
 std::optional<WorkLedger::Unsettled> WorkLedger::take_unsettled() {
     std::lock_guard lock(mutex_);
     if (settled_) return std::nullopt;

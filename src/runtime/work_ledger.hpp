@@ -51,6 +51,9 @@ public:
     std::vector<ActionKind> take_dropped(Namer later = {});
     // Whether a committed piece is still under way.
     bool finishing() const;
+    // Whether the end has stopped it: a piece waiting for something may
+    // give up then, as it could no longer commit.
+    bool stopped() const;
 
     // What is left to say of a committed piece once the end has saved.
     struct Unsettled {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -166,6 +167,38 @@ TEST_F(ChoiceFixture, AChoiceTheEndStoppedBeforeItWroteNeverWritesNorPastes) {
     EXPECT_EQ(steps, std::vector<std::string>{"focus"});
     EXPECT_EQ(test::raw_text(owner.get()), L"before");
     EXPECT_EQ(context.ledger->take_dropped(), std::vector{app::ActionKind::SendToClipboard}) << "for the end to name";
+}
+
+// Another thread of ours may hold the clipboard for good (the capture
+// reading a copy whose owner never renders it): a choice waiting for it
+// gives up when the end stops the ledger, so that the hot-key thread ends
+// with its window and the save does not wait for it.
+TEST_F(ChoiceFixture, AChoiceWaitingForAClipboardHeldForGoodGivesUpWhenTheEndStopsIt) {
+    context.ledger = std::make_shared<app::WorkLedger>();
+    std::promise<void> focused, ended;
+    std::thread chooser;
+    {
+        auto held = clipboard::open_clipboard(owner.get());
+        ASSERT_TRUE(held);
+        chooser = std::thread([&] {
+            carry_out_choice(context, {history_id, false, false, false},
+                             {[&] {
+                                  focused.set_value();
+                                  return true;
+                              },
+                              [&] { steps.push_back("paste"); }, [&] { steps.push_back("wake"); },
+                              [&](std::string) { steps.push_back("failed"); }});
+            ended.set_value();
+        });
+        focused.get_future().wait();
+        EXPECT_EQ(context.ledger->stop().uncommitted, app::ActionKind::SendToClipboard);
+        EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(3)), std::future_status::ready)
+            << "still waiting for the clipboard";
+    }
+    chooser.join();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(test::raw_text(owner.get()), L"before");
+    EXPECT_TRUE(context.ledger->take_dropped().empty()) << "named by the end already";
 }
 
 TEST_F(ChoiceFixture, AClipboardThatCannotBeWrittenIsToldAndNothingIsPasted) {
