@@ -28,14 +28,6 @@ public:
     bool opened() const { return opened_; }
 
 private:
-
-// The same, but the wait for the lock ends as soon as `wanted` says no
-// (asked every few milliseconds meanwhile): nothing is opened then. Another
-// thread of ours may hold the lock for good (reading a copy whose owner
-// never renders it), and the end of the program must not wait for a write
-// it has stopped.
-std::optional<std::expected<ClipboardGuard, ClipboardWriteError>> open_clipboard_while(
-    HWND owner, const std::function<bool()>& wanted);
     friend std::optional<uint32_t> close_clipboard(ClipboardGuard& guard);
     friend std::optional<std::expected<ClipboardGuard, ClipboardWriteError>> open_clipboard_while(
         HWND owner, const std::function<bool()>& wanted);
