@@ -54,6 +54,9 @@ public:
         case app::WM_HOTKEY_WND_KEY_EVENT:
             on_key_event(window, unpack_key_event(wparam, static_cast<uint64_t>(lparam)));
             return 0;
+        case app::WM_HOTKEY_WND_KEY_LET_GO:
+            on_key_polled(state_.hot_key_hold, false);
+            return 0;
         case app::WM_HOTKEY_WND_SHOW_MENU:
             open_menu(window, false, MenuKind::Full);
             return deferred_work(window);
@@ -182,8 +185,12 @@ private:
 
     void poll_hot_key(HWND window) {
         const uint32_t key = state_.hot_key.virtual_key;
-        on_key_polled(state_.hot_key_hold, key != 0 && keys_held_now(key).key_down);
-        if (!state_.hot_key_hold.acted) ::KillTimer(window, TIMER_HOT_KEY_HELD);
+        if (key != 0 && keys_held_now(key).key_down) return;
+        ::KillTimer(window, TIMER_HOT_KEY_HELD);
+        // The hot keys of the repeats before the release may still wait in
+        // the queue (the timer was taken before they came): posted, the
+        // release counts after them, not before.
+        ::PostMessageW(window, app::WM_HOTKEY_WND_KEY_LET_GO, 0, 0);
     }
 
     // Locked or unlocked: the keys were let go where no hook sees them, and a

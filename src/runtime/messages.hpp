@@ -32,5 +32,6 @@ inline constexpr uint32_t WM_HOTKEY_WND_APPLY_SETTINGS = 0x0403;
 inline constexpr uint32_t WM_HOTKEY_WND_CLOSE = 0x0404;
 inline constexpr uint32_t WM_HOTKEY_WND_KEY_EVENT = 0x0405;
 inline constexpr uint32_t WM_HOTKEY_WND_SHOW_MENU = 0x0406;
+inline constexpr uint32_t WM_HOTKEY_WND_KEY_LET_GO = 0x0407;
 
 }  // namespace app
