@@ -31,6 +31,11 @@ Notepad::Notepad() {
     // Its text box may come a moment after the frame.
     EXPECT_TRUE(window_ && wait_until([&] { return (edit_ = ::FindWindowExW(window_, nullptr, L"Edit", nullptr)); }))
         << "notepad has no text box";
+    // The frame and its text box exist before notepad shows them, and showing
+    // takes the front: a notepad started after another would take it from the
+    // one a test has just brought forward, closing the menu opened over it.
+    EXPECT_EQ(::WaitForInputIdle(info_.hProcess, 10000), 0u) << "notepad did not come to wait for input";
+    EXPECT_TRUE(window_ && wait_until([&] { return ::IsWindowVisible(window_) != FALSE; })) << "notepad is not shown";
 }
 
 Notepad::~Notepad() {

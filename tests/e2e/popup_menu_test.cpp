@@ -303,7 +303,11 @@ TEST_F(PopupMenu, AltCInASecondNotepadPastesThere) {
     const std::wstring older = L"先に写した text", newest = L"最後に写した text";
     ASSERT_NO_FATAL_FAILURE(start(e2e::kNoTrayConfig, older, newest));
     TavinProcess& tavin = *running;
-    e2e::Notepad first, second;
+    // The first is started last, so that it is in front as the user left it:
+    // Wine gives the X focus to a window brought forward by another program
+    // only when its own last input is newer than the window in front.
+    e2e::Notepad second;
+    e2e::Notepad first;
     first.place({20, 40, 520, 440});
     second.place({560, 40, 1060, 440});
     ASSERT_TRUE(menu_opened_by(tavin, first, alt_c)) << tavin.standard_error();
@@ -312,6 +316,13 @@ TEST_F(PopupMenu, AltCInASecondNotepadPastesThere) {
     // The menu took the click, so the first notepad gets the keyboard back,
     // as the user sees before clicking again.
     ASSERT_TRUE(e2e::wait_until([&] { return ::GetForegroundWindow() == first.window() && first.has_caret(); }));
+    // The hand moves over the other notepad before it clicks again: Wine
+    // gives the X focus (where typed keys go) to a window only with a time
+    // of input newer than the window in front had, and a click alone, taken
+    // before its time is, does not bring one.
+    RECT other{};
+    ASSERT_TRUE(::GetWindowRect(second.edit(), &other));
+    ASSERT_TRUE(e2e::move_mouse({(other.left + other.right) / 2, (other.top + other.bottom) / 2}));
     ASSERT_TRUE(e2e::click_at(far_corner(second)));
     ASSERT_TRUE(e2e::wait_until([&] { return ::GetForegroundWindow() == second.window() && second.has_caret(); }))
         << "in front: " << ::GetForegroundWindow() << " first " << first.window() << " second " << second.window();
