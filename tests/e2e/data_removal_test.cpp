@@ -120,12 +120,21 @@ TEST(DataRemoval, TheDataCheckFindsAStrayFileAndRepairsOnYes) {
     ASSERT_TRUE(result) << tavin.standard_error();
     const std::string done = text_containing(*result, "削除しました。");
     EXPECT_NE(done.find("ファイル: 1 件（1.5 KB）"), std::string::npos) << done;
-    EXPECT_EQ(blob_names(folder), std::vector<std::string>{"notes.txt"}) << "the unexpected file stays";
     ::PostMessageW(*result, TDM_CLICK_BUTTON, IDCLOSE, 0);
     EXPECT_TRUE(e2e::wait_until([&] { return !::IsWindow(*result); }));
 
     ASSERT_TRUE(::PostMessageW(*viewer, WM_CLOSE, 0, 0));
     EXPECT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();
+    // The stray is gone and the unexpected file stays. A copy the program
+    // took meanwhile keeps its file (start-up takes what the clipboard holds,
+    // and Wine's clipboard manager may put back what an earlier test left):
+    // the history, saved at the end, names it.
+    const std::string history = e2e::history_file(folder);
+    std::vector<std::string> left;
+    for (const auto& name : blob_names(folder)) {
+        if (name == "notes.txt" || history.find(id_of(name)) == std::string::npos) left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"}) << history;
 }
 
 }  // namespace data_removal_test
