@@ -249,48 +249,49 @@ void past_the_previews_in_process(size_t entries) {
     fs::remove_all(folder, ignored);
 }
 
+// What follows a mode's name: `[runs [entries...]] [-- other TAVIN.exe...]`.
+struct ModeArgs {
+    int runs = 3;
+    std::vector<size_t> sizes;
+    std::vector<fs::path> others;
+};
+
+ModeArgs mode_args(int argc, wchar_t** argv, std::vector<size_t> default_sizes) {
+    ModeArgs args;
+    bool other = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::wstring_view(argv[i]) == L"--") other = true;
+        else if (other) args.others.emplace_back(argv[i]);
+        else if (i == 2) args.runs = std::max(1, _wtoi(argv[i]));
+        else args.sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+    }
+    if (args.sizes.empty()) args.sizes = std::move(default_sizes);
+    return args;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc > 1 && std::wstring_view(argv[1]) == L"typed") {
-        const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
-        std::vector<size_t> sizes;
-        for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
-        if (sizes.empty()) sizes = {10000, 30000};
-        return bench::typed_search(sizes.data(), sizes.size(), runs) ? 0 : 1;
+    const std::wstring_view mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"typed") {
+        const auto args = mode_args(argc, argv, {10000, 30000});
+        return bench::typed_search(args.sizes.data(), args.sizes.size(), args.runs) ? 0 : 1;
     }
-    if (argc > 1 && std::wstring_view(argv[1]) == L"first") {
-        // search_bench first [runs [entries...]] [-- other TAVIN.exe...]
-        int runs = 3;
-        std::vector<size_t> sizes;
-        std::vector<fs::path> others;
-        bool other = false;
-        for (int i = 2; i < argc; ++i) {
-            if (std::wstring_view(argv[i]) == L"--") other = true;
-            else if (other) others.emplace_back(argv[i]);
-            else if (i == 2) runs = std::max(1, _wtoi(argv[i]));
-            else sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
-        }
-        if (sizes.empty()) sizes = {10000, 30000};
-        return bench::first_key_in_turns(sizes.data(), sizes.size(), runs, others) ? 0 : 1;
+    if (mode == L"first") {
+        const auto args = mode_args(argc, argv, {10000, 30000});
+        return bench::first_key_in_turns(args.sizes.data(), args.sizes.size(), args.runs, args.others) ? 0 : 1;
     }
-    if (argc > 1 && std::wstring_view(argv[1]) == L"ahead") {
-        const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
-        std::vector<size_t> sizes;
-        for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
-        if (sizes.empty()) sizes = {10000, 30000};
-        return bench::reading_ahead(sizes.data(), sizes.size(), runs) ? 0 : 1;
+    if (mode == L"ahead") {
+        const auto args = mode_args(argc, argv, {10000, 30000});
+        return bench::reading_ahead(args.sizes.data(), args.sizes.size(), args.runs) ? 0 : 1;
     }
-    if (argc > 1 && std::wstring_view(argv[1]) == L"past-worker") {
+    if (mode == L"past-worker") {
         for (int i = 2; i < argc; ++i) past_the_previews_in_process(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
         return 0;
     }
-    if (argc > 1 && std::wstring_view(argv[1]) == L"past") {
-        const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
-        std::vector<size_t> sizes;
-        for (int i = 3; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
-        if (sizes.empty()) sizes = {1000, 3000, 10000, 30000};
-        return bench::past_the_previews(sizes.data(), sizes.size(), runs) ? 0 : 1;
+    if (mode == L"past") {
+        const auto args = mode_args(argc, argv, {1000, 3000, 10000, 30000});
+        return bench::past_the_previews(args.sizes.data(), args.sizes.size(), args.runs) ? 0 : 1;
     }
     const size_t sizes[] = {30, 1000, 10000, 30000};
     std::vector<Figures> all;
