@@ -190,7 +190,8 @@ private:
         // The hot keys of the repeats before the release may still wait in
         // the queue (the timer was taken before they came): posted, the
         // release counts after them, not before.
-        ::PostMessageW(window, app::WM_HOTKEY_WND_KEY_LET_GO, 0, 0);
+        // With the queue full the release counts at once rather than never.
+        if (!::PostMessageW(window, app::WM_HOTKEY_WND_KEY_LET_GO, 0, 0)) on_key_polled(state_.hot_key_hold, false);
     }
 
     // Locked or unlocked: the keys were let go where no hook sees them, and a
