@@ -101,7 +101,7 @@ std::expected<void, StoreOpError> store_capture(const std::shared_ptr<store::Sto
         // Committed under the data lock: the end's last save, which looks at
         // the history under the same lock, holds the copy exactly when it was
         // not named as lost.
-        if (ledger && !ledger->commit()) {
+        if (!app::go_ahead(ledger)) {
             store::remove_blobs_quietly(store->data_dir(), blob_names(entry.meta));
             return std::unexpected(StoreOpError::of(StoreOpError::Kind::Closed));
         }

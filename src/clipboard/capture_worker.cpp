@@ -69,8 +69,8 @@ void capture_unless_filtered(const config::Config& settings, const CaptureContex
         window_matches_filters(::GetClipboardOwner(), filters)) {
         return;
     }
-    if (context.ledger && !context.ledger->begin(app::ActionKind::CaptureClipboard)) return;
-    const app::PieceUnderWay under_way(context.ledger.get());
+    const app::PieceUnderWay under_way(context.ledger.get(), app::ActionKind::CaptureClipboard);
+    if (!under_way) return;
     if (!app::run_guarded([&] { capture(settings, context); })) {
         post_capture_notice(*context.notices, WatchingStopped{set_watching(*context.watch, false)});
     }

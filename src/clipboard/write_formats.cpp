@@ -62,19 +62,19 @@ std::expected<void, ClipboardWriteError> put_formats(const ClipboardGuard&,
 std::expected<void, ClipboardWriteError> write_formats(ClipboardWindow& window,
                                                        std::span<const store::StoredFormat> formats,
                                                        bool record_sequence) {
-    const auto written = write_formats_if(window, formats, record_sequence, WriteGate{});
+    const auto written = write_formats_if(window, formats, record_sequence, nullptr);
     if (!written) return std::unexpected(written.error());
     return {};
 }
 
 std::expected<bool, ClipboardWriteError> write_formats_if(ClipboardWindow& window,
                                                           std::span<const store::StoredFormat> formats,
-                                                          bool record_sequence, const WriteGate& gate) {
-    auto opened = open_clipboard_while(window.window, gate.wanted);
+                                                          bool record_sequence, app::WorkLedger* ledger) {
+    auto opened = open_clipboard_while(window.window, [ledger] { return app::still_wanted(ledger); });
     if (!opened) return false;
     auto& guard = *opened;
     if (!guard) return std::unexpected(guard.error());
-    if (!gate.go_ahead()) return false;
+    if (!app::go_ahead(ledger)) return false;
     if (auto put = put_formats(*guard, formats); !put) return std::unexpected(put.error());
     const auto sequence = close_clipboard(*guard);
     if (record_sequence && sequence && *sequence != 0) window.own_sequence.exchange(*sequence);

@@ -10,6 +10,7 @@
 #include "clipboard/clipboard_window.hpp"
 #include "store/records.hpp"
 #include "clipboard/write_error.hpp"
+#include "runtime/work_ledger.hpp"
 #include "win/unique.hpp"
 
 namespace clipboard {
@@ -39,19 +40,13 @@ std::expected<void, ClipboardWriteError> write_formats(ClipboardWindow& window,
                                                        std::span<const store::StoredFormat> formats,
                                                        bool record_sequence);
 
-// What a write asks of the piece of work it is part of.
-struct WriteGate {
-    // Asked while another thread of ours holds the clipboard: once false,
-    // the write gives up waiting.
-    std::function<bool()> wanted = [] { return true; };
-    // Asked once the clipboard is open, before anything on it changes.
-    std::function<bool()> go_ahead = [] { return true; };
-};
-
-// The same, through the gate: false when the wait was given up or go_ahead
-// said no (the clipboard is then left untouched).
+// The same, as a piece of work in `ledger` (none: nothing kept): it gives up
+// waiting for a clipboard that another thread of ours holds once the end has
+// stopped the ledger, so that its thread can end, and commits once the
+// clipboard is open, before anything on it changes. False when it gave up
+// or the end said no (the clipboard is then left untouched).
 std::expected<bool, ClipboardWriteError> write_formats_if(ClipboardWindow& window,
                                                           std::span<const store::StoredFormat> formats,
-                                                          bool record_sequence, const WriteGate& gate);
+                                                          bool record_sequence, app::WorkLedger* ledger);
 
 }  // namespace clipboard

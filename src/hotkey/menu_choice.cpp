@@ -48,7 +48,7 @@ void write_and_paste(const ChoiceContext& context, const ChosenEntry& chosen, co
         auto guard = store::begin_op(context.store);
         if (!guard) return;
         auto written = ops::write_entry_formats_if(*context.clipboard, std::move(*formats), chosen.pinned,
-                                                   send_settings, ops::write_gate(context.ledger.get()));
+                                                   send_settings, context.ledger.get());
         if (!written) {
             utf::write_stderr_line(fmt::format("クリップボードへの書き込みに失敗: {}", written.error()));
             if (steps.failed) steps.failed(fmt::format("{}", written.error()));
@@ -63,11 +63,11 @@ void write_and_paste(const ChoiceContext& context, const ChosenEntry& chosen, co
 }  // namespace
 
 void carry_out_choice(const ChoiceContext& context, const ChosenEntry& chosen, const ChoiceSteps& steps) {
-    if (context.ledger && !context.ledger->begin(app::ActionKind::SendToClipboard)) {
+    const app::PieceUnderWay under_way(context.ledger.get(), app::ActionKind::SendToClipboard);
+    if (!under_way) {
         steps.restore_focus();
         return;
     }
-    const app::PieceUnderWay under_way(context.ledger.get());
     write_and_paste(context, chosen, steps);
 }
 

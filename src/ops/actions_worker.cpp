@@ -94,8 +94,8 @@ void run_actions_loop(OpsContext& context, app::Receiver<OpRequest>& requests, c
         const OpKind kind = op_kind(*request);
         // Once the end has stopped the worker, what is still taken is only
         // kept for the end to name.
-        if (context.ledger && !context.ledger->begin(failure_action(kind))) continue;
-        const app::PieceUnderWay under_way(context.ledger.get());
+        const app::PieceUnderWay under_way(context.ledger.get(), failure_action(kind));
+        if (!under_way) continue;
         step(context, std::move(*request));
     }
 }

@@ -39,9 +39,9 @@ SendSettings read_send_settings(const config::SharedConfig& config) {
 
 std::expected<bool, clipboard::ClipboardWriteError> write_entry_formats_if(
     clipboard::ClipboardWindow& window, std::vector<store::StoredFormat> formats, bool pinned,
-    const SendSettings& settings, const clipboard::WriteGate& gate) {
+    const SendSettings& settings, app::WorkLedger* ledger) {
     if (pinned) formats = text::expand_date_time(std::move(formats), settings.tools);
-    return clipboard::write_formats_if(window, formats, settings.delete_on_send, gate);
+    return clipboard::write_formats_if(window, formats, settings.delete_on_send, ledger);
 }
 
 OpResult send_entry(OpsContext& context, EntrySource source, const store::EntryId& id, bool text_only) {
@@ -52,7 +52,7 @@ OpResult send_entry(OpsContext& context, EntrySource source, const store::EntryI
 
     return outcome_of(write_entry_formats_if(*context.clipboard_window, std::move(formats),
                                              source == EntrySource::Pinned, read_send_settings(*context.config),
-                                             write_gate(context)));
+                                             context.ledger.get()));
 }
 
 OpResult convert_entry_text(OpsContext& context, EntrySource source, text::TextTool tool, const store::EntryId& id) {
@@ -66,7 +66,7 @@ OpResult convert_entry_text(OpsContext& context, EntrySource source, text::TextT
     const std::vector<store::StoredFormat> result{
         {std::string(text::kUnicodeTextFormat), text::string_to_unicodetext(converted), text::kUnicodeTextFormatId}};
     return outcome_of(
-        clipboard::write_formats_if(*context.clipboard_window, result, false, write_gate(context)));
+        clipboard::write_formats_if(*context.clipboard_window, result, false, context.ledger.get()));
 }
 
 }  // namespace ops

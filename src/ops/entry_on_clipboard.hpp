@@ -39,11 +39,11 @@ SendSettings read_send_settings(const config::SharedConfig& config);
 // Writes an entry's formats as every send does (the viewer's and the pop-up
 // menu's): a pinned item's "%d" and "%t" expanded when the settings ask for
 // it, the write counted as the program's own while delete_on_send is on.
-// Through the gate: false when it gave up or said no and the clipboard was
-// left as it was.
+// As a piece of work in `ledger`: false when it gave up or the end said no
+// and the clipboard was left as it was.
 std::expected<bool, clipboard::ClipboardWriteError> write_entry_formats_if(
     clipboard::ClipboardWindow& window, std::vector<store::StoredFormat> formats, bool pinned,
-    const SendSettings& settings, const clipboard::WriteGate& gate);
+    const SendSettings& settings, app::WorkLedger* ledger);
 
 // Every format (only the Unicode text ones with `text_only`); a pinned item's
 // "%d" and "%t" expanded when the settings ask for it. The write counts as

@@ -35,18 +35,7 @@ struct OpsContext {
     std::shared_ptr<app::WorkLedger> ledger = std::make_shared<app::WorkLedger>();
 };
 
-// Asked just before a piece's first lasting effect: false once the end of
-// the program has stopped `ledger` (none: nothing kept). The piece then ends
-// without any; the end has named it as not carried out.
-inline bool go_ahead(app::WorkLedger* ledger) { return !ledger || ledger->commit(); }
-inline bool go_ahead(OpsContext& context) { return go_ahead(context.ledger.get()); }
-
-// A write of the clipboard by a piece of work in `ledger`: it gives up
-// waiting for the clipboard once the end has stopped the ledger, so that its
-// thread can end.
-inline clipboard::WriteGate write_gate(app::WorkLedger* ledger) {
-    return {[ledger] { return !ledger || !ledger->stopped(); }, [ledger] { return go_ahead(ledger); }};
-}
-inline clipboard::WriteGate write_gate(OpsContext& context) { return write_gate(context.ledger.get()); }
+// Asked just before a request's first lasting effect (see app::go_ahead).
+inline bool go_ahead(OpsContext& context) { return app::go_ahead(context.ledger.get()); }
 
 }  // namespace ops

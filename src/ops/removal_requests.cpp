@@ -126,7 +126,7 @@ OpResult wipe_clipboard(OpsContext& context) {
     auto op = store::begin_op(context.store);
     if (!op) return from_store_error(op.error());
     const auto emptied =
-        clipboard::write_formats_if(*context.clipboard_window, {}, false, write_gate(context));
+        clipboard::write_formats_if(*context.clipboard_window, {}, false, context.ledger.get());
     if (!emptied) return failed(clipboard::clipboard_write_error_text(emptied.error()));
     if (!*emptied) return withdrawn();
     return std::nullopt;

@@ -75,22 +75,36 @@ private:
     Namer name_later_;
 };
 
-// The piece a thread has begun, finished when this leaves its scope,
-// whether the piece returned or a fault ended it. A piece that a fault
-// ended (the fault is in panic.log) is over: the end neither waits for it
-// nor names it.
+// Asked just before a piece's first lasting effect: false once the end of
+// the program has stopped `ledger` (none: nothing kept). The piece then ends
+// without any; the end has named it as not carried out.
+inline bool go_ahead(WorkLedger* ledger) { return !ledger || ledger->commit(); }
+// Asked by a piece waiting for something (the clipboard): false once the
+// end has stopped `ledger`, as the piece could no longer commit.
+inline bool still_wanted(const WorkLedger* ledger) { return !ledger || !ledger->stopped(); }
+
+// A piece a thread takes, begun here and finished when this leaves its
+// scope, whether the piece returned or a fault ended it. A piece that a
+// fault ended (the fault is in panic.log) is over: the end neither waits for
+// it nor names it.
 class PieceUnderWay {
 public:
-    // `ledger` may be null: nothing is kept.
-    explicit PieceUnderWay(WorkLedger* ledger) : ledger_(ledger) {}
+    // `ledger` may be null: nothing is kept, and the piece always begins.
+    PieceUnderWay(WorkLedger* ledger, ActionKind piece) : ledger_(ledger && ledger->begin(piece) ? ledger : nullptr),
+                                                          began_(!ledger || ledger_) {}
     ~PieceUnderWay() {
         if (ledger_) ledger_->finish();
     }
     PieceUnderWay(const PieceUnderWay&) = delete;
     PieceUnderWay& operator=(const PieceUnderWay&) = delete;
 
+    // False once the end has stopped the ledger: the piece is dropped, for
+    // the end to name.
+    explicit operator bool() const { return began_; }
+
 private:
-    WorkLedger* ledger_;
+    WorkLedger* ledger_;  // when a piece began in it
+    bool began_;
 };
 
 }  // namespace app
