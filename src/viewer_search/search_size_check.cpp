@@ -13,11 +13,16 @@ struct SizeCheck::Shared {
     std::atomic<bool> done = false;
 
     void run() {
+        // Done however it ends: a listing that a fault ended bears nothing
+        // out, and the texts are then read, not left waiting for it.
+        struct Done {
+            std::atomic<bool>& flag;
+            ~Done() { flag.store(true, std::memory_order_release); }
+        } mark_done{done};
         std::vector<std::string> names;
         names.reserve(files.size());
         for (const auto& file : files) names.push_back(file.blob);
         if (sizer) sizes = sizer(names);
-        done.store(true, std::memory_order_release);
     }
 };
 
