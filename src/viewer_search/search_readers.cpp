@@ -46,6 +46,17 @@ struct TextReaders::Shared {
     bool background = false;
     bool worker_waits = false;
     bool stop = false;
+
+    // Under the lock: what a thread reads or has read for the same file and
+    // not handed over comes anyway, and is not read again.
+    void drop_coming(std::vector<TextJob>& asked) const {
+        std::unordered_set<uint64_t> coming;
+        for (const uint64_t file : in_hand)
+            if (file != 0) coming.insert(file);
+        for (const auto& read : done) coming.insert(read.file);
+        if (!coming.empty())
+            std::erase_if(asked, [&coming](const TextJob& job) { return coming.contains(TextCache::file_key(job.blob)); });
+    }
 };
 
 TextReaders::TextReaders(Setup setup) : setup_(std::move(setup)), shared_(std::make_unique<Shared>()) {
@@ -151,6 +162,7 @@ void TextReaders::reap_and_start() {
 void TextReaders::read(std::vector<TextJob> jobs) {
     {
         std::lock_guard lock(shared_->mutex);
+        shared_->drop_coming(jobs);
         shared_->jobs.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
     }
     shared_->room.notify_all();
@@ -160,13 +172,7 @@ void TextReaders::read(std::vector<TextJob> jobs) {
 void TextReaders::read_first(std::vector<TextJob> jobs) {
     {
         std::lock_guard lock(shared_->mutex);
-        // What a thread reads or has read for the same file comes anyway.
-        std::unordered_set<uint64_t> coming;
-        for (const uint64_t file : shared_->in_hand)
-            if (file != 0) coming.insert(file);
-        for (const auto& read : shared_->done) coming.insert(read.file);
-        if (!coming.empty())
-            std::erase_if(jobs, [&coming](const TextJob& job) { return coming.contains(TextCache::file_key(job.blob)); });
+        shared_->drop_coming(jobs);
         std::unordered_set<store::EntryId> first;
         first.reserve(jobs.size());
         for (const auto& job : jobs) first.insert(job.id);

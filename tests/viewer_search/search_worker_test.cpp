@@ -505,6 +505,9 @@ TEST(SearchWorker, AKeyBeforeTheListingIsDoneIsAnsweredAtOnceFromThePreviews) {
     ASSERT_FALSE(all.empty());
     EXPECT_TRUE(all.back().complete);
     EXPECT_EQ(all.back().ids, (Ids{id(1), id(3), id(4)}));
+    // The files being read when the sizes came were not queued again.
+    h.stop();
+    for (const char* file : {"b1", "b2", "b3", "b4"}) EXPECT_LE(h.blobs.opened(file), 1) << file;
 }
 
 // Once the reading ahead has read a text, its file decides every answer,
