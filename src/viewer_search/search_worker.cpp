@@ -235,7 +235,8 @@ TextReaders& readers_of(SearchContext& cx) {
 // Takes in the sizes told of the previews' files, once told: a preview
 // whose file is there with its saved size stands for its text until the file
 // is read; one whose file is not is let go, and when it held the whole text,
-// its file is read before the others. True when something was taken in.
+// its file is read before the others. True when the check has ended, told
+// or let go: what waited for it is read now.
 bool take_size_check(SearchContext& cx) {
     if (!cx.read_ahead || !cx.read_ahead->check || !cx.read_ahead->check->done()) return false;
     auto& ahead = *cx.read_ahead;
@@ -245,7 +246,7 @@ bool take_size_check(SearchContext& cx) {
     if (std::exchange(ahead.recheck, false) || outdated) ahead.planned.reset();
     if (outdated) {
         ahead.waiting_jobs.reset();
-        return false;  // told before the viewer was hidden; told again
+        return true;  // told before the viewer was hidden; told again
     }
     std::vector<TextJob> unborne;
     for (const auto& told : check->files()) {
@@ -673,8 +674,8 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
 // The viewer was hidden: every text read goes, with what the last passes
 // found, and nothing is read again until the viewer searches, so that a file
 // removed or changed outside the program meanwhile answers as it then is,
-// and a hidden viewer holds no texts. What the readers are reading was read
-// before: it goes too.
+// and a viewer that was hidden holds no texts until it searches again. What
+// the readers are reading was read before: it goes too.
 void let_texts_go(SearchContext& cx) {
     cx.answers.forget();
     cx.cache.clear();

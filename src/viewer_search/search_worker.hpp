@@ -29,7 +29,8 @@ namespace search {
 // Reading the texts of the store's entries into the text cache while no
 // search waits, so that keystrokes find them there: at once after start-up,
 // and after captures and after a search of other candidates let texts go
-// once the worker has been idle for `idle`. Texts are read and folded on
+// once the worker has been idle for `idle`; once the viewer was hidden, from
+// its next search on. Texts are read and folded on
 // `threads` threads beside the worker (by the worker itself, one file at a
 // time, without them), newest entries first, and the reading stops at once
 // for a request. With it, a search answers at once from the texts at hand

@@ -103,7 +103,8 @@ TEST(SearchMemory, TextsCopiedOneAtATimeHoldAboutTheirOwnBytes) {
         }
         for (const auto& candidate : candidates)
             texts += search::fold_utf16(h.blobs.files.at(std::get<search::BlobText>(candidate.text).blob)).size();
-        // Every text kept is in the cache once a search has found them all.
+        // Each copy's file was read once, and each text is taken in before the
+        // next request: the search finds them all.
         EXPECT_EQ(h.matches(search_for(1, "clipboard", candidates)).size(), candidates.size());
         h.stop();
         ASSERT_TRUE(reader_threads.all_ended());
