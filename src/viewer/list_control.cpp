@@ -7,6 +7,7 @@
 #include "viewer/drag_drop.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/list_selection.hpp"
+#include "viewer/redraw_held.hpp"
 #include "viewer/row_info.hpp"
 #include "viewer/row_lookup.hpp"
 #include "win/unique.hpp"
@@ -56,27 +57,6 @@ void clear_selection(HWND list, std::optional<size_t> selected) {
         static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     if (focused >= 0) set_row_state(list, focused, 0);
 }
-
-// Under Wine each change of the rows or the selection draws the list's scroll
-// bar at once (some 5 ms each): the list's own redraw flag, off meanwhile,
-// keeps its scroll bar and rows as they are until it is on again, when they
-// are drawn once. The window's redraw flag (WM_SETREDRAW of the default
-// window procedure) would do it too, but under Wine the list then shows
-// empty until its next paint. A list that is not shown is left alone.
-class RowsHeld {
-public:
-    explicit RowsHeld(HWND list) : list_((::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) ? list : nullptr) {
-        if (list_) ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    }
-    ~RowsHeld() {
-        if (list_) ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    }
-    RowsHeld(const RowsHeld&) = delete;
-    RowsHeld& operator=(const RowsHeld&) = delete;
-
-private:
-    HWND list_;
-};
 
 HICON row_icon(const ViewerState& state, const ListRow& row) {
     // The icons are made in the order text, image, file, other data, folder.
@@ -179,7 +159,13 @@ std::optional<EntryId> show_rows(ViewerState& state, HWND list, ListRows rows, c
     // use meanwhile, and the selection changes are not the user's.
     state.preview_refresh_suppressed = true;
     {
-        const RowsHeld held(list);
+        // Under Wine each change of the rows or the selection draws the
+        // list's scroll bar at once (some 5 ms each): the list's own redraw
+        // flag keeps its scroll bar and rows as they are until they are
+        // drawn once. The window's redraw flag (WM_SETREDRAW of the default
+        // window procedure) would do it too, but under Wine the list then
+        // shows empty until its next paint.
+        const RedrawHeld held(list, false);
         ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
         clear_selection(list, old.index);
         if (chosen) set_row_state(list, static_cast<int>(*chosen), LVIS_SELECTED | LVIS_FOCUSED);

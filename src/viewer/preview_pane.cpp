@@ -10,6 +10,7 @@
 #include "utf/wide.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/preview_content.hpp"
+#include "viewer/redraw_held.hpp"
 #include "viewer/viewer_actions.hpp"
 
 namespace viewer {
@@ -53,25 +54,6 @@ void forget_preview_fill(HWND window, ViewerState& state) {
     ++fill.generation;
 }
 
-// The box's redraw is held while pieces go in: each one takes the caret,
-// and the view with it, to the end of the text for a moment.
-class PreviewHeld {
-public:
-    explicit PreviewHeld(HWND edit) : edit_((::GetWindowLongPtrW(edit, GWL_STYLE) & WS_VISIBLE) ? edit : nullptr) {
-        if (edit_) ::SendMessageW(edit_, WM_SETREDRAW, FALSE, 0);
-    }
-    ~PreviewHeld() {
-        if (!edit_) return;
-        ::SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
-        ::RedrawWindow(edit_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    }
-    PreviewHeld(const PreviewHeld&) = delete;
-    PreviewHeld& operator=(const PreviewHeld&) = delete;
-
-private:
-    HWND edit_;
-};
-
 // Gives the box the next piece (or all the rest): the first replaces what it
 // showed before; each later one is appended, and the caret, and the view
 // with it, go back to the top where the first left them: whatever could
@@ -113,7 +95,9 @@ void give_pieces(HWND window, ViewerState& state, Pace pace) {
     }
     (void)kill_timer(window, TIMER_PREVIEW_FILL);
     if (pace != Pace::WhileIdle || !something_waits()) {
-        const PreviewHeld held(edit);
+        // Held while pieces go in: each one takes the caret, and the view
+        // with it, to the end of the text for a moment.
+        const RedrawHeld held(edit, true);
         bool still_ours = true;
         state.preview_fill.giving = true;
         do {
