@@ -77,10 +77,10 @@ bool give_next_piece(HWND edit, ViewerState& state, bool all) {
     return fill.generation == generation;
 }
 
-// How much of the rest one turn gives: what it can while nothing else
-// waits, at least one piece of it (a turn of timer 5, which must move on),
-// or all of it.
-enum class Pace { WhileIdle, AtLeastOne, All };
+// How much of the rest one turn gives: one piece, and more while nothing
+// else waits (the text's first turn, and each of timer 5, which must move
+// on), or all of it.
+enum class Pace { AtLeastOne, All };
 
 // One turn of giving the box the rest; the timer comes back for what is
 // left.
@@ -94,7 +94,7 @@ void give_pieces(HWND window, ViewerState& state, Pace pace) {
         return;
     }
     (void)kill_timer(window, TIMER_PREVIEW_FILL);
-    if (pace != Pace::WhileIdle || !something_waits()) {
+    {
         // Held while pieces go in: each one takes the caret, and the view
         // with it, to the end of the text for a moment.
         const RedrawHeld held(edit, true);
@@ -191,7 +191,9 @@ void set_preview_text(HWND window, std::string_view text, bool placeholder) {
     // unless set), a text set whole is not.
     ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
     state->preview_fill.text = std::move(wide);
-    give_pieces(window, *state, Pace::WhileIdle);
+    // The first piece at once, whatever waits (it costs what a short text
+    // does): the box never shows the entry before under this one.
+    give_pieces(window, *state, Pace::AtLeastOne);
 }
 
 void fill_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::AtLeastOne); }

@@ -26,12 +26,13 @@ void refresh_preview(HWND window, store::Store& store, std::optional<EntryId>& p
                      const std::optional<EntryId>& selection);
 
 // Shows a text (a placeholder grey) and forgets the picture, so that one
-// still on its way is dropped. A long text goes in while nothing else
-// waits, the rest with timer 5: a key or a message waiting is taken first.
+// still on its way is dropped. A long text's first piece goes in at once,
+// more while nothing else waits, the rest with timer 5: a key or a message
+// waiting is taken before the rest.
 void set_preview_text(HWND window, std::string_view text, bool placeholder);
 
-// Timer 5: gives the text box more of a long text, while nothing else
-// waits.
+// Timer 5: gives the text box more of a long text, at least one piece a
+// turn and more while nothing else waits.
 void fill_preview_text(HWND window, ViewerState& state);
 
 // Gives the text box the whole of a long text now: someone reads it or

@@ -212,12 +212,25 @@ TEST_F(PreviewTest, TextsFillTheEditAndAPictureThatCannotBeShownLeavesANotice) {
 // ends up holding the whole text, seen from the top; with nothing waiting
 // it is filled at once; whoever reaches for it meanwhile finds it whole.
 TEST_F(PreviewTest, ALongTextLetsAKeyWaitingGoFirstAndEndsUpWhole) {
-    std::u16string line(62, u'あ');
-    line += u"\r\n";
-    std::u16string long_text;
-    while (long_text.size() < 40000) long_text += line;
-    make_store({text_entry(1, long_text), text_entry(2, u"short"), text_entry(3, long_text)});
-    const std::wstring whole(long_text.begin(), long_text.end());
+    // Two long texts of different lines, so that one is never taken for the other.
+    const auto long_text = [](char16_t mark) {
+        const std::u16string line = std::u16string(62, mark) + u"\r\n";
+        std::u16string text;
+        while (text.size() < 40000) text += line;
+        return text;
+    };
+    const std::u16string first_text = long_text(u'あ'), third_text = long_text(u'い');
+    make_store({text_entry(1, first_text), text_entry(2, u"short"), text_entry(3, third_text)});
+    const std::wstring whole(first_text.begin(), first_text.end()), third(third_text.begin(), third_text.end());
+    const auto whole_of = [&](uint8_t entry) { return entry == 1 ? whole : third; };
+    // The box's first line as it shows it, wrapped (asking for its text
+    // would fill it).
+    const auto first_line = [&] {
+        wchar_t line[128] = {};
+        line[0] = 127;
+        const auto got = ::SendMessageW(text, EM_GETLINE, 0, reinterpret_cast<LPARAM>(line));
+        return std::wstring(line, static_cast<size_t>(got));
+    };
     HWND search = ::GetDlgItem(window, viewer::IDC_VIEWER_SEARCH);
     const auto lines = [&] { return ::SendMessageW(text, EM_GETLINECOUNT, 0, 0); };
     const auto filled = [&] { return !state->preview_fill.pending(); };
@@ -241,7 +254,7 @@ TEST_F(PreviewTest, ALongTextLetsAKeyWaitingGoFirstAndEndsUpWhole) {
     preview(2);
     preview(3);
     EXPECT_TRUE(filled()) << "nothing waited";
-    EXPECT_EQ(window_text(text), whole);
+    EXPECT_EQ(window_text(text), third);
 
     struct Reach {
         const char* name;
@@ -251,6 +264,12 @@ TEST_F(PreviewTest, ALongTextLetsAKeyWaitingGoFirstAndEndsUpWhole) {
         {"its text read", [&] { ::GetWindowTextLengthW(text); }},
         {"the focus", [&] { ::SetFocus(text); }},
         {"the wheel", [&] { ::SendMessageW(text, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0); }},
+        {"the scroll bar", [&] { ::SendMessageW(text, WM_VSCROLL, SB_LINEDOWN, 0); }},
+        {"a click",
+         [&] {
+             ::SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+             ::SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+         }},
     };
     uint8_t entry = 1;
     for (const auto& r : reaches) {
@@ -258,11 +277,17 @@ TEST_F(PreviewTest, ALongTextLetsAKeyWaitingGoFirstAndEndsUpWhole) {
         ::SetFocus(list);
         ::PostMessageW(window, WM_NULL, 0, 0);
         preview(entry);
+        const std::wstring shown = whole_of(entry);
         entry = entry == 3 ? 1 : 3;
         EXPECT_FALSE(filled());
+        // The entry's own text begins at once, whatever waits: never the
+        // text of the entry shown before.
+        const std::wstring line = first_line();
+        EXPECT_FALSE(line.empty());
+        EXPECT_EQ(line, std::wstring(line.size(), shown[0]));
         r.reach();
         EXPECT_TRUE(filled());
-        EXPECT_EQ(window_text(text), whole);
+        EXPECT_EQ(window_text(text), shown);
         test::pump_for(std::chrono::milliseconds(0));
     }
 
