@@ -513,7 +513,8 @@ void dismiss_modal_ui(HWND window) {
 void start_dismiss_timer(HWND window) { ::SetTimer(window, TIMER_DISMISS_MODALS, 500, nullptr); }
 
 void kill_viewer_timers(HWND window) {
-    for (UINT_PTR id : {TIMER_SEARCH_DELAY, TIMER_LIST_REDRAW, TIMER_DISMISS_MODALS, TIMER_PREVIEW_LAYOUT})
+    for (UINT_PTR id :
+         {TIMER_SEARCH_DELAY, TIMER_LIST_REDRAW, TIMER_DISMISS_MODALS, TIMER_PREVIEW_LAYOUT, TIMER_PREVIEW_FILL})
         (void)kill_timer(window, id);
 }
 
