@@ -111,6 +111,14 @@ std::optional<LRESULT> on_list_notify(HWND window, ViewerState& state, const NMH
         if (selection_flipped(change.uOldState, change.uNewState)) selection_changed(window, state);
         return 0;
     }
+    case NM_CLICK:
+    case NM_RCLICK: {
+        // A click on the row already selected changes no selection, and is
+        // the user's choice all the same.
+        const int index = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+        if (index >= 0 && static_cast<size_t>(index) < row_count(state)) note_list_choice(window, state);
+        return 0;
+    }
     case NM_RETURN:
         activate_selected_row(window, state);
         return 0;

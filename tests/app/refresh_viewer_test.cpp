@@ -18,6 +18,7 @@
 #include "config/config_file.hpp"
 #include "store/store_open.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wait.hpp"
 #include "utf/wide.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/tree_control.hpp"
@@ -132,6 +133,19 @@ protected:
         ASSERT_TRUE(row);
         viewer::set_row_state(list, -1, 0);
         viewer::set_row_state(list, static_cast<int>(*row), LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    // A click on the entry's row, as the mouse gives it to the list.
+    void click(const store::EntryId& entry) {
+        const auto row = viewer::find_viewer_state(window)->model.use()->rows.find(entry);
+        ASSERT_TRUE(row);
+        RECT bounds{};
+        bounds.left = LVIR_BOUNDS;
+        ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, *row, reinterpret_cast<LPARAM>(&bounds)));
+        const LPARAM at = MAKELPARAM(bounds.left + 5, (bounds.top + bounds.bottom) / 2);
+        // Waiting already when the list looks for a drag after the press.
+        ::PostMessageW(list, WM_LBUTTONUP, 0, at);
+        ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        test::pump_for(std::chrono::milliseconds(0));
     }
 
     test::TempDir dir;
@@ -604,6 +618,15 @@ TEST_F(RefreshViewerTest, UntilTheUserChoosesARowEachAnswerSelectsItsFirstMatch)
     answer({id(6), id(5), id(4), id(2)});
     EXPECT_EQ(selected_id(), id(2));
     EXPECT_EQ(key_sends(VK_RETURN), (ops::OpRequest{ops::SendEntry{EntrySource::History, id(2)}}));
+
+    // A click on the row an answer selected is the user's choice as well,
+    // though it changes no selection.
+    app->search_changed(window, "needle");
+    answer({id(4)}, {id(5), id(3)});
+    EXPECT_EQ(selected_id(), id(4));
+    click(id(4));
+    answer({id(5), id(4)});
+    EXPECT_EQ(selected_id(), id(4));
 }
 
 // The worker played by the test: answers that change the rows, early ones
