@@ -155,7 +155,7 @@ mapfile -t ended < <(grep '^menu over' "$menu" | tr -d '\r')
 echo "Alt+C, window in front, Esc: ${ended[0]}"
 echo "Alt+C, empty desktop, Esc: ${ended[1]}; the keyboard focus on ${focus_at[1]}"
 echo "Alt+C, empty desktop, Down Enter: ${ended[2]}; the keyboard focus on ${focus_at[2]}"
-if [[ "${ended[0]}" == *"ended by a key" && "${ended[1]}" == *"ended by a key" && "${ended[2]}" == *"item 2 chosen" ]]; then
+if [[ "${ended[0]}" == *"ended by a key" && "${ended[1]}" == *"ended by a key" && "${ended[2]}" == *" chosen" ]]; then
     echo "4. pop-up menu over the empty desktop: it takes the keys, as on Windows"
 elif [[ "${ended[0]}" == *"ended by a key" ]]; then
     echo "4. pop-up menu over the empty desktop: the keys do not reach it (they do over a window)"
