@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -8,6 +10,7 @@
 #include "store/data_check_repair.hpp"
 #include "store/data_check_rules.hpp"
 #include "store/data_check_scan.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -346,10 +349,17 @@ TEST(DataCheckCutShort, TheFilesOfAnEntryTakenOffTheListAreCountedAsTheDiskHasTh
     ASSERT_EQ(approved->missing_data.size(), 1u);
 
     std::optional<std::expected<RepairReport, StoreOpError>> repaired;
-    std::thread repair([&] { repaired = store::repair_data(store_, *approved); });
-    // The end comes once the entry's files begin to go.
+    std::atomic<bool> ended = false;
+    std::thread repair([&] {
+        repaired = store::repair_data(store_, *approved);
+        ended = true;
+    });
+    // The end comes once the entry's files begin to go (a repair that ends
+    // without deleting them fails below rather than hanging here).
     const auto first = live_test::blob_path(dir.path(), blob(7, 0));
-    while (std::filesystem::exists(first)) std::this_thread::yield();
+    const auto give_up = std::chrono::steady_clock::now() + test::kDeadline;
+    while (std::filesystem::exists(first) && !ended && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
     store_->close_gate_and_wait(std::chrono::steady_clock::now());
     repair.join();
 
