@@ -54,8 +54,22 @@ struct RealisticFolderFacts {
     uint64_t text_entries = 0, text_bytes = 0, pictures = 0, file_lists = 0;
 };
 
-// Realistic entries, or long texts only (make_long_text_entry).
-enum class FolderEntries { Realistic, LongTexts };
+// Realistic entries, long texts only (make_long_text_entry), or long texts
+// and short Japanese ones (make_long_or_japanese_entry).
+enum class FolderEntries { Realistic, LongTexts, LongAndJapaneseTexts };
+
+inline MadeEntry make_folder_entry(FolderEntries kind, size_t n, const Vocabulary& words, const PictureFiles& pictures,
+                                   double newest_time) {
+    switch (kind) {
+    case FolderEntries::LongTexts:
+        return make_long_text_entry(n, words, newest_time);
+    case FolderEntries::LongAndJapaneseTexts:
+        return make_long_or_japanese_entry(n, words, newest_time);
+    case FolderEntries::Realistic:
+        break;
+    }
+    return make_realistic_entry(n, words, pictures, newest_time);
+}
 
 // Fills `folder` with `count` entries (newest first), keeping at most
 // `count` entries (history.max) with the given extra config.toml text.
@@ -69,8 +83,7 @@ inline std::vector<store::EntryMeta> write_realistic_folder(const std::filesyste
     std::vector<store::EntryMeta> entries;
     entries.reserve(count);
     for (size_t n = 0; n < count; ++n) {
-        auto made = kind == FolderEntries::LongTexts ? make_long_text_entry(n, words, 1.7e9)
-                                                     : make_realistic_entry(n, words, pictures, 1.7e9);
+        auto made = make_folder_entry(kind, n, words, pictures, 1.7e9);
         for (const auto& [name, bytes] : made.files) {
             if (!write_plain_file(folder / "blobs" / name, bytes)) {
                 std::fprintf(stderr, "cannot write blobs\\%s\n", name.c_str());
@@ -78,7 +91,7 @@ inline std::vector<store::EntryMeta> write_realistic_folder(const std::filesyste
             }
         }
         if (facts) {
-            const auto entry_kind = kind == FolderEntries::LongTexts ? EntryKind::Text : realistic_kind(n);
+            const auto entry_kind = kind == FolderEntries::Realistic ? realistic_kind(n) : EntryKind::Text;
             if (entry_kind == EntryKind::Text) {
                 ++facts->text_entries;
                 facts->text_bytes += made.meta.formats[0].size;

@@ -59,6 +59,20 @@ public:
         return words_[std::min(at, words_.size() - 1)];
     }
 
+    // A text of about `chars` UTF-16 units of Japanese words alone, which no
+    // Latin letter finds.
+    std::u16string japanese_text(std::mt19937& rng, size_t chars) const {
+        std::u16string out;
+        while (out.size() < chars) {
+            const auto& word = draw(rng);
+            if (word[0] < u'\u3000') continue;
+            out += word;
+            out += rng() % 14 == 0 ? u"\r\n" : u"\u3000";
+        }
+        out.resize(chars);
+        return out;
+    }
+
     // The word of the given rank (0 is the most common).
     const std::u16string& word(size_t rank) const { return words_[rank % words_.size()]; }
 
@@ -196,6 +210,21 @@ inline MadeEntry make_long_text_entry(size_t n, const Vocabulary& words, double 
     std::u16string text = words.text(rng, length);
     if (n % 10 == 3) text[200 + rng() % (text.size() - 200)] = kPastThePreviews;
     make_text_entry(made, text);
+    return made;
+}
+
+// For a first key that the previews hold, "e" say, without favouring them:
+// nine entries in ten are long texts as make_long_text_entry makes them,
+// whose previews hold only their beginning (and, by the words' mix, the
+// key); the tenth is a short text of Japanese words alone, held whole by its
+// preview, that no Latin key finds, so that the key changes the rows shown.
+inline MadeEntry make_long_or_japanese_entry(size_t n, const Vocabulary& words, double newest_time) {
+    if (n % 10 != 7) return make_long_text_entry(n, words, newest_time);
+    std::mt19937 rng(static_cast<uint32_t>(n * 7919 + 5));
+    MadeEntry made;
+    made.meta.id = history_entry_id(n);
+    made.meta.modified = newest_time - static_cast<double>(n) * 37.0;
+    make_text_entry(made, words.japanese_text(rng, 20 + rng() % 130));
     return made;
 }
 

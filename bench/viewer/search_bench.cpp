@@ -19,6 +19,12 @@
 // build and the other builds given, in turns on the same folders (10,000
 // and 30,000 entries by default).
 //
+// `search_bench shown [runs [entries...]] [-- TAVIN.exe...]`: the first key
+// after the viewer was hidden and shown again (every text read ahead before
+// the hide, as the file system's marks tell), beside the first key right
+// after start, for this build and the other builds given, in turns on the
+// same folders of long texts (10,000 and 30,000 entries by default).
+//
 // `search_bench ahead [runs [entries...]]`: how long after start the
 // running TAVIN.exe has read every text ahead (told by the file system's
 // marks of each file's first reading).
@@ -280,6 +286,10 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"first") {
         const auto args = mode_args(argc, argv, {10000, 30000});
         return bench::first_key_in_turns(args.sizes.data(), args.sizes.size(), args.runs, args.others) ? 0 : 1;
+    }
+    if (mode == L"shown") {
+        const auto args = mode_args(argc, argv, {10000, 30000});
+        return bench::first_key_after_show(args.sizes.data(), args.sizes.size(), args.runs, args.others) ? 0 : 1;
     }
     if (mode == L"ahead") {
         const auto args = mode_args(argc, argv, {10000, 30000});

@@ -33,6 +33,7 @@
 #include "runtime/data_folder.hpp"
 #include "runtime/locale_line.hpp"
 #include "runtime/machine_load.hpp"
+#include "runtime/messages.hpp"
 #include "runtime/clipboard_writes.hpp"
 #include "runtime/running_tavin.hpp"
 #include "store/realistic_folder.hpp"
@@ -102,6 +103,27 @@ public:
     }
 
     std::optional<size_t> painted_rows() const { return tavin_.painted_rows(); }
+
+    // Hidden as closing the viewer hides it when the tray icon is shown.
+    void hide() const {
+        ::ShowWindow(tavin_.viewer(), SW_HIDE);
+        const auto until = Clock::now() + kLongWait;
+        while (::IsWindowVisible(tavin_.viewer())) {
+            if (Clock::now() > until) fail("the viewer did not hide");
+            ::Sleep(1);
+        }
+    }
+
+    // Shown again as a second start, or the tray's command, shows it; the
+    // time until it shows its list whole again (ms).
+    double show_again(size_t rows) {
+        const auto start = Clock::now();
+        DWORD_PTR ignored = 0;
+        if (!::SendMessageTimeoutW(tavin_.viewer(), app::WM_APP_SHOW_VIEWER, 0, 0, SMTO_NORMAL, 30000, &ignored) ||
+            !tavin_.wait_ready(rows, start + kLongWait))
+            fail("the viewer did not show its history again");
+        return ms_between(start, Clock::now());
+    }
     bool wait_rows(size_t rows, Clock::time_point until) const { return tavin_.wait_rows(rows, until); }
 
     void type(char16_t unit) const { ::PostMessageW(search_, WM_CHAR, unit, 1); }
@@ -302,13 +324,15 @@ void mark_unread(const std::vector<fs::path>& texts) {
     }
 }
 
-void mark_unread(const Folder& folder) {
+std::vector<fs::path> text_files(const Folder& folder) {
     std::vector<fs::path> texts;
     for (const auto& meta : folder.files.entries) {
         if (const auto* text = search::text_blob_of(meta)) texts.push_back(folder.exe().parent_path() / "blobs" / utf::widen(*text));
     }
-    mark_unread(texts);
+    return texts;
 }
+
+void mark_unread(const Folder& folder) { mark_unread(text_files(folder)); }
 
 // The blob files first read at `since` or later.
 std::vector<fs::path> read_since(const Folder& folder, uint64_t since) {
@@ -324,6 +348,42 @@ std::vector<fs::path> read_since(const Folder& folder, uint64_t since) {
     } while (::FindNextFileW(find, &found));
     ::FindClose(find);
     return read;
+}
+
+// Waits until every one of `texts` has been read since `since`, looking
+// every 250 ms, or until `until`; how many were read.
+size_t wait_texts_read(const Folder& folder, const std::vector<fs::path>& texts, uint64_t since,
+                       Clock::time_point until) {
+    std::unordered_set<std::wstring> wanted;
+    for (const auto& text : texts) wanted.insert(text.filename().wstring());
+    for (;;) {
+        const auto read = static_cast<size_t>(std::ranges::count_if(
+            read_since(folder, since), [&](const fs::path& p) { return wanted.contains(p.filename().wstring()); }));
+        if (read >= texts.size() || Clock::now() >= until) return read;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
+// The copies of the builds run in turns on a folder: its own (this build's),
+// then one of each other build beside it.
+std::vector<fs::path> builds_in(const Folder& folder, const std::vector<fs::path>& others) {
+    std::vector<fs::path> exes{folder.exe()};
+    for (size_t i = 0; i < others.size(); ++i) {
+        exes.push_back(folder.exe().parent_path() / ("TAVIN-" + std::to_string(i + 1) + ".exe"));
+        fs::copy_file(others[i], exes.back(), fs::copy_options::overwrite_existing);
+    }
+    return exes;
+}
+
+std::string build_name(size_t e, const std::vector<fs::path>& others) {
+    return e == 0 ? "this build" : others[e - 1].string();
+}
+
+// "median (fastest-slowest)".
+std::string median_and_range(const std::vector<double>& v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%7.0f (%3.0f-%3.0f)", percentile(v, 0.5), percentile(v, 0.0), percentile(v, 1.0));
+    return text;
 }
 
 }  // namespace
@@ -368,18 +428,11 @@ bool past_the_previews(const size_t* sizes, size_t size_count, int runs) {
 }
 
 bool reading_ahead(const size_t* sizes, size_t size_count, int runs) {
-    constexpr auto kLook = std::chrono::milliseconds(250);
     std::printf("the reading ahead of every text after start, from starting TAVIN.exe to its last text file read\n"
                 "(told by the file system's marks of each file's first reading, looked at every 250 ms), and to\n"
                 "its list painted (ms)\n");
     each_size(sizes, size_count, FolderEntries::Realistic, [&](size_t n, const Folder& folder) {
-        std::vector<fs::path> texts;
-        for (const auto& meta : folder.files.entries) {
-            if (const auto* text = search::text_blob_of(meta))
-                texts.push_back(folder.exe().parent_path() / "blobs" / utf::widen(*text));
-        }
-        std::unordered_set<std::wstring> wanted;
-        for (const auto& text : texts) wanted.insert(text.filename().wstring());
+        const auto texts = text_files(folder);
         for (int run = 0; run < runs; ++run) {
             mark_unread(texts);
             folder.reset();
@@ -387,13 +440,7 @@ bool reading_ahead(const size_t* sizes, size_t size_count, int runs) {
             const auto start = Clock::now();
             Tavin tavin(folder.exe(), n);
             const double ready_ms = ms_between(start, Clock::now());
-            size_t read = 0;
-            while (Clock::now() - start < kLongWait) {
-                read = static_cast<size_t>(
-                    std::ranges::count_if(read_since(folder, since), [&](const fs::path& p) { return wanted.contains(p.filename().wstring()); }));
-                if (read >= texts.size()) break;
-                std::this_thread::sleep_for(kLook);
-            }
+            const size_t read = wait_texts_read(folder, texts, since, start + kLongWait);
             std::printf("%8zu entries: %zu of %zu texts read %8.0f ms after start (list painted at %.0f ms; load %s)\n",
                         n, read, texts.size(), ms_between(start, Clock::now()), ready_ms, machine_load().c_str());
             std::fflush(stdout);
@@ -410,11 +457,7 @@ bool first_key_in_turns(const size_t* sizes, size_t size_count, int runs, const 
                 "delay (ms), this build and the others given, in turns on the same folders\n");
     print_locale_line();
     each_size(sizes, size_count, FolderEntries::Realistic, [&](size_t n, const Folder& folder) {
-        std::vector<fs::path> exes{folder.exe()};
-        for (size_t i = 0; i < others.size(); ++i) {
-            exes.push_back(folder.exe().parent_path() / ("TAVIN-" + std::to_string(i + 1) + ".exe"));
-            fs::copy_file(others[i], exes.back(), fs::copy_options::overwrite_existing);
-        }
+        const auto exes = builds_in(folder, others);
         const size_t rows = folder.expected.rows(key);
         std::vector<std::vector<double>> first(exes.size()), whole(exes.size());
         const std::string load_before = machine_load();
@@ -430,10 +473,81 @@ bool first_key_in_turns(const size_t* sizes, size_t size_count, int runs, const 
         std::printf("\n%zu entries, %zu rows (load %s to %s)\n", n, rows, load_before.c_str(), machine_load().c_str());
         std::printf("    %-40s %16s %16s\n", "build", "rows: median", "whole: median");
         for (size_t e = 0; e < exes.size(); ++e) {
-            const std::string name = e == 0 ? "this build" : others[e - 1].string();
-            std::printf("    %-40s %7.0f (%3.0f-%3.0f) %7.0f (%3.0f-%3.0f)\n", name.c_str(), percentile(first[e], 0.5),
-                        percentile(first[e], 0.0), percentile(first[e], 1.0), percentile(whole[e], 0.5),
-                        percentile(whole[e], 0.0), percentile(whole[e], 1.0));
+            std::printf("    %-40s %s %s\n", build_name(e, others).c_str(), median_and_range(first[e]).c_str(),
+                        median_and_range(whole[e]).c_str());
+        }
+        std::fflush(stdout);
+    });
+    return true;
+}
+
+bool first_key_after_show(const size_t* sizes, size_t size_count, int runs, const std::vector<fs::path>& others) {
+    // A user who hides the viewer and shows it again some time later.
+    constexpr auto kHidden = std::chrono::seconds(2);
+    // What the reading ahead still does with the last text once its file is
+    // read (folding it, keeping it) is over by then.
+    constexpr auto kSettle = std::chrono::seconds(2);
+    constexpr auto kReadingLimit = std::chrono::seconds(300);
+    const std::u16string key = u"e";
+    std::printf("the first key after the viewer was hidden and shown again, every text read ahead before the hide,\n"
+                "beside the first key right after start (each in a TAVIN.exe of its own, so that no answer of the\n"
+                "one is at hand for the other): the key \"e\", which the previews hold, over long texts (250 to 4,000\n"
+                "characters, their previews holding only their beginnings) and, one entry in ten, short Japanese\n"
+                "texts that it does not find; to the first rows and the whole answer painted, less the 150 ms\n"
+                "delay (ms), this build and the others given, in turns on the same folders\n");
+    print_locale_line();
+    each_size(sizes, size_count, FolderEntries::LongAndJapaneseTexts, [&](size_t n, const Folder& folder) {
+        const auto exes = builds_in(folder, others);
+        const auto texts = text_files(folder);
+        const size_t rows = folder.expected.rows(key);
+        struct Figures {
+            std::vector<double> start_rows, start_whole, shown, shown_rows, shown_whole;
+        };
+        std::vector<Figures> f(exes.size());
+        const std::string load_before = machine_load();
+        std::printf("\n%zu entries, %zu texts, the key finds %zu (load %s)\n", n, texts.size(), rows,
+                    load_before.c_str());
+        std::fflush(stdout);
+        for (int run = 0; run < runs; ++run) {
+            for (size_t e = 0; e < exes.size(); ++e) {
+                {
+                    folder.reset();
+                    Tavin tavin(exes[e], n);
+                    const auto timed = tavin.time_key(key[0], n, rows);
+                    f[e].start_rows.push_back(timed.rows_ms);
+                    f[e].start_whole.push_back(timed.complete_ms);
+                }
+                mark_unread(texts);
+                folder.reset();
+                const uint64_t since = file_time_now();
+                const auto start = Clock::now();
+                Tavin tavin(exes[e], n);
+                const size_t read = wait_texts_read(folder, texts, since, start + kReadingLimit);
+                const double read_s = ms_between(start, Clock::now()) / 1000;
+                std::this_thread::sleep_for(kSettle);
+                tavin.hide();
+                std::this_thread::sleep_for(kHidden);
+                f[e].shown.push_back(tavin.show_again(n));
+                const auto timed = tavin.time_key(key[0], n, rows);
+                f[e].shown_rows.push_back(timed.rows_ms);
+                f[e].shown_whole.push_back(timed.complete_ms);
+                std::printf("  run %d, %s: %zu of %zu texts read ahead %.1f s after start%s; after start %.0f / %.0f, "
+                            "after the show %.0f / %.0f (load %s)\n",
+                            run + 1, build_name(e, others).c_str(), read, texts.size(), read_s,
+                            read < texts.size() ? " (NOT ALL: the hide came before the reading ended)" : "",
+                            f[e].start_rows.back(), f[e].start_whole.back(), timed.rows_ms, timed.complete_ms,
+                            machine_load().c_str());
+                std::fflush(stdout);
+            }
+        }
+        std::printf("%zu entries (load %s to %s)\n", n, load_before.c_str(), machine_load().c_str());
+        std::printf("    %-40s %16s %16s %16s %16s %16s\n", "build", "start: rows", "start: whole", "shown again",
+                    "shown: rows", "shown: whole");
+        for (size_t e = 0; e < exes.size(); ++e) {
+            std::printf("    %-40s %s %s %s %s %s\n", build_name(e, others).c_str(),
+                        median_and_range(f[e].start_rows).c_str(), median_and_range(f[e].start_whole).c_str(),
+                        median_and_range(f[e].shown).c_str(), median_and_range(f[e].shown_rows).c_str(),
+                        median_and_range(f[e].shown_whole).c_str());
         }
         std::fflush(stdout);
     });

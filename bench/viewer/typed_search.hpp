@@ -29,4 +29,11 @@ bool reading_ahead(const size_t* sizes, size_t size_count, int runs);
 bool first_key_in_turns(const size_t* sizes, size_t size_count, int runs,
                         const std::vector<std::filesystem::path>& others);
 
+// The first key after the viewer was hidden and shown again, every text
+// read ahead before the hide, beside the first key right after start, to
+// their first rows and whole answers, for this build and the other TAVIN.exe
+// builds given, in turns on the same folders.
+bool first_key_after_show(const size_t* sizes, size_t size_count, int runs,
+                          const std::vector<std::filesystem::path>& others);
+
 }  // namespace bench
