@@ -102,10 +102,10 @@ void take_search_results(App& app, HWND viewer) {
                                        : viewer::refresh_list(viewer, std::move(rows), reset_selection, pick);
     viewer::show_search_progress(viewer,
                                  answer->complete ? viewer::SearchProgress::Done : viewer::SearchProgress::Reading);
-    // The rows are shown before the preview is filled: a long text takes the
-    // text box a while.
-    if (HWND list = ::GetDlgItem(viewer, viewer::IDC_VIEWER_LIST)) ::UpdateWindow(list);
+    // The rows are drawn with their preview, never under the entry selected
+    // before (a long text is filled afterwards, the box empty meanwhile).
     app.refresh_preview(viewer, selected);
+    ::RedrawWindow(viewer, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 // A store that changed since the viewer last looked is shown again, now or

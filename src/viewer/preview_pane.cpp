@@ -10,7 +10,6 @@
 #include "utf/wide.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/preview_content.hpp"
-#include "viewer/redraw_held.hpp"
 #include "viewer/viewer_actions.hpp"
 
 namespace viewer {
@@ -33,17 +32,20 @@ dib::PictureSize client_size(HWND control) {
     return {static_cast<uint32_t>(std::max<LONG>(r.right, 1)), static_cast<uint32_t>(std::max<LONG>(r.bottom, 1))};
 }
 
-// Under Wine the text box takes a long text slowly (tens of milliseconds
-// for a few thousand characters, many times that for 65,536), and cannot be
-// interrupted: a long text goes in a piece at a time while nothing else
-// waits, so that a key typed meanwhile, or the answer to it, is held by one
-// piece at most.
-constexpr size_t kFirstPieceUnits = 2048;  // what the box shows at its usual sizes, and more
-constexpr size_t kPieceUnits = 4096;
+// Under Wine the text box takes a long text slowly and cannot be
+// interrupted, and it wraps a paragraph in time that grows with the square
+// of what one call gives it: a long text goes in a piece at a time, into
+// the box while it is hidden (the empty picture area stands in its place),
+// and the box is shown once it holds the whole text. It is never seen with
+// a part of the text, nor with a scroll bar for a part.
+constexpr size_t kPieceUnits = 2048;
 
-// A key, a click, a message sent or posted, or a timer that is due.
-bool something_waits() {
-    return HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON | QS_HOTKEY | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER)) != 0;
+// Whether a key or a click waits, or, with `anything`, also a message, a
+// paint or a timer that is due.
+bool waiting(bool anything) {
+    constexpr UINT kInput = QS_KEY | QS_MOUSEBUTTON | QS_HOTKEY;
+    constexpr UINT kOther = QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER | QS_PAINT;
+    return (HIWORD(::GetQueueStatus(kInput | kOther)) & (anything ? kInput | kOther : kInput)) != 0;
 }
 
 void forget_preview_fill(HWND window, ViewerState& state) {
@@ -54,16 +56,31 @@ void forget_preview_fill(HWND window, ViewerState& state) {
     ++fill.generation;
 }
 
-// Gives the box the next piece (or all the rest): the first replaces what it
-// showed before; each later one is appended, and the caret, and the view
-// with it, go back to the top where the first left them: whatever could
-// have moved them (the focus, the mouse, the wheel, the scroll bar) has the
-// box filled whole first. False when a newer preview took the box meanwhile.
-bool give_next_piece(HWND edit, ViewerState& state, bool all) {
+// The text box in the preview's place, or the empty picture area while the
+// box is being filled.
+void show_text_box(HWND window, HWND edit, bool shown) {
+    HWND image = ::GetDlgItem(window, IDC_VIEWER_IMAGE_PREVIEW);
+    if (shown) {
+        const bool was_shown = ::ShowWindow(edit, SW_SHOW);
+        if (image) ::ShowWindow(image, SW_HIDE);
+        if (!was_shown) ::RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    } else {
+        if (image) {
+            ::ShowWindow(image, SW_SHOW);
+            ::InvalidateRect(image, nullptr, TRUE);
+        }
+        ::ShowWindow(edit, SW_HIDE);
+    }
+}
+
+// Gives the box the next piece: the first replaces what it held before,
+// each later one is appended. False when a newer preview took the box
+// meanwhile.
+bool give_next_piece(HWND edit, ViewerState& state) {
     auto& fill = state.preview_fill;
     const uint64_t generation = fill.generation;
     const size_t at = fill.given;
-    const size_t end = all ? fill.text.size() : preview_piece_end(fill.text, at, at == 0 ? kFirstPieceUnits : kPieceUnits);
+    const size_t end = preview_piece_end(fill.text, at, kPieceUnits);
     const std::wstring piece = fill.text.substr(at, end - at);
     fill.given = end;
     if (at == 0) {
@@ -71,19 +88,19 @@ bool give_next_piece(HWND edit, ViewerState& state, bool all) {
     } else {
         ::SendMessageW(edit, EM_SETSEL, at, at);
         ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-        ::SendMessageW(edit, EM_SETSEL, 0, 0);
-        ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
     }
     return fill.generation == generation;
 }
 
-// How much of the rest one turn gives: one piece, and more while nothing
-// else waits (the text's first turn, and each of timer 5, which must move
-// on), or all of it.
-enum class Pace { AtLeastOne, All };
+// How much of the rest one turn gives: pieces while nothing at all waits
+// (the text's first turn, taken before the list is drawn); at least one
+// piece unless a key or a click waits, and more while nothing waits (each
+// turn of timer 5, which comes after the paints and messages and must move
+// on); or all of it.
+enum class Pace { WhileQuiet, AtLeastOne, All };
 
 // One turn of giving the box the rest; the timer comes back for what is
-// left.
+// left, and the box is shown, seen from the top, once it holds the whole.
 void give_pieces(HWND window, ViewerState& state, Pace pace) {
     // The box's own messages while it takes a piece (its text read, its
     // focus) find the fill under way: the rest would go in at the caret.
@@ -94,19 +111,25 @@ void give_pieces(HWND window, ViewerState& state, Pace pace) {
         return;
     }
     (void)kill_timer(window, TIMER_PREVIEW_FILL);
-    {
-        // Held while pieces go in: each one takes the caret, and the view
-        // with it, to the end of the text for a moment.
-        const RedrawHeld held(edit, true);
-        bool still_ours = true;
-        state.preview_fill.giving = true;
-        do {
-            still_ours = give_next_piece(edit, state, pace == Pace::All);
-        } while (still_ours && state.preview_fill.pending() && !something_waits());
-        state.preview_fill.giving = false;
-        if (!still_ours) return;  // the newer preview has its own timer
+    bool gave = false;
+    state.preview_fill.giving = true;
+    while (state.preview_fill.pending()) {
+        if (pace != Pace::All && waiting(pace == Pace::WhileQuiet || gave)) break;
+        if (!give_next_piece(edit, state)) {
+            state.preview_fill.giving = false;
+            return;  // the newer preview has its own timer
+        }
+        gave = true;
     }
-    if (state.preview_fill.pending()) ::SetTimer(window, TIMER_PREVIEW_FILL, USER_TIMER_MINIMUM, nullptr);
+    state.preview_fill.giving = false;
+    if (state.preview_fill.pending()) {
+        ::SetTimer(window, TIMER_PREVIEW_FILL, USER_TIMER_MINIMUM, nullptr);
+        return;
+    }
+    // Each piece took the caret, and the view with it, to the end.
+    ::SendMessageW(edit, EM_SETSEL, 0, 0);
+    ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    show_text_box(window, edit, true);
 }
 
 void show_picture(HWND window, const EntryId& id, images::ImageSource source) {
@@ -179,21 +202,26 @@ void set_preview_text(HWND window, std::string_view text, bool placeholder) {
         }
         images::stop_preview_images(*state->image_loader.use());
     }
-    if (HWND image = ::GetDlgItem(window, IDC_VIEWER_IMAGE_PREVIEW)) ::ShowWindow(image, SW_HIDE);
-    ::ShowWindow(edit, SW_SHOW);
     std::wstring wide = utf::widen(text);
-    // A user in the box is given the whole text at once.
-    if (!state || wide.size() <= kFirstPieceUnits || ::GetFocus() == edit) {
+    if (!state || wide.size() <= kPieceUnits) {
         ::SetWindowTextW(edit, wide.c_str());
+        show_text_box(window, edit, true);
         return;
     }
     // Pieces appended are held to the box's limit (some 30,000 characters
     // unless set), a text set whole is not.
     ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
     state->preview_fill.text = std::move(wide);
-    // The first piece at once, whatever waits (it costs what a short text
-    // does): the box never shows the entry before under this one.
-    give_pieces(window, *state, Pace::AtLeastOne);
+    // A user in the box keeps it, and is given the whole text at once.
+    if (::GetFocus() == edit) {
+        give_pieces(window, *state, Pace::All);
+        return;
+    }
+    // The entry shown before goes at once; the new one's text comes in
+    // after what waits (the list's rows drawn, a key typed).
+    show_text_box(window, edit, false);
+    ::SetWindowTextW(edit, L"");
+    give_pieces(window, *state, Pace::WhileQuiet);
 }
 
 void fill_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::AtLeastOne); }

@@ -26,13 +26,14 @@ void refresh_preview(HWND window, store::Store& store, std::optional<EntryId>& p
                      const std::optional<EntryId>& selection);
 
 // Shows a text (a placeholder grey) and forgets the picture, so that one
-// still on its way is dropped. A long text's first piece goes in at once,
-// more while nothing else waits, the rest with timer 5: a key or a message
-// waiting is taken before the rest.
+// still on its way is dropped. A long text goes into the text box a piece
+// at a time while the box is hidden, the empty picture area in its place:
+// with nothing waiting at once, otherwise with timer 5, after what waits.
+// The box is shown once it holds the whole text.
 void set_preview_text(HWND window, std::string_view text, bool placeholder);
 
 // Timer 5: gives the text box more of a long text, at least one piece a
-// turn and more while nothing else waits.
+// turn unless a key or a click waits, and more while nothing waits.
 void fill_preview_text(HWND window, ViewerState& state);
 
 // Gives the text box the whole of a long text now: someone reads it or

@@ -187,7 +187,7 @@ TEST_F(PreviewTest, TextsFillTheEditAndAPictureThatCannotBeShownLeavesANotice) {
     long_text.resize(150000);
     make_store({text_entry(1, long_text), picture_entry(2, {1, 2, 3}), picture_entry(3, huge_dib_header(10000, 8000))});
     preview(1);
-    EXPECT_TRUE(::IsWindowVisible(text));
+    ASSERT_TRUE(test::pump_until([&] { return ::IsWindowVisible(text); })) << "shown once filled";
     EXPECT_FALSE(::IsWindowVisible(image));
     EXPECT_FALSE(state->preview_placeholder);
     const std::wstring notice = L"\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 149999 文字）";
@@ -253,7 +253,12 @@ TEST_F(PreviewTest, ALongTextLetsAKeyWaitingGoFirstAndEndsUpWhole) {
 
     preview(2);
     preview(3);
-    EXPECT_TRUE(filled()) << "nothing waited";
+    // Hidden, the empty picture area in its place, until it holds the whole.
+    EXPECT_FALSE(::IsWindowVisible(text));
+    EXPECT_TRUE(::IsWindowVisible(image));
+    ASSERT_TRUE(test::pump_until(filled));
+    EXPECT_TRUE(::IsWindowVisible(text));
+    EXPECT_FALSE(::IsWindowVisible(image));
     EXPECT_EQ(window_text(text), third);
 
     struct Reach {
@@ -280,13 +285,13 @@ TEST_F(PreviewTest, ALongTextLetsAKeyWaitingGoFirstAndEndsUpWhole) {
         const std::wstring shown = whole_of(entry);
         entry = entry == 3 ? 1 : 3;
         EXPECT_FALSE(filled());
-        // The entry's own text begins at once, whatever waits: never the
-        // text of the entry shown before.
-        const std::wstring line = first_line();
-        EXPECT_FALSE(line.empty());
-        EXPECT_EQ(line, std::wstring(line.size(), shown[0]));
+        // The text of the entry shown before is gone at once: never seen
+        // under this one.
+        EXPECT_EQ(first_line(), L"");
+        EXPECT_FALSE(::IsWindowVisible(text));
         r.reach();
         EXPECT_TRUE(filled());
+        EXPECT_TRUE(::IsWindowVisible(text));
         EXPECT_EQ(window_text(text), shown);
         test::pump_for(std::chrono::milliseconds(0));
     }
