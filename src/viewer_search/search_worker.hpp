@@ -73,7 +73,7 @@ struct SearchContext {
     BlobSizer blob_sizes;
     // Held by a search until its first answer is out.
     std::shared_ptr<ListingTurn> listing_turn;
-    TextCache cache;
+    TextCache cache{TextCacheLimits{}};
     // Requests taken off the channel and not handled yet, oldest first.
     std::deque<SearchRequest> queue;
     // Where the last in-memory entry was found in the history; the next
