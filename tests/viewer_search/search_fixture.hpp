@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,6 +139,24 @@ private:
     };
 
     std::mutex mutex_;
+};
+
+// Holds whoever waits on it until the test lets it go; it lets go at the
+// latest when it goes, which must be before the worker (declared after the
+// harness).
+class Gate {
+public:
+    ~Gate() { let_go(); }
+    void let_go() {
+        if (!open_) promise_.set_value();
+        open_ = true;
+    }
+    std::shared_future<void> waiter() const { return opened_; }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> opened_ = promise_.get_future().share();
+    bool open_ = false;
 };
 
 // Threads for the readers, counting those that have not ended.

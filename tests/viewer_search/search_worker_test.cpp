@@ -24,24 +24,6 @@ std::vector<uint64_t> generations(const std::vector<search::SearchResults>& resu
     return out;
 }
 
-// Holds whoever waits on it until the test lets it go; it lets go at the
-// latest when it goes, which must be before the worker (declared after the
-// harness).
-class Gate {
-public:
-    ~Gate() { let_go(); }
-    void let_go() {
-        if (!open_) promise_.set_value();
-        open_ = true;
-    }
-    std::shared_future<void> waiter() const { return opened_; }
-
-private:
-    std::promise<void> promise_;
-    std::shared_future<void> opened_ = promise_.get_future().share();
-    bool open_ = false;
-};
-
 // A listing of the folder `blobs` that tells nothing until the gate opens.
 void hold_listing(Harness& h, const Gate& gate) {
     h.context.blob_sizes = [sizes = h.blobs.sizer(), gate = gate.waiter()](std::span<const std::string> names) {
