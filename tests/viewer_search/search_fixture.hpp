@@ -147,16 +147,16 @@ private:
 class Gate {
 public:
     ~Gate() { let_go(); }
+    // On any thread.
     void let_go() {
-        if (!open_) promise_.set_value();
-        open_ = true;
+        std::call_once(open_, [this] { promise_.set_value(); });
     }
     std::shared_future<void> waiter() const { return opened_; }
 
 private:
     std::promise<void> promise_;
     std::shared_future<void> opened_ = promise_.get_future().share();
-    bool open_ = false;
+    std::once_flag open_;
 };
 
 // Threads for the readers, counting those that have not ended.
