@@ -27,6 +27,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -36,6 +37,8 @@
 #include "runtime/messages.hpp"
 #include "runtime/clipboard_writes.hpp"
 #include "runtime/running_tavin.hpp"
+#include "store/entry_label.hpp"
+#include "store/entry_rules.hpp"
 #include "store/realistic_folder.hpp"
 #include "tools/case_mapping.hpp"
 #include "utf/wide.hpp"
@@ -364,6 +367,51 @@ size_t wait_texts_read(const Folder& folder, const std::vector<fs::path>& texts,
     }
 }
 
+// The texts of a folder that every build reads ahead, and those whose
+// previews hold them whole, which some builds never read: they take the
+// preview for the text.
+struct TextsAhead {
+    std::vector<fs::path> read, whole;
+};
+
+TextsAhead texts_ahead(const Folder& folder) {
+    TextsAhead texts;
+    for (const auto& meta : folder.files.entries) {
+        const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
+        if (!text) continue;
+        const auto path = folder.exe().parent_path() / "blobs" / utf::widen(text->blob);
+        (store::preview_is_whole_text(meta.preview, *text) ? texts.whole : texts.read).push_back(path);
+    }
+    return texts;
+}
+
+// Waits until the reading ahead is over: every text that every build reads
+// ahead has been read since `since`, and the texts held whole by their
+// previews too, or no text for `still`; or until `until`. How many of each
+// were read.
+std::pair<size_t, size_t> wait_reading_ahead(const Folder& folder, const TextsAhead& texts, uint64_t since,
+                                             std::chrono::seconds still, Clock::time_point until) {
+    std::unordered_map<std::wstring, bool> whole;  // by file name
+    for (const auto& text : texts.read) whole.emplace(text.filename().wstring(), false);
+    for (const auto& text : texts.whole) whole.emplace(text.filename().wstring(), true);
+    std::pair<size_t, size_t> read{0, 0};
+    auto last_read = Clock::now();
+    for (;;) {
+        std::pair<size_t, size_t> now_read{0, 0};
+        for (const auto& path : read_since(folder, since)) {
+            if (const auto it = whole.find(path.filename().wstring()); it != whole.end())
+                ++(it->second ? now_read.second : now_read.first);
+        }
+        const auto now = Clock::now();
+        if (now_read != read) last_read = now;
+        read = now_read;
+        if (read.first >= texts.read.size() && (read.second >= texts.whole.size() || now - last_read >= still))
+            return read;
+        if (now >= until) return read;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
 // The copies of the builds run in turns on a folder: its own (this build's),
 // then one of each other build beside it.
 std::vector<fs::path> builds_in(const Folder& folder, const std::vector<fs::path>& others) {
@@ -488,6 +536,8 @@ bool first_key_after_show(const size_t* sizes, size_t size_count, int runs, cons
     // read (folding it, keeping it) is over by then.
     constexpr auto kSettle = std::chrono::seconds(2);
     constexpr auto kReadingLimit = std::chrono::seconds(300);
+    // Some builds never read the texts that their previews hold whole.
+    constexpr auto kNothingRead = std::chrono::seconds(3);
     const std::u16string key = u"e";
     std::printf("the first key after the viewer was hidden and shown again, every text read ahead before the hide,\n"
                 "beside the first key right after start (each in a TAVIN.exe of its own, so that no answer of the\n"
@@ -499,14 +549,15 @@ bool first_key_after_show(const size_t* sizes, size_t size_count, int runs, cons
     each_size(sizes, size_count, FolderEntries::LongAndJapaneseTexts, [&](size_t n, const Folder& folder) {
         const auto exes = builds_in(folder, others);
         const auto texts = text_files(folder);
+        const auto ahead = texts_ahead(folder);
         const size_t rows = folder.expected.rows(key);
         struct Figures {
             std::vector<double> start_rows, start_whole, shown, shown_rows, shown_whole;
         };
         std::vector<Figures> f(exes.size());
         const std::string load_before = machine_load();
-        std::printf("\n%zu entries, %zu texts, the key finds %zu (load %s)\n", n, texts.size(), rows,
-                    load_before.c_str());
+        std::printf("\n%zu entries, %zu texts (%zu of them held whole by their previews), the key finds %zu (load %s)\n",
+                    n, texts.size(), ahead.whole.size(), rows, load_before.c_str());
         std::fflush(stdout);
         for (int run = 0; run < runs; ++run) {
             for (size_t e = 0; e < exes.size(); ++e) {
@@ -522,7 +573,7 @@ bool first_key_after_show(const size_t* sizes, size_t size_count, int runs, cons
                 const uint64_t since = file_time_now();
                 const auto start = Clock::now();
                 Tavin tavin(exes[e], n);
-                const size_t read = wait_texts_read(folder, texts, since, start + kReadingLimit);
+                const auto [read, whole] = wait_reading_ahead(folder, ahead, since, kNothingRead, start + kReadingLimit);
                 const double read_s = ms_between(start, Clock::now()) / 1000;
                 std::this_thread::sleep_for(kSettle);
                 tavin.hide();
@@ -531,10 +582,10 @@ bool first_key_after_show(const size_t* sizes, size_t size_count, int runs, cons
                 const auto timed = tavin.time_key(key[0], n, rows);
                 f[e].shown_rows.push_back(timed.rows_ms);
                 f[e].shown_whole.push_back(timed.complete_ms);
-                std::printf("  run %d, %s: %zu of %zu texts read ahead %.1f s after start%s; after start %.0f / %.0f, "
-                            "after the show %.0f / %.0f (load %s)\n",
-                            run + 1, build_name(e, others).c_str(), read, texts.size(), read_s,
-                            read < texts.size() ? " (NOT ALL: the hide came before the reading ended)" : "",
+                std::printf("  run %d, %s: read ahead %zu of %zu texts and %zu of the %zu held whole by their "
+                            "previews %.1f s after start%s; after start %.0f / %.0f, after the show %.0f / %.0f (load %s)\n",
+                            run + 1, build_name(e, others).c_str(), read, ahead.read.size(), whole, ahead.whole.size(),
+                            read_s, read < ahead.read.size() ? " (NOT ALL: the hide came before the reading ended)" : "",
                             f[e].start_rows.back(), f[e].start_whole.back(), timed.rows_ms, timed.complete_ms,
                             machine_load().c_str());
                 std::fflush(stdout);

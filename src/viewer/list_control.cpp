@@ -165,7 +165,7 @@ std::optional<EntryId> show_rows(ViewerState& state, HWND list, ListRows rows, c
         // drawn once. The window's redraw flag (WM_SETREDRAW of the default
         // window procedure) would do it too, but under Wine the list then
         // shows empty until its next paint.
-        const RedrawHeld held(list);
+        const RedrawHeld held(list, false);
         ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
         clear_selection(list, old.index);
         if (chosen) set_row_state(list, static_cast<int>(*chosen), LVIS_SELECTED | LVIS_FOCUSED);

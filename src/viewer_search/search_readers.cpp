@@ -86,6 +86,7 @@ void TextReaders::read_on_thread(std::size_t slot) {
     auto& shared = *shared_;
     bool background = false;
     bool in_job = false;
+    bool gone = false;
     FoldBuffer& fold = folds_[slot];
     // However the thread ends, even by a fault, the worker no longer waits
     // for it; the room it folded in goes with it (its texts' blocks stay for
@@ -94,28 +95,38 @@ void TextReaders::read_on_thread(std::size_t slot) {
         Shared& shared;
         std::size_t slot;
         const bool& in_job;
+        const bool& gone;
         FoldBuffer& fold;
         ~Leave() {
             fold.let_room_go();
             std::lock_guard lock(shared.mutex);
             if (in_job) --shared.reading;
             shared.in_hand[slot] = 0;
-            shared.alive[slot] = false;
+            // Once gone, the slot may already be given to a new thread.
+            if (!gone) shared.alive[slot] = false;
             shared.finished.notify_one();
+            shared.room.notify_all();  // another thread may read in its place
         }
-    } leave{shared, slot, in_job, fold};
+    } leave{shared, slot, in_job, gone, fold};
     for (;;) {
         TextJob job;
         bool wanted_background = false;
         {
             std::unique_lock lock(shared.mutex);
-            // Reading ahead of any search takes one thread: more would keep
-            // Wine's server from the rest of the program (start-up above all).
+            // Reading ahead of any search takes one thread at a time, whichever
+            // is there: more would keep Wine's server from the rest of the
+            // program (start-up above all).
             shared.room.wait(lock, [&] {
                 return shared.stop || shared.jobs.empty() ||
-                       (shared.done_bytes < kHeldBytes && (slot == 0 || !shared.background));
+                       (shared.done_bytes < kHeldBytes && (!shared.background || shared.reading == 0));
             });
-            if (shared.stop || shared.jobs.empty()) return;
+            if (shared.stop || shared.jobs.empty()) {
+                // Gone at once, under the lock that queues jobs: a job queued
+                // from now on starts a thread or is read by the worker.
+                shared.alive[slot] = false;
+                gone = true;
+                return;
+            }
             job = std::move(shared.jobs.front());
             shared.jobs.pop_front();
             // The threads that wait while reading ahead end with the jobs.

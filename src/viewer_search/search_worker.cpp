@@ -139,6 +139,7 @@ void keep_file_text(SearchContext& cx, const store::EntryId& id, uint64_t file, 
         if (!borne_out) {
             cx.answers.forget();
             ++cx.previews_belied;
+            if (cx.belied_in_pass) cx.belied_in_pass->insert(id);
         }
     }
     cx.cache.put(id, file, std::move(text));
@@ -405,6 +406,32 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
     return PassEnd::Answered;
 }
 
+// What the file read of a candidate says of the needle; nothing when the
+// cache does not hold it.
+std::optional<bool> file_says(const SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
+    const auto* cached = cx.cache.find(candidate.id, file_of(candidate));
+    if (!cached) return std::nullopt;
+    return title_matches(needle, candidate.title) || (*cached && needle.found_in(**cached));
+}
+
+// The candidates whose files belied their previews during the pass are
+// decided by those files, whatever the previews made the pass find: a
+// complete answer agrees with every file read before it.
+void decide_belied_by_files(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
+                            AnswerMemory::Matches& found) {
+    if (!cx.belied_in_pass || cx.belied_in_pass->empty()) return;
+    AnswerMemory::Matches decided;
+    decided.reserve(found.size());
+    auto next = found.begin();
+    for (uint32_t i = 0; i < candidates.size(); ++i) {
+        const bool was = next != found.end() && *next == i;
+        if (was) ++next;
+        const bool belied = cx.belied_in_pass->contains(candidates[i].id);
+        if (belied ? file_says(cx, needle, candidates[i]).value_or(was) : was) decided.push_back(i);
+    }
+    found = std::move(decided);
+}
+
 // How long the user interface takes to show an answer's rows, during which
 // the listing of the texts' files still waits.
 constexpr std::chrono::milliseconds kFirstRowsDrawn{150};
@@ -448,6 +475,11 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         return send_answer(cx, candidates, *known, search.generation) ? PassEnd::Answered : PassEnd::Closed;
 
     const uint64_t belied = cx.previews_belied;
+    struct BeliedWatched {
+        SearchContext& cx;
+        explicit BeliedWatched(SearchContext& c) : cx(c) { cx.belied_in_pass.emplace(); }
+        ~BeliedWatched() { cx.belied_in_pass.reset(); }
+    } belied_watched(cx);
     const bool answer_early = cx.read_ahead.has_value();
     AnswerMemory::Matches found, unread, maybe;
     const auto look = [&](uint32_t i) {
@@ -499,6 +531,7 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
             end != PassEnd::Answered)
             return end;
     }
+    decide_belied_by_files(cx, needle, candidates, found);
     if (!send_answer(cx, candidates, found, search.generation)) return PassEnd::Closed;
     if (cx.previews_belied == belied) cx.answers.remember(needle.folded(), std::move(found));
     return PassEnd::Answered;

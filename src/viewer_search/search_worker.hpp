@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
@@ -73,7 +74,7 @@ struct SearchContext {
     BlobSizer blob_sizes;
     // Held by a search until its first answer is out.
     std::shared_ptr<ListingTurn> listing_turn;
-    TextCache cache;
+    TextCache cache{TextCacheLimits{}};
     // Requests taken off the channel and not handled yet, oldest first.
     std::deque<SearchRequest> queue;
     // Where the last in-memory entry was found in the history; the next
@@ -84,6 +85,9 @@ struct SearchContext {
     // How many times a file read showed that a preview an answer rested on
     // was not its text: the answers remembered were let go.
     uint64_t previews_belied = 0;
+    // While a pass runs: the entries whose files belied their previews
+    // meanwhile, which their files decide before the pass answers complete.
+    std::optional<std::unordered_set<store::EntryId>> belied_in_pass;
     // Absent in tests that look at the reading of each file.
     std::optional<ReadAhead> read_ahead;
     FoldBuffer fold;

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "app/app.hpp"
@@ -703,6 +706,197 @@ TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {
     viewer::find_viewer_state(window)->menu_open = false;
     app->process_pending(window);
     EXPECT_EQ(shown, std::vector<std::string>{"移動できませんでした: c | rows 2"});
+}
+
+// Texts of 1,000,000 and 14,000,000 characters, each beginning with a line
+// of its own, as the user meets them: selected, deleted, passed over with
+// the keys, filtered out by an answer. In every frame drawn the preview
+// shows the selected entry's text whole (its first line, and a scroll bar
+// for all of it), or an empty box while that text goes in; never another
+// entry's text, never a part of its own.
+TEST_F(RefreshViewerTest, EveryFrameShowsTheSelectedEntrysWholeTextOrAnEmptyBox) {
+    play_workers();
+    // Lines of 64 units, or one paragraph after the first line.
+    const auto long_text = [](const std::u16string& first, char16_t mark, size_t size, bool lines) {
+        std::u16string text = first + u"\r\n";
+        const std::u16string line = lines ? std::u16string(62, mark) + u"\r\n" : std::u16string(64, mark);
+        text.reserve(size + line.size());
+        while (text.size() < size) text += line;
+        text.resize(size);
+        return text;
+    };
+    struct Text {
+        uint8_t n;
+        std::u16string text;
+    };
+    const Text texts[] = {
+        {1, long_text(u"first: a million in lines", u'あ', 1'000'000, true)},
+        {2, long_text(u"second: fourteen million in one paragraph", u'い', 14'000'000, false)},
+        {3, long_text(u"third: a million in lines", u'う', 1'000'000, true)},
+        {4, u"fourth: short"},
+    };
+    std::unordered_map<store::EntryId, std::wstring> first_lines;
+    for (const auto& t : texts) {
+        const std::u16string first = t.text.substr(0, t.text.find(u'\r'));
+        first_lines[id(t.n)] = std::wstring(first.begin(), first.end());
+        change_store([&](store::StoreData& d) {
+            store::HistoryEntry entry;
+            entry.meta.id = id(t.n);
+            entry.meta.preview = utf::narrow(first_lines[id(t.n)]);
+            std::vector<uint8_t> bytes((t.text.size() + 1) * 2, 0);
+            std::memcpy(bytes.data(), t.text.data(), t.text.size() * 2);
+            entry.data = std::make_shared<const std::vector<store::StoredFormat>>(
+                std::vector<store::StoredFormat>{{"CF_UNICODETEXT", std::move(bytes), CF_UNICODETEXT}});
+            d.history.push_back(std::move(entry));
+        });
+    }
+    ::ShowWindow(window, SW_SHOW);
+    ::SetFocus(list);
+    auto* state = viewer::find_viewer_state(window);
+    HWND box = ::GetDlgItem(window, viewer::IDC_VIEWER_TEXT_PREVIEW);
+    HWND empty_box = ::GetDlgItem(window, viewer::IDC_VIEWER_IMAGE_PREVIEW);
+
+    // What the box shows, read back without asking for its text (which
+    // would have it filled first).
+    struct Shown {
+        std::wstring first_line;
+        LRESULT lines = 0;
+        int scroll_max = 0;
+        UINT scroll_page = 0;
+    };
+    const auto shown = [&] {
+        Shown s;
+        wchar_t line[256] = {};
+        line[0] = 255;
+        const auto got = ::SendMessageW(box, EM_GETLINE, 0, reinterpret_cast<LPARAM>(line));
+        s.first_line.assign(line, static_cast<size_t>(got));
+        s.lines = ::SendMessageW(box, EM_GETLINECOUNT, 0, 0);
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE};
+        if (::GetScrollInfo(box, SB_VERT, &info)) {
+            s.scroll_max = info.nMax;
+            s.scroll_page = info.nPage;
+        }
+        return s;
+    };
+    const auto box_shown = [&] { return (::GetWindowLongPtrW(box, GWL_STYLE) & WS_VISIBLE) != 0; };
+    // Serves the viewer until its preview is settled; `between` plays the
+    // actions worker.
+    const auto serve = [&](const std::function<void(const MSG&)>& frame, const std::function<void()>& between) {
+        const auto deadline = std::chrono::steady_clock::now() + test::kDeadline;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (between) between();
+            MSG msg;
+            if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+                if (frame) frame(msg);
+                continue;
+            }
+            if (!state->preview_fill.pending()) return true;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        return false;
+    };
+
+    // The whole of each preview, as the box shows it once settled.
+    app->process_pending(window);
+    ASSERT_EQ(row_count(), 4);
+    std::unordered_map<store::EntryId, Shown> whole;
+    for (const auto& t : texts) {
+        choose(id(t.n));
+        ASSERT_TRUE(serve({}, {}));
+        ASSERT_TRUE(box_shown());
+        whole[id(t.n)] = shown();
+        ASSERT_EQ(whole[id(t.n)].first_line, first_lines[id(t.n)]);
+    }
+    ASSERT_GT(whole[id(2)].lines, 100) << "the paragraph is wrapped";
+    ASSERT_GT(whole[id(1)].scroll_max, 100);
+
+    int frames = 0, empty_frames = 0;
+    std::string step;
+    const auto check = [&](const MSG& msg) {
+        if (msg.message != WM_PAINT) return;
+        ++frames;
+        const auto selected = selected_id();
+        if (!selected) return;
+        SCOPED_TRACE(step + ", frame " + std::to_string(frames));
+        if (!box_shown()) {
+            ++empty_frames;
+            EXPECT_TRUE(::GetWindowLongPtrW(empty_box, GWL_STYLE) & WS_VISIBLE) << "an empty box in the preview's place";
+            EXPECT_FALSE(state->model.use()->preview_bitmap);
+            return;
+        }
+        const Shown now = shown(), all = whole[*selected];
+        EXPECT_EQ(now.first_line, first_lines[*selected]) << "the selected entry's own text";
+        EXPECT_EQ(now.lines, all.lines) << "the whole of it";
+        EXPECT_EQ(now.scroll_max, all.scroll_max) << "a scroll bar for all of it";
+        EXPECT_EQ(now.scroll_page, all.scroll_page);
+    };
+    // Delete goes to the actions worker, which takes the entry out and wakes
+    // the viewer.
+    const auto actions_worker = [&] {
+        while (auto request = ops->try_recv()) {
+            const auto* deleted = std::get_if<ops::DeleteItem>(&*request);
+            if (!deleted) continue;
+            change_store([&](store::StoreData& d) {
+                std::erase_if(d.history, [&](const store::HistoryEntry& e) { return e.meta.id == deleted->id; });
+            });
+            ::PostMessageW(window, app::WM_APP_WAKE, 0, 0);
+        }
+    };
+    const auto key = [&](UINT vk) { ::PostMessageW(list, WM_KEYDOWN, vk, 1); };
+    // The program's other threads wake the viewer now and then, as captures
+    // and the workers' answers do.
+    std::atomic<bool> waking = true;
+    std::thread waker([&] {
+        while (waking) {
+            ::PostMessageW(window, app::WM_APP_WAKE, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    struct Join {
+        std::atomic<bool>& waking;
+        std::thread& thread;
+        ~Join() {
+            waking = false;
+            thread.join();
+        }
+    } join{waking, waker};
+
+    step = "selected with a click";
+    ::SetFocus(list);
+    click(id(1));
+    ASSERT_TRUE(serve(check, {}));
+    EXPECT_EQ(selected_id(), id(1));
+
+    step = "the next row with the keys, and back and forth while it goes in";
+    key(VK_DOWN);
+    ASSERT_TRUE(serve(check, {}));
+    EXPECT_EQ(selected_id(), id(2));
+    key(VK_UP);
+    key(VK_DOWN);
+    key(VK_UP);
+    ASSERT_TRUE(serve(check, {}));
+    EXPECT_EQ(selected_id(), id(1));
+
+    step = "deleted, the next entry of fourteen million taking its place";
+    key(VK_DELETE);
+    ASSERT_TRUE(serve(check, actions_worker));
+    ASSERT_EQ(row_count(), 3);
+    EXPECT_EQ(selected_id(), id(2));
+    EXPECT_TRUE(box_shown());
+
+    step = "an answer that leaves the selected entry out";
+    app->search_changed(window, "third");
+    worker->results.send({{id(3)}, app->pending_search->generation, true, {}});
+    ::PostMessageW(window, app::WM_APP_WAKE, 0, 0);
+    ASSERT_TRUE(serve(check, {}));
+    EXPECT_EQ(selected_id(), id(3));
+    EXPECT_TRUE(box_shown());
+    EXPECT_EQ(shown().lines, whole[id(3)].lines);
+
+    EXPECT_GT(frames, 0);
+    EXPECT_GT(empty_frames, 0) << "a long text is put in while the box is hidden";
 }
 
 }  // namespace

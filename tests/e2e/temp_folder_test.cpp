@@ -156,7 +156,9 @@ TEST(TempFolder, ClearingTheHistoryRemovesNothingFromARefusedFolder) {
         ::PostMessageW(*question, TDM_CLICK_BUTTON, kDeleteButton, 0);
         // Looked for by name: a file read here could not be deleted meanwhile.
         EXPECT_TRUE(e2e::wait_until([&] { return !fs::exists(data / L"blobs" / blob); })) << tavin->standard_error();
-        if (!refused) EXPECT_TRUE(e2e::wait_until([&] { return !fs::exists(copy_of_entry); }));
+        if (!refused) {
+            EXPECT_TRUE(e2e::wait_until([&] { return !fs::exists(copy_of_entry); }));
+        }
         ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
         EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
         EXPECT_EQ(fs::exists(copy_of_entry), refused) << "nothing in a refused folder is removed, even at the end";

@@ -21,19 +21,23 @@ struct Press {
 // and timer 1 fires at its due time, before any later event.
 std::vector<uint32_t> run(const std::vector<Press>& presses, uint32_t double_click_ms = 500) {
     DoublePressState state;
-    std::optional<uint64_t> timer_due;
+    // A flag and a time rather than an optional: the optimiser cannot follow
+    // the optional's flag through the lambda and warns of an unset value.
+    bool timer_set = false;
+    uint64_t timer_due = 0;
     std::vector<uint32_t> fired;
     const auto fire = [&] {
-        timer_due.reset();
+        timer_set = false;
         if (auto key = take_double_press(state)) fired.push_back(*key);
     };
     for (const auto& press : presses) {
-        if (timer_due && *timer_due <= press.time) fire();
+        if (timer_set && timer_due <= press.time) fire();
         if (auto delay = count_key_event(state, fold_modifier(press.key), press.released, press.time, double_click_ms)) {
+            timer_set = true;
             timer_due = uint64_t{press.time} + *delay;
         }
     }
-    if (timer_due) fire();
+    if (timer_set) fire();
     return fired;
 }
 

@@ -244,7 +244,9 @@ TEST_F(ViewerControlsTest, TheColumnSpansTheListWhateverItsRows) {
         EXPECT_TRUE(::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) << "drawn again once the rows are in";
         pump();
         EXPECT_EQ(scroll_bars(), rows.size() > 2 ? WS_VSCROLL : 0);
-        if (rows.size() > 2) EXPECT_EQ(scroll_rows(), static_cast<int>(rows.size()));
+        if (rows.size() > 2) {
+            EXPECT_EQ(scroll_rows(), static_cast<int>(rows.size()));
+        }
         EXPECT_TRUE(column_fits());
     }
 

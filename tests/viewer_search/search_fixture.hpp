@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,6 +139,24 @@ private:
     };
 
     std::mutex mutex_;
+};
+
+// Holds whoever waits on it until the test lets it go; it lets go at the
+// latest when it goes, which must be before the worker (declared after the
+// harness).
+class Gate {
+public:
+    ~Gate() { let_go(); }
+    // On any thread.
+    void let_go() {
+        std::call_once(open_, [this] { promise_.set_value(); });
+    }
+    std::shared_future<void> waiter() const { return opened_; }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> opened_ = promise_.get_future().share();
+    std::once_flag open_;
 };
 
 // Threads for the readers, counting those that have not ended.

@@ -194,4 +194,50 @@ TEST(TextReaders, WhatWaitsForTheWorkerStaysBoundedAndDroppingThemEndsTheThreads
     EXPECT_EQ(*threads.alive, 0);
 }
 
+// Whatever thread is left reads ahead: with the first thread ended for want
+// of jobs and the second still on a slow file as the reading goes back to
+// the background, a job queued then is read once that file is, with no
+// search to ask for it.
+TEST(TextReaders, AJobQueuedWhileOneThreadEndedAndTheOtherReadsIsRead) {
+    FakeBlobs blobs;
+    for (const char* name : {"first", "slow", "filler", "later"}) blobs.files[name] = unicode_text(u"Text");
+    Gate first_read, slow_read;
+    std::promise<void> first_taken, slow_taken;
+    blobs.on_open = [&, first = first_read.waiter(), slow = slow_read.waiter()](std::string_view name) {
+        if (name == "first") {
+            first_taken.set_value();
+            first.wait();
+        } else if (name == "slow") {
+            slow_taken.set_value();
+            slow.wait();
+        }
+    };
+    ReaderThreads threads;
+    search::TextReaders readers({blobs.opener(), 1 << 20, 2, threads.starter(), {}});
+    // The first thread is held on its file, so the second, started for two
+    // jobs, takes the slow one; the first then reads the other and ends.
+    readers.read({{id(1), "first"}});
+    first_taken.get_future().wait();
+    readers.read({{id(2), "slow"}, {id(3), "filler"}});
+    slow_taken.get_future().wait();
+    first_read.let_go();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (*threads.alive > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(*threads.alive, 1);
+
+    readers.set_background(true);
+    readers.read({{id(4), "later"}});
+    slow_read.let_go();
+    // A bound far above the reading of four short files, even under load.
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t later = 0;
+    while (later == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        for (const auto& read : readers.take(std::chrono::milliseconds(5)))
+            if (read.file == search::TextCache::file_key("later")) ++later;
+    }
+    EXPECT_EQ(later, 1u) << "read without a search";
+    EXPECT_TRUE(threads.all_ended());
+}
+
 }  // namespace

@@ -24,24 +24,6 @@ std::vector<uint64_t> generations(const std::vector<search::SearchResults>& resu
     return out;
 }
 
-// Holds whoever waits on it until the test lets it go; it lets go at the
-// latest when it goes, which must be before the worker (declared after the
-// harness).
-class Gate {
-public:
-    ~Gate() { let_go(); }
-    void let_go() {
-        if (!open_) promise_.set_value();
-        open_ = true;
-    }
-    std::shared_future<void> waiter() const { return opened_; }
-
-private:
-    std::promise<void> promise_;
-    std::shared_future<void> opened_ = promise_.get_future().share();
-    bool open_ = false;
-};
-
 // A listing of the folder `blobs` that tells nothing until the gate opens.
 void hold_listing(Harness& h, const Gate& gate) {
     h.context.blob_sizes = [sizes = h.blobs.sizer(), gate = gate.waiter()](std::span<const std::string> names) {
@@ -462,6 +444,61 @@ TEST(SearchWorker, TheFilesDecideWhereTheirPreviewsDisagree) {
                         << "an early answer too";
         }
     }
+}
+
+// A pass that answered from previews and then reads files that belie them
+// answers complete as those files say: the previews say 1, 2 and 4 hold
+// the text and 5 lacks it, the files read while the pass waits for the
+// text of 3 say 2, 3 and 5.
+TEST(SearchWorker, APassThatReadsFilesBelyingItsPreviewsAnswersCompleteFromTheFiles) {
+    const std::u16string zs(300, u'z');
+    std::deque<store::HistoryEntry> history;
+    history.push_back(saved_text(7, "b7", zs + u"seven"));  // read ahead first, held until the key
+    history.push_back(saved_text(1, "b1", u"kiwi one"));
+    history.push_back(saved_text(2, "b2", u"kiwi two"));
+    history.push_back(saved_text(3, "b3", zs + u"kiwi"));  // past its preview: read for the pass
+    history.push_back(saved_text(4, "b4", u"kiwi four"));
+    history.push_back(saved_text(5, "b5", u"plum five"));
+    history.push_back(saved_text(6, "b6", u"sentinel"));
+    Harness h({}, history_store(std::move(history)));
+    // Files of their saved sizes, some with other texts.
+    h.blobs.files = {{"b7", unicode_text(zs + u"seven")}, {"b1", unicode_text(u"plum one")},
+                     {"b2", unicode_text(u"kiwi two")},   {"b3", unicode_text(zs + u"kiwi")},
+                     {"b4", unicode_text(u"lime four")},  {"b5", unicode_text(u"kiwi five")},
+                     {"b6", unicode_text(u"sentinel")}};
+    ReaderThreads reader_threads;
+    h.context.read_ahead.emplace();
+    h.context.read_ahead->threads = 2;
+    h.context.read_ahead->start_thread = reader_threads.starter();
+    // One reader holds the first file read ahead until the pass has the
+    // other reading the text of 3, which it holds until the first has read
+    // every file before the last: those are handed over before it.
+    Gate first_held, three_held;
+    std::promise<void> first_opened, three_opened;
+    h.blobs.on_open = [&, first = first_held.waiter(), three = three_held.waiter()](std::string_view name) {
+        if (name == "b7") {
+            first_opened.set_value();
+            first.wait();
+        } else if (name == "b3") {
+            three_opened.set_value();
+            three.wait();
+        } else if (name == "b6") {
+            three_held.let_go();
+        }
+    };
+    h.start();
+    first_opened.get_future().wait();
+    const auto candidates = [] {
+        return std::vector{blob(1, "b1"), blob(2, "b2"), blob(3, "b3"), blob(4, "b4"), blob(5, "b5")};
+    };
+    h.send(search_for(1, "kiwi", candidates()));
+    three_opened.get_future().wait();
+    first_held.let_go();
+    const auto answers = h.answers_to_complete();
+    ASSERT_FALSE(answers.empty());
+    EXPECT_TRUE(answers.back().complete);
+    EXPECT_EQ(answers.back().ids, (Ids{id(2), id(3), id(5)}));
+    EXPECT_EQ(h.matches(search_for(2, "kiwi", candidates())), (Ids{id(2), id(3), id(5)}));
 }
 
 // No key waits for the listing of the folder: until it tells the files'
