@@ -293,6 +293,8 @@ void wait_for_request(SearchContext& cx, std::chrono::milliseconds wait) {
         cx.queue.push_back(std::move(*next));
 }
 
+void plan_slice(SearchContext& cx);
+
 // Completes the answer with the candidates whose text was not at hand: the
 // readers read theirs first, and each is looked at as it is read or as its
 // preview comes to stand for it; the answer so far is shown every so often,
@@ -326,7 +328,6 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
         while (m < maybe.size() && maybe[m] < unread[k]) ++m;
         may[k] = m < maybe.size() && maybe[m] == unread[k];
     }
-    read_first();
 
     std::size_t left = unread.size();
     AnswerMemory::Matches late;
@@ -349,14 +350,26 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
                 may[k] = false;
                 --left;
                 if (says == PreviewSays::Holds) late.push_back(unread[k]);
-            } else if (says == PreviewSays::Nothing) {
-                may[k] = false;
+            } else {
+                may[k] = says == PreviewSays::MayHold;
             }
         }
     };
+    // What the first answer showed.
+    auto sent_may = static_cast<std::size_t>(std::ranges::count(may, true));
+    // A planning under way (the viewer was just shown) puts at hand the
+    // previews that may decide some of these: it ends first, giving way to
+    // a request, and their files wait for the sizes it has told.
+    if (cx.read_ahead && cx.read_ahead->planning) {
+        while (cx.read_ahead->planning) {
+            if (interrupted(cx)) return PassEnd::Abandoned;
+            plan_slice(cx);
+        }
+        look_at_previews();
+    }
+    read_first();
     auto sent_at = std::chrono::steady_clock::now();
     std::size_t sent_late = 0;
-    auto sent_may = static_cast<std::size_t>(std::ranges::count(may, true));
     while (left > 0) {
         if (interrupted(cx)) return PassEnd::Abandoned;
         if (take_size_check(cx)) {
@@ -537,10 +550,6 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
     return PassEnd::Answered;
 }
 
-// How many history entries the read-ahead looks at under one hold of the
-// store's data lock: the user interface never waits long for it.
-constexpr std::size_t kPlanSlice = 2000;
-
 // Lists the text blobs of the store's entries whose files the cache has not
 // read, newest first, and has every one of them read, unless nothing has
 // changed since the last listing. Meanwhile an entry's preview (kept in
@@ -550,74 +559,58 @@ constexpr std::size_t kPlanSlice = 2000;
 // that, what it holds is only shown. A folder changed by hand, or a file
 // removed outside the program, must not answer from a preview what the file
 // would not, and a preview longer than its saved text can be is not that
-// text's. Once a file is read, it decides. A listing that `may_yield` gives
-// way to a request, and is made again later.
-void plan_read_ahead(SearchContext& cx, bool may_yield) {
+// text's. Once a file is read, it decides. The planning goes a slice of the
+// store at a time (`plan_slice`), each slice's previews put at hand at once,
+// and gives way to a request between two slices.
+void start_planning(SearchContext& cx) {
     auto& ahead = *cx.read_ahead;
-    if (!cx.store) return;
-    struct Planned {
-        store::EntryId id;
-        std::string blob;
-        uint64_t size;
-        std::optional<std::string> preview;  // only one that can be the text's
-        bool whole;  // the preview holds the whole text, not only its beginning
-    };
-    std::vector<Planned> planned;
-    std::unordered_set<store::EntryId> held;
-    const auto add = [&](const store::EntryMeta& meta) {
-        held.insert(meta.id);
-        const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
-        if (!text) return;
-        if (cx.cache.find(meta.id, TextCache::file_key(text->blob)) || text->size > cx.cache.limits().largest_file)
-            return;  // read, or never kept
-        const bool usable =
-            meta.preview && !meta.preview->empty() && store::preview_fits_text(meta.preview, *text);
-        planned.push_back({meta.id, text->blob, text->size, usable ? meta.preview : std::nullopt,
-                           usable && store::preview_is_whole_text(meta.preview, *text)});
-    };
-    // A slice at a time; entries that a change meanwhile moves past a slice
-    // are read at the next listing, which the change asks for. The lock
-    // goes to whoever waits for it between two slices: taken again at once,
-    // it would stay with this thread.
-    for (std::size_t from = 0;; from += kPlanSlice) {
-        if (from > 0) {
-            if (may_yield && interrupted(cx)) {
-                ahead.planned.reset();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        auto data = cx.store->lock_data();
-        if (!data) return;
-        const auto& history = (*data)->history;
-        if (from == 0) {
-            if (ahead.planned == std::pair{(*data)->revision, cx.cache.releases()}) return;
-            ahead.planned = {(*data)->revision, cx.cache.releases()};
-            held.reserve(history.size());
-        }
-        for (std::size_t i = from; i < std::min(from + kPlanSlice, history.size()); ++i) add(history[i].meta);
-        if (from + kPlanSlice >= history.size()) {
-            store::for_each_pinned_item((*data)->pinned, add);
-            break;
-        }
-    }
+    if (cx.store && !ahead.planning) ahead.planning.emplace();
+}
+
+// The previews of one slice, put at hand once the store's data lock is let go.
+struct SlicePreview {
+    store::EntryId id;
+    uint64_t file;
+    std::string preview;
+    bool whole;
+};
+
+// Adds an entry of the store to the planning; its preview, when it has one
+// that can be its text's and that is not at hand, to `previews`.
+void plan_entry(SearchContext& cx, ReadAhead::Planning& planning, std::vector<SlicePreview>& previews,
+                const store::EntryMeta& meta) {
+    planning.held.insert(meta.id);
+    const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
+    if (!text) return;
+    const uint64_t file = TextCache::file_key(text->blob);
+    if (cx.cache.find(meta.id, file) || text->size > cx.cache.limits().largest_file) return;  // read, or never kept
+    const bool usable = meta.preview && !meta.preview->empty() && store::preview_fits_text(meta.preview, *text);
+    const bool whole = usable && store::preview_is_whole_text(meta.preview, *text);
+    planning.texts.push_back({meta.id, text->blob, text->size, usable, whole});
+    if (usable && !cx.cache.beginning(meta.id, file)) previews.push_back({meta.id, file, *meta.preview, whole});
+}
+
+// Ends a planning whose every slice was looked at: the texts of entries that
+// left the store go, and the reading of the others begins, once their
+// files' sizes are told when previews wait for them.
+void finish_planning(SearchContext& cx) {
+    auto& ahead = *cx.read_ahead;
+    auto planning = std::move(*ahead.planning);
+    ahead.planning.reset();
     // The texts of entries that left the store (trimmed, deleted, cleared)
     // go, so that the cache follows the store and not every copy of the run.
-    cx.cache.keep_only(held);
+    cx.cache.keep_only(planning.held);
     ahead.planned->second = cx.cache.releases();
 
     // The texts that no preview can stand for whole are read first.
     std::vector<TextJob> jobs, whole;
     std::vector<SizeCheck::File> to_check;
-    for (auto& p : planned) {
+    for (auto& p : planning.texts) {
+        const uint64_t file = TextCache::file_key(p.blob);
+        if (cx.cache.find(p.id, file)) continue;  // read for a search meanwhile
         if (p.preview) {
-            const uint64_t file = TextCache::file_key(p.blob);
             const auto* preview = cx.cache.beginning(p.id, file);
-            if (!preview) {
-                cx.cache.put_beginning(p.id, file, cx.beginnings_fold.utf8(*p.preview), p.whole);
-                preview = cx.cache.beginning(p.id, file);
-            }
-            if (!preview->confirmed) to_check.push_back({p.id, p.blob, p.size});
+            if (preview && !preview->confirmed) to_check.push_back({p.id, p.blob, p.size});
         }
         (p.whole ? whole : jobs).push_back({p.id, std::move(p.blob)});
     }
@@ -634,6 +627,55 @@ void plan_read_ahead(SearchContext& cx, bool may_yield) {
     ahead.waiting_jobs = std::move(jobs);
     readers_of(cx).read({});
     ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(to_check), ahead.start_thread);
+}
+
+// Looks at the next slice of the store's entries for the planning under
+// way, and ends it after the last. Entries that a change meanwhile moves
+// past a slice are read at the next planning, which the change asks for.
+void plan_slice(SearchContext& cx) {
+    auto& ahead = *cx.read_ahead;
+    auto& planning = *ahead.planning;
+    // The lock goes to whoever waits for it between two slices: taken again
+    // at once, it would stay with this thread.
+    if (planning.from > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (ahead.before_plan_slice) ahead.before_plan_slice();
+    std::vector<SlicePreview> previews;
+    bool last = false;
+    {
+        auto data = cx.store->lock_data();
+        if (!data) {
+            ahead.planning.reset();
+            return;
+        }
+        const auto& history = (*data)->history;
+        if (planning.from == 0) {
+            if (ahead.planned == std::pair{(*data)->revision, cx.cache.releases()}) {
+                ahead.planning.reset();
+                return;
+            }
+            ahead.planned = {(*data)->revision, cx.cache.releases()};
+            planning.held.reserve(history.size());
+        }
+        const std::size_t to = std::min(planning.from + std::max<std::size_t>(ahead.plan_slice, 1), history.size());
+        for (std::size_t i = planning.from; i < to; ++i) plan_entry(cx, planning, previews, history[i].meta);
+        planning.from = to;
+        if (to == history.size()) {
+            store::for_each_pinned_item((*data)->pinned, [&](const store::EntryMeta& meta) {
+                plan_entry(cx, planning, previews, meta);
+            });
+            last = true;
+        }
+    }
+    for (auto& p : previews)
+        if (!cx.cache.beginning(p.id, p.file))
+            cx.cache.put_beginning(p.id, p.file, cx.beginnings_fold.utf8(p.preview), p.whole);
+    if (last) finish_planning(cx);
+}
+
+// Plans the reading ahead at once, whatever waits.
+void plan_read_ahead(SearchContext& cx) {
+    start_planning(cx);
+    while (cx.read_ahead->planning) plan_slice(cx);
 }
 
 // Keeps what was read ahead; once the cache is full nothing more is read.
@@ -667,7 +709,7 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
         // after start finds as many texts as can be read by then.
         ahead.started = true;
         reading.set_background(true);
-        plan_read_ahead(cx, false);
+        plan_read_ahead(cx);
     }
     for (;;) {
         std::optional<SearchRequest> next;
@@ -675,6 +717,15 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
         if (!cx.queue.empty()) {  // what a listing gave way to
             reading.set_background(false);
             return queued();
+        }
+        if (ahead.planning) {
+            // At the normal priority while it holds the store's data lock.
+            reading.set_background(false);
+            const bool closed = drain(cx);
+            if (!cx.queue.empty()) continue;
+            if (closed) return std::nullopt;
+            plan_slice(cx);
+            continue;
         }
         take_size_check(cx);
         if (reading.busy() || ahead.check) {
@@ -692,9 +743,7 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
             keep_read_ahead(cx, reading.finished());
             status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
             if (status == app::RecvStatus::Timeout) {
-                // At the normal priority while it holds the store's data lock.
-                reading.set_background(false);
-                if (!ahead.hidden) plan_read_ahead(cx, true);
+                if (!ahead.hidden) start_planning(cx);
                 continue;
             }
         }
@@ -705,9 +754,9 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
 }
 
 // The viewer was hidden: every text read goes, with what the last passes
-// found, and nothing is read again until the viewer searches, so that a file
+// found, and nothing is read again until it is shown, so that a file
 // removed or changed outside the program meanwhile answers as it then is,
-// and a viewer that was hidden holds no texts until it searches again. What
+// and a viewer that was hidden holds no texts until it is shown again. What
 // the readers are reading was read before: it goes too.
 void let_texts_go(SearchContext& cx) {
     cx.answers.forget();
@@ -715,6 +764,7 @@ void let_texts_go(SearchContext& cx) {
     if (!cx.read_ahead) return;
     auto& ahead = *cx.read_ahead;
     ahead.planned.reset();
+    ahead.planning.reset();
     ahead.hidden = true;
     if (ahead.check) ahead.outdated = true;
     if (!ahead.readers) return;
@@ -737,12 +787,12 @@ void search_worker(SearchContext& cx) {
             let_texts_go(cx);
             continue;
         }
+        // Shown again (a search tells it too): the planning begins, and the
+        // previews answer as it puts them at hand.
+        if (cx.read_ahead && std::exchange(cx.read_ahead->hidden, false)) start_planning(cx);
+        if (std::holds_alternative<ViewerShown>(request)) continue;
         const auto& search = std::get<Search>(request);
         if (later_search_queued(cx.queue)) continue;
-        if (cx.read_ahead && std::exchange(cx.read_ahead->hidden, false)) {
-            // Shown again: the previews answer while the texts are read.
-            plan_read_ahead(cx, false);
-        }
         if (run_pass(cx, search) == PassEnd::Closed) return;
     }
 }

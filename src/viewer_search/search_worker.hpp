@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
@@ -31,7 +32,7 @@ namespace search {
 // search waits, so that keystrokes find them there: at once after start-up,
 // and after captures and after a search of other candidates let texts go
 // once the worker has been idle for `idle`; once the viewer was hidden, from
-// its next search on. Texts are read and folded on
+// when it is shown again (or its next search). Texts are read and folded on
 // `threads` threads beside the worker (by the worker itself, one file at a
 // time, without them), newest entries first, and the reading stops at once
 // for a request. With it, a search answers at once from the texts at hand
@@ -50,6 +51,24 @@ struct ReadAhead {
     std::unique_ptr<TextReaders> readers;
     // The store revision and text-cache release count of the last planning.
     std::optional<std::pair<uint64_t, uint64_t>> planned;
+    // A planning under way, made a slice of the store's entries at a time
+    // between which a request is handled first.
+    struct PlannedText {
+        store::EntryId id;
+        std::string blob;
+        uint64_t size = 0;
+        bool preview = false;  // it has one that can be the text's
+        bool whole = false;  // the preview holds the whole text, not only its beginning
+    };
+    struct Planning {
+        std::size_t from = 0;
+        std::vector<PlannedText> texts;
+        std::unordered_set<store::EntryId> held;
+    };
+    std::optional<Planning> planning;
+    std::size_t plan_slice = 2000;
+    // Called before each slice of a planning (tests slow it down).
+    std::function<void()> before_plan_slice;
     // Whether the files of the previews listed are there with their sizes,
     // being told beside the worker; `recheck` when previews were listed
     // after it began, `outdated` when the viewer was hidden meanwhile.
