@@ -187,6 +187,14 @@ void plan_slice(SearchContext& cx) {
     if (last) finish_planning(cx);
 }
 
+bool plan_to_the_end(SearchContext& cx) {
+    while (cx.read_ahead->planning) {
+        if (interrupted(cx)) return false;
+        plan_slice(cx);
+    }
+    return true;
+}
+
 namespace {
 
 // Plans the reading ahead at once, whatever waits.

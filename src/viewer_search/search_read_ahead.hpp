@@ -95,6 +95,10 @@ void start_planning(SearchContext& cx);
 // way, and ends it after the last.
 void plan_slice(SearchContext& cx);
 
+// Ends the planning under way, a slice at a time; false when a newer
+// message came first.
+bool plan_to_the_end(SearchContext& cx);
+
 // Keeps what was read ahead; once the cache is full nothing more is read.
 void keep_read_ahead(SearchContext& cx, std::vector<TextRead> reads);
 

@@ -192,127 +192,168 @@ void wait_for_request(SearchContext& cx, std::chrono::milliseconds wait) {
         cx.queue.push_back(std::move(*next));
 }
 
-// Completes the answer with the candidates whose text was not at hand: the
-// readers read theirs first, and each is looked at as it is read or as its
-// preview comes to stand for it; the answer so far is shown every so often,
-// naming the candidates still unread. `maybe` are those of `unread` whose
-// previews hold the needle but do not stand for their texts yet: shown, not
-// final. While the sizes of their files are being told, which decides them,
-// their files are not read for the pass: under Wine the readers' openings
-// would hold up the telling, which shares Wine's server with them.
+// The candidates of a pass whose text was not at hand, each looked at as
+// the readers read its file (before any other) or as its preview comes to
+// stand for it. Some may have previews that hold the needle but do not
+// stand for their texts yet: shown, not final. While the sizes of their
+// files are being told, which decides them, their files are not read for
+// the pass: under Wine the readers' openings would hold up the telling,
+// which shares Wine's server with them.
+class UnreadCandidates {
+public:
+    UnreadCandidates(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
+                     const AnswerMemory::Matches& unread, const AnswerMemory::Matches& maybe)
+        : cx_(cx), needle_(needle), candidates_(candidates), unread_(unread), may_(unread.size(), false),
+          looked_(unread.size(), false), left_(unread.size()) {
+        place_.reserve(unread.size());
+        for (std::size_t k = 0, m = 0; k < unread.size(); ++k) {
+            place_.emplace(candidates[unread[k]].id, k);
+            while (m < maybe.size() && maybe[m] < unread[k]) ++m;
+            may_[k] = m < maybe.size() && maybe[m] == unread[k];
+        }
+    }
+
+    bool all_looked() const { return left_ == 0; }
+    std::size_t shown_count() const { return static_cast<std::size_t>(std::ranges::count(may_, true)); }
+    std::size_t found_count() const { return late_.size(); }
+
+    // Has the files of those not looked at yet read first, but for those
+    // that the sizes being told will decide.
+    void read_first() {
+        std::vector<TextJob> jobs;
+        for (std::size_t k = 0; k < unread_.size(); ++k) {
+            const auto& candidate = candidates_[unread_[k]];
+            const auto* blob = std::get_if<BlobText>(&candidate.text);
+            if (blob && !looked_[k] && !waits_for_sizes(k)) jobs.push_back({candidate.id, blob->blob});
+        }
+        if (!jobs.empty()) readers_of(cx_).read_first(std::move(jobs));
+    }
+
+    // The previews that came to stand for their texts decide those.
+    void look_at_previews() {
+        for (std::size_t k = 0; k < unread_.size(); ++k) {
+            if (looked_[k]) continue;
+            const auto says = preview_says(cx_, needle_, candidates_[unread_[k]]);
+            if (says == PreviewSays::Holds || says == PreviewSays::Lacks) {
+                set_looked(k);
+                if (says == PreviewSays::Holds) late_.push_back(unread_[k]);
+            } else {
+                may_[k] = says == PreviewSays::MayHold;
+            }
+        }
+    }
+
+    // Looks at what the readers read meanwhile; when nothing more comes
+    // from them (what they read did not stay, or the entry's file changed
+    // meanwhile), reads the next file here, unless only the sizes being
+    // told are awaited. False when a newer message ended the pass.
+    bool take_reads() {
+        auto& reading = readers_of(cx_);
+        auto reads = reading.take(kReadersWait);
+        if (reads.empty() && !reading.busy() && left_ > 0) {
+            std::size_t k = 0;
+            while (k < unread_.size() && (looked_[k] || waits_for_sizes(k))) ++k;
+            if (k == unread_.size()) {
+                wait_for_request(cx_, kReadersWait);
+                return true;
+            }
+            if (!look(k, std::nullopt)) return false;
+        }
+        for (auto& read : reads) {
+            const auto it = place_.find(read.id);
+            if (it == place_.end() || looked_[it->second] ||
+                read.file != file_of(candidates_[unread_[it->second]])) {
+                keep_text(cx_, read);
+            } else if (!look(it->second, std::move(read.blob))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // What an answer that is not complete shows beside `found`, and the
+    // candidates it names as unread.
+    AnswerMemory::Matches shown(const AnswerMemory::Matches& found, AnswerMemory::Matches& still_unread) {
+        std::ranges::sort(late_);
+        AnswerMemory::Matches may_hold;
+        for (std::size_t k = 0; k < unread_.size(); ++k) {
+            if (may_[k]) may_hold.push_back(unread_[k]);
+            else if (!looked_[k]) still_unread.push_back(unread_[k]);
+        }
+        return merged(merged(found, late_), may_hold);
+    }
+
+    // Those found to match, in candidate order.
+    const AnswerMemory::Matches& found() {
+        std::ranges::sort(late_);
+        return late_;
+    }
+
+private:
+    bool waits_for_sizes(std::size_t k) const { return may_[k] && cx_.read_ahead && cx_.read_ahead->check; }
+
+    void set_looked(std::size_t k) {
+        looked_[k] = true;
+        may_[k] = false;
+        --left_;
+    }
+
+    // False when a newer message ended the pass while the file was read.
+    bool look(std::size_t k, std::optional<BlobRead> given) {
+        set_looked(k);
+        const uint32_t i = unread_[k];
+        const auto matched = blob_matches(cx_, needle_, candidates_[i], std::move(given));
+        if (matched && *matched) late_.push_back(i);
+        return matched.has_value();
+    }
+
+    SearchContext& cx_;
+    const Needle& needle_;
+    const std::vector<SearchCandidate>& candidates_;
+    const AnswerMemory::Matches& unread_;
+    std::unordered_map<store::EntryId, std::size_t> place_;  // an unread candidate's index in `unread_`
+    std::vector<bool> may_;  // its preview holds the needle, not for good yet
+    std::vector<bool> looked_;
+    std::size_t left_;
+    AnswerMemory::Matches late_;
+};
+
+// Completes the answer with the candidates whose text was not at hand; the
+// answer so far is shown every so often, naming the candidates still
+// unread. `maybe` are those of `unread` whose previews hold the needle but
+// do not stand for their texts yet.
 PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
                     uint64_t generation, AnswerMemory::Matches& found, const AnswerMemory::Matches& unread,
                     const AnswerMemory::Matches& maybe) {
-    auto& reading = readers_of(cx);
-    const auto sizes_told_soon = [&cx] { return cx.read_ahead && cx.read_ahead->check; };
-    std::unordered_map<store::EntryId, std::size_t> place;  // an unread candidate's index in `unread`
-    place.reserve(unread.size());
-    std::vector<bool> may(unread.size(), false);
-    std::vector<bool> looked(unread.size(), false);
-    // The files of the candidates not looked at yet, but for those that the
-    // sizes being told will decide.
-    const auto read_first = [&] {
-        std::vector<TextJob> jobs;
-        for (std::size_t k = 0; k < unread.size(); ++k) {
-            const auto& candidate = candidates[unread[k]];
-            const auto* blob = std::get_if<BlobText>(&candidate.text);
-            if (blob && !looked[k] && !(may[k] && sizes_told_soon())) jobs.push_back({candidate.id, blob->blob});
-        }
-        if (!jobs.empty()) reading.read_first(std::move(jobs));
-    };
-    for (std::size_t k = 0, m = 0; k < unread.size(); ++k) {
-        place.emplace(candidates[unread[k]].id, k);
-        while (m < maybe.size() && maybe[m] < unread[k]) ++m;
-        may[k] = m < maybe.size() && maybe[m] == unread[k];
-    }
-
-    std::size_t left = unread.size();
-    AnswerMemory::Matches late;
-    const auto look = [&](std::size_t k, std::optional<BlobRead> given) {
-        looked[k] = true;
-        may[k] = false;
-        --left;
-        const uint32_t i = unread[k];
-        const auto matched = blob_matches(cx, needle, candidates[i], std::move(given));
-        if (matched && *matched) late.push_back(i);
-        return matched.has_value();
-    };
-    // The previews that came to stand for their texts decide those.
-    const auto look_at_previews = [&] {
-        for (std::size_t k = 0; k < unread.size(); ++k) {
-            if (looked[k]) continue;
-            const auto says = preview_says(cx, needle, candidates[unread[k]]);
-            if (says == PreviewSays::Holds || says == PreviewSays::Lacks) {
-                looked[k] = true;
-                may[k] = false;
-                --left;
-                if (says == PreviewSays::Holds) late.push_back(unread[k]);
-            } else {
-                may[k] = says == PreviewSays::MayHold;
-            }
-        }
-    };
-    // What the first answer showed.
-    auto sent_may = static_cast<std::size_t>(std::ranges::count(may, true));
+    UnreadCandidates pending(cx, needle, candidates, unread, maybe);
+    std::size_t sent_shown = pending.shown_count(), sent_found = 0;  // by the first answer
     // A planning under way (the viewer was just shown) puts at hand the
-    // previews that may decide some of these: it ends first, giving way to
-    // a request, and their files wait for the sizes it has told.
+    // previews that may decide some of these: it ends first, and their files
+    // wait for the sizes it has told.
     if (cx.read_ahead && cx.read_ahead->planning) {
-        while (cx.read_ahead->planning) {
-            if (interrupted(cx)) return PassEnd::Abandoned;
-            plan_slice(cx);
-        }
-        look_at_previews();
+        if (!plan_to_the_end(cx)) return PassEnd::Abandoned;
+        pending.look_at_previews();
     }
-    read_first();
+    pending.read_first();
     auto sent_at = std::chrono::steady_clock::now();
-    std::size_t sent_late = 0;
-    while (left > 0) {
+    while (!pending.all_looked()) {
         if (interrupted(cx)) return PassEnd::Abandoned;
         if (take_size_check(cx)) {
-            look_at_previews();
-            read_first();
+            pending.look_at_previews();
+            pending.read_first();
         }
-        auto reads = reading.take(kReadersWait);
-        if (reads.empty() && !reading.busy() && left > 0) {
-            // Nothing more comes from the readers (what they read did not
-            // stay, or the entry's file changed meanwhile): the next one is
-            // read here, unless only the sizes being told are awaited.
-            std::size_t k = 0;
-            while (k < unread.size() && (looked[k] || (may[k] && sizes_told_soon()))) ++k;
-            if (k == unread.size()) {
-                wait_for_request(cx, kReadersWait);
-                continue;
-            }
-            if (!look(k, std::nullopt)) return PassEnd::Abandoned;
-        }
-        for (auto& read : reads) {
-            const auto it = place.find(read.id);
-            if (it == place.end() || looked[it->second] || read.file != file_of(candidates[unread[it->second]])) {
-                keep_text(cx, read);
-            } else if (!look(it->second, std::move(read.blob))) {
-                return PassEnd::Abandoned;
-            }
-        }
+        if (!pending.take_reads()) return PassEnd::Abandoned;
         const auto now = std::chrono::steady_clock::now();
-        if (left == 0 || now - sent_at < kUpdateEvery) continue;
-        const auto may_now = static_cast<std::size_t>(std::ranges::count(may, true));
-        if (late.size() != sent_late || may_now != sent_may) {
-            std::ranges::sort(late);
-            AnswerMemory::Matches shown, still_unread;
-            for (std::size_t k = 0; k < unread.size(); ++k) {
-                if (may[k]) shown.push_back(unread[k]);
-                else if (!looked[k]) still_unread.push_back(unread[k]);
-            }
-            if (!send_answer(cx, candidates, merged(merged(found, late), shown), generation, still_unread, false))
-                return PassEnd::Closed;
-            sent_at = now;
-            sent_late = late.size();
-            sent_may = may_now;
-        }
+        if (pending.all_looked() || now - sent_at < kUpdateEvery) continue;
+        if (pending.found_count() == sent_found && pending.shown_count() == sent_shown) continue;
+        AnswerMemory::Matches still_unread;
+        const auto shown = pending.shown(found, still_unread);
+        if (!send_answer(cx, candidates, shown, generation, still_unread, false)) return PassEnd::Closed;
+        sent_at = now;
+        sent_found = pending.found_count();
+        sent_shown = pending.shown_count();
     }
-    std::ranges::sort(late);
-    found = merged(found, late);
+    found = merged(found, pending.found());
     return PassEnd::Answered;
 }
 
@@ -346,6 +387,108 @@ void decide_belied_by_files(SearchContext& cx, const Needle& needle, const std::
 // the listing of the texts' files still waits.
 constexpr std::chrono::milliseconds kFirstRowsDrawn{150};
 
+// The listing of the texts' files waits while a pass holds its turn: until
+// the pass's first answer is out and drawn.
+class TurnHeld {
+public:
+    explicit TurnHeld(ListingTurn* turn) : turn_(turn) {
+        if (turn_) turn_->hold();
+    }
+    ~TurnHeld() { release(); }
+    TurnHeld(const TurnHeld&) = delete;
+    TurnHeld& operator=(const TurnHeld&) = delete;
+    void release() {
+        if (turn_) turn_->release(kFirstRowsDrawn);
+        turn_ = nullptr;
+    }
+
+private:
+    ListingTurn* turn_;
+};
+
+// The entries whose files belie their previews are noted while a pass runs.
+class BeliedWatched {
+public:
+    explicit BeliedWatched(SearchContext& cx) : cx_(cx) { cx_.belied_in_pass.emplace(); }
+    ~BeliedWatched() { cx_.belied_in_pass.reset(); }
+    BeliedWatched(const BeliedWatched&) = delete;
+    BeliedWatched& operator=(const BeliedWatched&) = delete;
+
+private:
+    SearchContext& cx_;
+};
+
+// The search's candidates; when they are not those of the last passes, the
+// texts of the others go, with what those passes found.
+const std::vector<SearchCandidate>& take_candidates(SearchContext& cx, const Search& search) {
+    static const std::vector<SearchCandidate> kNoCandidates;
+    const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
+    if (!cx.answers.same_candidates(search.candidates)) {
+        std::unordered_set<store::EntryId> ids;
+        ids.reserve(candidates.size());
+        for (const auto& candidate : candidates) ids.insert(candidate.id);
+        cx.cache.keep_only(ids);
+        cx.answers.take_candidates(search.candidates);
+    }
+    return candidates;
+}
+
+// What a pass finds at once: the candidates that match, and those whose
+// text is not at hand yet, some of them (`maybe`) with previews that hold
+// the needle but do not stand for their texts yet.
+struct FirstLook {
+    AnswerMemory::Matches found, unread, maybe;
+};
+
+// Looks at the i-th candidate at once, or reads its text when the program
+// does not read ahead; false when a newer message ended the pass.
+bool look_at_once(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates, uint32_t i,
+                  FirstLook& seen) {
+    if (interrupted(cx)) return false;
+    const auto& candidate = candidates[i];
+    if (!cx.read_ahead || text_at_hand(cx, needle, candidate)) {
+        const auto matched = candidate_matches(cx, needle, candidate);
+        if (matched && *matched) seen.found.push_back(i);
+        return matched.has_value();
+    }
+    if (title_matches(needle, candidate.title)) {
+        seen.found.push_back(i);
+        return true;
+    }
+    switch (preview_says(cx, needle, candidate)) {
+    case PreviewSays::Holds:
+        seen.found.push_back(i);
+        break;
+    case PreviewSays::Lacks:
+        break;
+    case PreviewSays::MayHold:
+        seen.maybe.push_back(i);
+        seen.unread.push_back(i);
+        break;
+    case PreviewSays::Nothing:
+        seen.unread.push_back(i);
+        break;
+    }
+    return true;
+}
+
+// Looks at every candidate at once, or only at those of the narrowest
+// answer remembered that the needle narrows; false when a newer message
+// ended the pass.
+bool look_at_candidates(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
+                        FirstLook& seen) {
+    // A copy: a file read during the pass may let the answers go.
+    if (const auto* within = cx.answers.narrowest_within(needle.folded())) {
+        const AnswerMemory::Matches narrowed = *within;
+        for (const uint32_t i : narrowed)
+            if (!look_at_once(cx, needle, candidates, i, seen)) return false;
+        return true;
+    }
+    for (uint32_t i = 0; i < candidates.size(); ++i)
+        if (!look_at_once(cx, needle, candidates, i, seen)) return false;
+    return true;
+}
+
 // Answers the search. Typing on narrows the last answer over the same
 // candidates instead of searching all of them again. While texts are still
 // being read (the program reads them ahead), no keystroke waits for them:
@@ -356,28 +499,8 @@ constexpr std::chrono::milliseconds kFirstRowsDrawn{150};
 // answer growing as they are; only a complete answer is remembered, and only
 // while no file read meanwhile belied a preview.
 PassEnd run_pass(SearchContext& cx, const Search& search) {
-    // The listing of the texts' files waits until the first answer is out
-    // and drawn.
-    struct TurnHeld {
-        ListingTurn* turn;
-        explicit TurnHeld(ListingTurn* t) : turn(t) {
-            if (turn) turn->hold();
-        }
-        void release() {
-            if (turn) turn->release(kFirstRowsDrawn);
-            turn = nullptr;
-        }
-        ~TurnHeld() { release(); }
-    } turn_held(cx.listing_turn.get());
-    static const std::vector<SearchCandidate> kNoCandidates;
-    const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
-    if (!cx.answers.same_candidates(search.candidates)) {
-        std::unordered_set<store::EntryId> ids;
-        ids.reserve(candidates.size());
-        for (const auto& candidate : candidates) ids.insert(candidate.id);
-        cx.cache.keep_only(ids);
-        cx.answers.take_candidates(search.candidates);
-    }
+    TurnHeld turn_held(cx.listing_turn.get());
+    const auto& candidates = take_candidates(cx, search);
     take_size_check(cx);
 
     const Needle needle(search.query);
@@ -385,65 +508,21 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         return send_answer(cx, candidates, *known, search.generation) ? PassEnd::Answered : PassEnd::Closed;
 
     const uint64_t belied = cx.previews_belied;
-    struct BeliedWatched {
-        SearchContext& cx;
-        explicit BeliedWatched(SearchContext& c) : cx(c) { cx.belied_in_pass.emplace(); }
-        ~BeliedWatched() { cx.belied_in_pass.reset(); }
-    } belied_watched(cx);
-    const bool answer_early = cx.read_ahead.has_value();
-    AnswerMemory::Matches found, unread, maybe;
-    const auto look = [&](uint32_t i) {
-        if (interrupted(cx)) return false;
-        const auto& candidate = candidates[i];
-        if (answer_early && !text_at_hand(cx, needle, candidate)) {
-            if (title_matches(needle, candidate.title)) {
-                found.push_back(i);
-                return true;
-            }
-            switch (preview_says(cx, needle, candidate)) {
-            case PreviewSays::Holds:
-                found.push_back(i);
-                break;
-            case PreviewSays::Lacks:
-                break;
-            case PreviewSays::MayHold:
-                maybe.push_back(i);
-                unread.push_back(i);
-                break;
-            case PreviewSays::Nothing:
-                unread.push_back(i);
-                break;
-            }
-            return true;
-        }
-        const auto matched = candidate_matches(cx, needle, candidate);
-        if (!matched) return false;
-        if (*matched) found.push_back(i);
-        return true;
-    };
-    // A copy: a file read during the pass may let the answers go.
-    if (const auto* within = cx.answers.narrowest_within(needle.folded())) {
-        const AnswerMemory::Matches narrowed = *within;
-        for (const uint32_t i : narrowed)
-            if (!look(i)) return PassEnd::Abandoned;
-    } else {
-        for (uint32_t i = 0; i < candidates.size(); ++i)
-            if (!look(i)) return PassEnd::Abandoned;
-    }
-
-    if (!unread.empty()) {
+    BeliedWatched belied_watched(cx);
+    FirstLook seen;
+    if (!look_at_candidates(cx, needle, candidates, seen)) return PassEnd::Abandoned;
+    if (!seen.unread.empty()) {
         AnswerMemory::Matches not_yet;
-        std::ranges::set_difference(unread, maybe, std::back_inserter(not_yet));
-        if (!send_answer(cx, candidates, merged(found, maybe), search.generation, not_yet, false))
+        std::ranges::set_difference(seen.unread, seen.maybe, std::back_inserter(not_yet));
+        if (!send_answer(cx, candidates, merged(seen.found, seen.maybe), search.generation, not_yet, false))
             return PassEnd::Closed;
         turn_held.release();
-        if (const auto end = read_unread(cx, needle, candidates, search.generation, found, unread, maybe);
-            end != PassEnd::Answered)
-            return end;
+        const auto end = read_unread(cx, needle, candidates, search.generation, seen.found, seen.unread, seen.maybe);
+        if (end != PassEnd::Answered) return end;
     }
-    decide_belied_by_files(cx, needle, candidates, found);
-    if (!send_answer(cx, candidates, found, search.generation)) return PassEnd::Closed;
-    if (cx.previews_belied == belied) cx.answers.remember(needle.folded(), std::move(found));
+    decide_belied_by_files(cx, needle, candidates, seen.found);
+    if (!send_answer(cx, candidates, seen.found, search.generation)) return PassEnd::Closed;
+    if (cx.previews_belied == belied) cx.answers.remember(needle.folded(), std::move(seen.found));
     return PassEnd::Answered;
 }
 

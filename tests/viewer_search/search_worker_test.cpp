@@ -642,9 +642,10 @@ TEST(SearchWorker, AFileRemovedBeforeAHideIsNotFoundAfterIt) {
 // third until the first answer came.
 TEST(SearchWorker, TheFirstKeyAfterAShowDoesNotWaitForThePlanning) {
     std::deque<store::HistoryEntry> history;
-    for (uint8_t n = 1; n <= 6; ++n) history.push_back(saved_text(n, "b" + std::to_string(n), n % 2 ? u"kiwi" : u"plum"));
+    const auto text = [](uint8_t n) { return n % 2 ? u"kiwi" : u"plum"; };
+    for (uint8_t n = 1; n <= 6; ++n) history.push_back(saved_text(n, "b" + std::to_string(n), text(n)));
     Harness h({}, history_store(std::move(history)));
-    for (uint8_t n = 1; n <= 6; ++n) h.blobs.files["b" + std::to_string(n)] = unicode_text(n % 2 ? u"kiwi" : u"plum");
+    for (uint8_t n = 1; n <= 6; ++n) h.blobs.files["b" + std::to_string(n)] = unicode_text(text(n));
     ReaderThreads reader_threads;
     read_ahead_on_threads(h.context, std::chrono::milliseconds(1000), reader_threads);
     h.context.read_ahead->plan_slice = 1;
