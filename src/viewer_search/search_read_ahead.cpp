@@ -225,6 +225,48 @@ constexpr std::chrono::milliseconds kTakeEvery{10};
 
 // The next request to handle, reading texts ahead while none comes; nothing
 // once the channel is closed and nothing is left.
+namespace {
+
+// One turn of the reading ahead while no request waits: a slice of the
+// planning, or the texts read meanwhile taken in, or the wait of an idle
+// worker, which then plans again. A request that comes meanwhile goes to
+// the local queue. False once the channel is closed and nothing came.
+bool read_ahead_turn(SearchContext& cx) {
+    auto& ahead = *cx.read_ahead;
+    auto& reading = readers_of(cx);
+    if (ahead.planning) {
+        // At the normal priority while it holds the store's data lock.
+        reading.set_background(false);
+        const bool closed = drain(cx);
+        if (!cx.queue.empty()) return true;
+        if (closed) return false;
+        plan_slice(cx);
+        return true;
+    }
+    take_size_check(cx);
+    std::optional<SearchRequest> next;
+    app::RecvStatus status;
+    if (reading.busy() || ahead.check) {
+        reading.set_background(true);
+        // Without threads this reads one file here.
+        keep_read_ahead(cx, reading.take(std::chrono::milliseconds(0)));
+        const bool reads_here = reading.busy() && !reading.threads_reading();
+        const auto wait = reads_here ? std::chrono::milliseconds(0) : kTakeEvery;
+        status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + wait, next);
+    } else {
+        // What the readers finished since they were last asked (the text
+        // of the last copy, say) is kept before the wait, so that the
+        // next search finds it.
+        keep_read_ahead(cx, reading.finished());
+        status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
+        if (status == app::RecvStatus::Timeout && !ahead.hidden) start_planning(cx);
+    }
+    if (status == app::RecvStatus::Value) cx.queue.push_back(std::move(*next));
+    return status != app::RecvStatus::Closed;
+}
+
+}  // namespace
+
 std::optional<SearchRequest> next_request(SearchContext& cx) {
     const auto queued = [&cx] {
         SearchRequest request = std::move(cx.queue.front());
@@ -243,44 +285,10 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
         plan_read_ahead(cx);
     }
     for (;;) {
-        std::optional<SearchRequest> next;
-        app::RecvStatus status;
-        if (!cx.queue.empty()) {  // what a listing gave way to
-            reading.set_background(false);
-            return queued();
-        }
-        if (ahead.planning) {
-            // At the normal priority while it holds the store's data lock.
-            reading.set_background(false);
-            const bool closed = drain(cx);
-            if (!cx.queue.empty()) continue;
-            if (closed) return std::nullopt;
-            plan_slice(cx);
-            continue;
-        }
-        take_size_check(cx);
-        if (reading.busy() || ahead.check) {
-            reading.set_background(true);
-            // Without threads this reads one file here.
-            keep_read_ahead(cx, reading.take(std::chrono::milliseconds(0)));
-            const bool reads_here = reading.busy() && !reading.threads_reading();
-            const auto wait = reads_here ? std::chrono::milliseconds(0) : kTakeEvery;
-            status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + wait, next);
-            if (status == app::RecvStatus::Timeout) continue;
-        } else {
-            // What the readers finished since they were last asked (the text
-            // of the last copy, say) is kept before the wait, so that the
-            // next search finds it.
-            keep_read_ahead(cx, reading.finished());
-            status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
-            if (status == app::RecvStatus::Timeout) {
-                if (!ahead.hidden) start_planning(cx);
-                continue;
-            }
-        }
-        reading.set_background(false);
-        if (status == app::RecvStatus::Closed) return std::nullopt;
-        return next;
+        const bool open = read_ahead_turn(cx);
+        if (!cx.queue.empty() || !open) reading.set_background(false);
+        if (!cx.queue.empty()) return queued();
+        if (!open) return std::nullopt;
     }
 }
 
