@@ -113,7 +113,8 @@ void finish_planning(SearchContext& cx) {
     // The texts of entries that left the store (trimmed, deleted, cleared)
     // go, so that the cache follows the store and not every copy of the run.
     cx.cache.keep_only(planning.held);
-    ahead.planned->second = cx.cache.releases();
+    // Unless a listing taken in meanwhile asked for another planning.
+    if (ahead.planned) ahead.planned->second = cx.cache.releases();
 
     // The texts that no preview can stand for whole are read first.
     std::vector<TextJob> jobs, whole;
