@@ -1,4 +1,6 @@
 // The viewer shown and hidden.
+#include <utility>
+
 #include "app/app.hpp"
 #include "app/settings_handoff.hpp"
 #include "app/viewer_placement.hpp"
@@ -9,7 +11,11 @@
 namespace app {
 
 void App::viewer_shown(HWND viewer) {
-    hidden = false;
+    // Shown again after a hide, which let the search's texts go: before the
+    // search that the refresh sends, the worker looks for what the viewer's
+    // searches need from now on, not from their first key.
+    if (std::exchange(hidden, false) && search_channels && !closing)
+        (void)search_channels->requests.send(search::ViewerShown{});
     if (refresh_pending) refresh_viewer(*this, viewer, true);
     if (!display_queue.empty()) ::PostMessageW(viewer, WM_APP_WAKE, 0, 0);
     show_settings_with_viewer(*this);

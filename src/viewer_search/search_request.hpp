@@ -58,7 +58,12 @@ struct Search {
 // Empties the worker's text cache (the viewer was hidden).
 struct ClearTextCache {};
 
-using SearchRequest = std::variant<Search, ClearTextCache>;
+// The viewer is shown: what its searches need (the texts to read ahead and
+// the listing of their files) is looked for at once, before its first key,
+// giving way to any request.
+struct ViewerShown {};
+
+using SearchRequest = std::variant<Search, ClearTextCache, ViewerShown>;
 
 // A search whose candidates' texts are not all read yet is answered first
 // from the titles and the texts at hand, then again as more texts are read;

@@ -39,7 +39,12 @@ void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::St
     auto turn = std::make_shared<ListingTurn>();
     auto opener = blob_file_opener(store->data_dir());
     auto sizer = blob_file_sizer(store->data_dir(), turn);
-    SearchContext context{std::move(channels), std::move(store), std::move(wake), std::move(opener), std::move(sizer)};
+    SearchContext context;
+    context.channels = std::move(channels);
+    context.store = std::move(store);
+    context.wake = std::move(wake);
+    context.open_blob = std::move(opener);
+    context.blob_sizes = std::move(sizer);
     context.listing_turn = std::move(turn);
     context.read_ahead.emplace();
     context.read_ahead->set_background = [](bool background) {

@@ -7,43 +7,21 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "store/blob_references.hpp"
-#include "store/entry_rules.hpp"
 #include "tools/format_names.hpp"
 #include "viewer_search/search_fold.hpp"
 #include "viewer_search/search_match.hpp"
+#include "viewer_search/search_read_ahead.hpp"
 
 namespace search {
 namespace {
 
 // The piece of a large blob text held at once.
 constexpr std::size_t kStreamPiece = 64 * 1024;
-
-// Moves every request already waiting to the back of the local queue; true
-// when the channel is closed.
-bool drain(SearchContext& cx) {
-    for (;;) {
-        std::optional<SearchRequest> next;
-        switch (cx.channels.requests.try_recv(next)) {
-            case app::RecvStatus::Value:
-                cx.queue.push_back(std::move(*next));
-                break;
-            case app::RecvStatus::Timeout:
-                return false;
-            case app::RecvStatus::Closed:
-                return true;
-        }
-    }
-}
-
-// Any newer message, or a closed channel, ends the pass in progress.
-bool interrupted(SearchContext& cx) { return drain(cx) || !cx.queue.empty(); }
 
 bool later_search_queued(const std::deque<SearchRequest>& queue) {
     for (const auto& request : queue) {
@@ -129,22 +107,6 @@ PreviewSays preview_says(const SearchContext& cx, const Needle& needle, const Se
     return preview->confirmed && preview->whole ? PreviewSays::Lacks : PreviewSays::Nothing;
 }
 
-// Keeps what an entry's file holds, which decides from now on in place of
-// its preview. Answers remembered may have rested on a preview that the file
-// belies: they are let go.
-void keep_file_text(SearchContext& cx, const store::EntryId& id, uint64_t file, std::optional<FoldedText> text) {
-    if (const auto* preview = cx.cache.beginning(id, file); preview && preview->confirmed) {
-        const std::string_view said = preview->text;
-        const bool borne_out = text && (preview->whole ? text->view() == said : text->view().starts_with(said));
-        if (!borne_out) {
-            cx.answers.forget();
-            ++cx.previews_belied;
-            if (cx.belied_in_pass) cx.belied_in_pass->insert(id);
-        }
-    }
-    cx.cache.put(id, file, std::move(text));
-}
-
 // `given` is what a reader read of the candidate's file, when one did.
 std::optional<bool> blob_matches(SearchContext& cx, const Needle& needle, const SearchCandidate& candidate,
                                  std::optional<BlobRead> given = std::nullopt) {
@@ -223,69 +185,6 @@ AnswerMemory::Matches merged(const AnswerMemory::Matches& a, const AnswerMemory:
 
 enum class PassEnd { Answered, Abandoned, Closed };
 
-// The readers of the texts, made at their first use.
-TextReaders& readers_of(SearchContext& cx) {
-    auto& ahead = *cx.read_ahead;
-    if (!ahead.readers) {
-        ahead.readers = std::make_unique<TextReaders>(TextReaders::Setup{
-            cx.open_blob, cx.cache.limits().largest_file, ahead.threads, ahead.start_thread, ahead.set_background});
-    }
-    return *ahead.readers;
-}
-
-// Takes in the sizes told of the previews' files, once told: a preview
-// whose file is there with its saved size stands for its text until the file
-// is read; one whose file is not is let go, and when it held the whole text,
-// its file is read before the others. True when the check has ended, told
-// or let go: what waited for it is read now.
-bool take_size_check(SearchContext& cx) {
-    if (!cx.read_ahead || !cx.read_ahead->check || !cx.read_ahead->check->done()) return false;
-    auto& ahead = *cx.read_ahead;
-    const auto check = std::move(ahead.check);
-    const bool outdated = std::exchange(ahead.outdated, false);
-    // Previews listed meanwhile are told at the next listing.
-    if (std::exchange(ahead.recheck, false) || outdated) ahead.planned.reset();
-    if (outdated) {
-        ahead.waiting_jobs.reset();
-        return true;  // told before the viewer was hidden; told again
-    }
-    std::vector<TextJob> unborne;
-    for (const auto& told : check->files()) {
-        const uint64_t file = TextCache::file_key(told.blob);
-        const auto* preview = cx.cache.beginning(told.id, file);
-        if (!preview || preview->confirmed) continue;
-        if (check->bears_out(told)) {
-            cx.cache.confirm_beginning(told.id, file);
-            continue;
-        }
-        if (preview->whole) unborne.push_back({told.id, told.blob});
-        cx.cache.drop_beginning(told.id, file);
-    }
-    auto& reading = readers_of(cx);
-    if (ahead.waiting_jobs) {
-        auto jobs = *std::exchange(ahead.waiting_jobs, std::nullopt);
-        std::erase_if(jobs, [&cx](const TextJob& job) { return cx.cache.find(job.id, TextCache::file_key(job.blob)); });
-        reading.read(std::move(jobs));
-    }
-    if (!unborne.empty()) reading.read_first(std::move(unborne));
-    return true;
-}
-
-// Keeps a text that was read in the cache; false when the cache has no
-// room for it. A text longer than the cache keeps is streamed by each
-// search that needs it.
-bool keep_text(SearchContext& cx, TextRead& read) {
-    auto& text = read.blob.text;
-    if (read.blob.large) return true;
-    if (text && !cx.cache.has_room(*text)) return false;
-    keep_file_text(cx, read.id, read.file, std::move(text));
-    return true;
-}
-
-// How long a search waiting for texts waits for the readers before it
-// looks for a newer request.
-constexpr std::chrono::milliseconds kReadersWait{5};
-
 // Waits up to `wait` for a request, which then ends the pass.
 void wait_for_request(SearchContext& cx, std::chrono::milliseconds wait) {
     std::optional<SearchRequest> next;
@@ -293,116 +192,168 @@ void wait_for_request(SearchContext& cx, std::chrono::milliseconds wait) {
         cx.queue.push_back(std::move(*next));
 }
 
-// Completes the answer with the candidates whose text was not at hand: the
-// readers read theirs first, and each is looked at as it is read or as its
-// preview comes to stand for it; the answer so far is shown every so often,
-// naming the candidates still unread. `maybe` are those of `unread` whose
-// previews hold the needle but do not stand for their texts yet: shown, not
-// final. While the sizes of their files are being told, which decides them,
-// their files are not read for the pass: under Wine the readers' openings
-// would hold up the telling, which shares Wine's server with them.
+// The candidates of a pass whose text was not at hand, each looked at as
+// the readers read its file (before any other) or as its preview comes to
+// stand for it. Some may have previews that hold the needle but do not
+// stand for their texts yet: shown, not final. While the sizes of their
+// files are being told, which decides them, their files are not read for
+// the pass: under Wine the readers' openings would hold up the telling,
+// which shares Wine's server with them.
+class UnreadCandidates {
+public:
+    UnreadCandidates(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
+                     const AnswerMemory::Matches& unread, const AnswerMemory::Matches& maybe)
+        : cx_(cx), needle_(needle), candidates_(candidates), unread_(unread), may_(unread.size(), false),
+          looked_(unread.size(), false), left_(unread.size()) {
+        place_.reserve(unread.size());
+        for (std::size_t k = 0, m = 0; k < unread.size(); ++k) {
+            place_.emplace(candidates[unread[k]].id, k);
+            while (m < maybe.size() && maybe[m] < unread[k]) ++m;
+            may_[k] = m < maybe.size() && maybe[m] == unread[k];
+        }
+    }
+
+    bool all_looked() const { return left_ == 0; }
+    std::size_t shown_count() const { return static_cast<std::size_t>(std::ranges::count(may_, true)); }
+    std::size_t found_count() const { return late_.size(); }
+
+    // Has the files of those not looked at yet read first, but for those
+    // that the sizes being told will decide.
+    void read_first() {
+        std::vector<TextJob> jobs;
+        for (std::size_t k = 0; k < unread_.size(); ++k) {
+            const auto& candidate = candidates_[unread_[k]];
+            const auto* blob = std::get_if<BlobText>(&candidate.text);
+            if (blob && !looked_[k] && !waits_for_sizes(k)) jobs.push_back({candidate.id, blob->blob});
+        }
+        if (!jobs.empty()) readers_of(cx_).read_first(std::move(jobs));
+    }
+
+    // The previews that came to stand for their texts decide those.
+    void look_at_previews() {
+        for (std::size_t k = 0; k < unread_.size(); ++k) {
+            if (looked_[k]) continue;
+            const auto says = preview_says(cx_, needle_, candidates_[unread_[k]]);
+            if (says == PreviewSays::Holds || says == PreviewSays::Lacks) {
+                set_looked(k);
+                if (says == PreviewSays::Holds) late_.push_back(unread_[k]);
+            } else {
+                may_[k] = says == PreviewSays::MayHold;
+            }
+        }
+    }
+
+    // Looks at what the readers read meanwhile; when nothing more comes
+    // from them (what they read did not stay, or the entry's file changed
+    // meanwhile), reads the next file here, unless only the sizes being
+    // told are awaited. False when a newer message ended the pass.
+    bool take_reads() {
+        auto& reading = readers_of(cx_);
+        auto reads = reading.take(kReadersWait);
+        if (reads.empty() && !reading.busy() && left_ > 0) {
+            std::size_t k = 0;
+            while (k < unread_.size() && (looked_[k] || waits_for_sizes(k))) ++k;
+            if (k == unread_.size()) {
+                wait_for_request(cx_, kReadersWait);
+                return true;
+            }
+            if (!look(k, std::nullopt)) return false;
+        }
+        for (auto& read : reads) {
+            const auto it = place_.find(read.id);
+            if (it == place_.end() || looked_[it->second] ||
+                read.file != file_of(candidates_[unread_[it->second]])) {
+                keep_text(cx_, read);
+            } else if (!look(it->second, std::move(read.blob))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // What an answer that is not complete shows beside `found`, and the
+    // candidates it names as unread.
+    AnswerMemory::Matches shown(const AnswerMemory::Matches& found, AnswerMemory::Matches& still_unread) {
+        std::ranges::sort(late_);
+        AnswerMemory::Matches may_hold;
+        for (std::size_t k = 0; k < unread_.size(); ++k) {
+            if (may_[k]) may_hold.push_back(unread_[k]);
+            else if (!looked_[k]) still_unread.push_back(unread_[k]);
+        }
+        return merged(merged(found, late_), may_hold);
+    }
+
+    // Those found to match, in candidate order.
+    const AnswerMemory::Matches& found() {
+        std::ranges::sort(late_);
+        return late_;
+    }
+
+private:
+    bool waits_for_sizes(std::size_t k) const { return may_[k] && cx_.read_ahead && cx_.read_ahead->check; }
+
+    void set_looked(std::size_t k) {
+        looked_[k] = true;
+        may_[k] = false;
+        --left_;
+    }
+
+    // False when a newer message ended the pass while the file was read.
+    bool look(std::size_t k, std::optional<BlobRead> given) {
+        set_looked(k);
+        const uint32_t i = unread_[k];
+        const auto matched = blob_matches(cx_, needle_, candidates_[i], std::move(given));
+        if (matched && *matched) late_.push_back(i);
+        return matched.has_value();
+    }
+
+    SearchContext& cx_;
+    const Needle& needle_;
+    const std::vector<SearchCandidate>& candidates_;
+    const AnswerMemory::Matches& unread_;
+    std::unordered_map<store::EntryId, std::size_t> place_;  // an unread candidate's index in `unread_`
+    std::vector<bool> may_;  // its preview holds the needle, not for good yet
+    std::vector<bool> looked_;
+    std::size_t left_;
+    AnswerMemory::Matches late_;
+};
+
+// Completes the answer with the candidates whose text was not at hand; the
+// answer so far is shown every so often, naming the candidates still
+// unread. `maybe` are those of `unread` whose previews hold the needle but
+// do not stand for their texts yet.
 PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
                     uint64_t generation, AnswerMemory::Matches& found, const AnswerMemory::Matches& unread,
                     const AnswerMemory::Matches& maybe) {
-    auto& reading = readers_of(cx);
-    const auto sizes_told_soon = [&cx] { return cx.read_ahead && cx.read_ahead->check; };
-    std::unordered_map<store::EntryId, std::size_t> place;  // an unread candidate's index in `unread`
-    place.reserve(unread.size());
-    std::vector<bool> may(unread.size(), false);
-    std::vector<bool> looked(unread.size(), false);
-    // The files of the candidates not looked at yet, but for those that the
-    // sizes being told will decide.
-    const auto read_first = [&] {
-        std::vector<TextJob> jobs;
-        for (std::size_t k = 0; k < unread.size(); ++k) {
-            const auto& candidate = candidates[unread[k]];
-            const auto* blob = std::get_if<BlobText>(&candidate.text);
-            if (blob && !looked[k] && !(may[k] && sizes_told_soon())) jobs.push_back({candidate.id, blob->blob});
-        }
-        if (!jobs.empty()) reading.read_first(std::move(jobs));
-    };
-    for (std::size_t k = 0, m = 0; k < unread.size(); ++k) {
-        place.emplace(candidates[unread[k]].id, k);
-        while (m < maybe.size() && maybe[m] < unread[k]) ++m;
-        may[k] = m < maybe.size() && maybe[m] == unread[k];
+    UnreadCandidates pending(cx, needle, candidates, unread, maybe);
+    std::size_t sent_shown = pending.shown_count(), sent_found = 0;  // by the first answer
+    // A planning under way (the viewer was just shown) puts at hand the
+    // previews that may decide some of these: it ends first, and their files
+    // wait for the sizes it has told.
+    if (cx.read_ahead && cx.read_ahead->planning) {
+        if (!plan_to_the_end(cx)) return PassEnd::Abandoned;
+        pending.look_at_previews();
     }
-    read_first();
-
-    std::size_t left = unread.size();
-    AnswerMemory::Matches late;
-    const auto look = [&](std::size_t k, std::optional<BlobRead> given) {
-        looked[k] = true;
-        may[k] = false;
-        --left;
-        const uint32_t i = unread[k];
-        const auto matched = blob_matches(cx, needle, candidates[i], std::move(given));
-        if (matched && *matched) late.push_back(i);
-        return matched.has_value();
-    };
-    // The previews that came to stand for their texts decide those.
-    const auto look_at_previews = [&] {
-        for (std::size_t k = 0; k < unread.size(); ++k) {
-            if (looked[k]) continue;
-            const auto says = preview_says(cx, needle, candidates[unread[k]]);
-            if (says == PreviewSays::Holds || says == PreviewSays::Lacks) {
-                looked[k] = true;
-                may[k] = false;
-                --left;
-                if (says == PreviewSays::Holds) late.push_back(unread[k]);
-            } else if (says == PreviewSays::Nothing) {
-                may[k] = false;
-            }
-        }
-    };
+    pending.read_first();
     auto sent_at = std::chrono::steady_clock::now();
-    std::size_t sent_late = 0;
-    auto sent_may = static_cast<std::size_t>(std::ranges::count(may, true));
-    while (left > 0) {
+    while (!pending.all_looked()) {
         if (interrupted(cx)) return PassEnd::Abandoned;
         if (take_size_check(cx)) {
-            look_at_previews();
-            read_first();
+            pending.look_at_previews();
+            pending.read_first();
         }
-        auto reads = reading.take(kReadersWait);
-        if (reads.empty() && !reading.busy() && left > 0) {
-            // Nothing more comes from the readers (what they read did not
-            // stay, or the entry's file changed meanwhile): the next one is
-            // read here, unless only the sizes being told are awaited.
-            std::size_t k = 0;
-            while (k < unread.size() && (looked[k] || (may[k] && sizes_told_soon()))) ++k;
-            if (k == unread.size()) {
-                wait_for_request(cx, kReadersWait);
-                continue;
-            }
-            if (!look(k, std::nullopt)) return PassEnd::Abandoned;
-        }
-        for (auto& read : reads) {
-            const auto it = place.find(read.id);
-            if (it == place.end() || looked[it->second] || read.file != file_of(candidates[unread[it->second]])) {
-                keep_text(cx, read);
-            } else if (!look(it->second, std::move(read.blob))) {
-                return PassEnd::Abandoned;
-            }
-        }
+        if (!pending.take_reads()) return PassEnd::Abandoned;
         const auto now = std::chrono::steady_clock::now();
-        if (left == 0 || now - sent_at < kUpdateEvery) continue;
-        const auto may_now = static_cast<std::size_t>(std::ranges::count(may, true));
-        if (late.size() != sent_late || may_now != sent_may) {
-            std::ranges::sort(late);
-            AnswerMemory::Matches shown, still_unread;
-            for (std::size_t k = 0; k < unread.size(); ++k) {
-                if (may[k]) shown.push_back(unread[k]);
-                else if (!looked[k]) still_unread.push_back(unread[k]);
-            }
-            if (!send_answer(cx, candidates, merged(merged(found, late), shown), generation, still_unread, false))
-                return PassEnd::Closed;
-            sent_at = now;
-            sent_late = late.size();
-            sent_may = may_now;
-        }
+        if (pending.all_looked() || now - sent_at < kUpdateEvery) continue;
+        if (pending.found_count() == sent_found && pending.shown_count() == sent_shown) continue;
+        AnswerMemory::Matches still_unread;
+        const auto shown = pending.shown(found, still_unread);
+        if (!send_answer(cx, candidates, shown, generation, still_unread, false)) return PassEnd::Closed;
+        sent_at = now;
+        sent_found = pending.found_count();
+        sent_shown = pending.shown_count();
     }
-    std::ranges::sort(late);
-    found = merged(found, late);
+    found = merged(found, pending.found());
     return PassEnd::Answered;
 }
 
@@ -436,6 +387,108 @@ void decide_belied_by_files(SearchContext& cx, const Needle& needle, const std::
 // the listing of the texts' files still waits.
 constexpr std::chrono::milliseconds kFirstRowsDrawn{150};
 
+// The listing of the texts' files waits while a pass holds its turn: until
+// the pass's first answer is out and drawn.
+class TurnHeld {
+public:
+    explicit TurnHeld(ListingTurn* turn) : turn_(turn) {
+        if (turn_) turn_->hold();
+    }
+    ~TurnHeld() { release(); }
+    TurnHeld(const TurnHeld&) = delete;
+    TurnHeld& operator=(const TurnHeld&) = delete;
+    void release() {
+        if (turn_) turn_->release(kFirstRowsDrawn);
+        turn_ = nullptr;
+    }
+
+private:
+    ListingTurn* turn_;
+};
+
+// The entries whose files belie their previews are noted while a pass runs.
+class BeliedWatched {
+public:
+    explicit BeliedWatched(SearchContext& cx) : cx_(cx) { cx_.belied_in_pass.emplace(); }
+    ~BeliedWatched() { cx_.belied_in_pass.reset(); }
+    BeliedWatched(const BeliedWatched&) = delete;
+    BeliedWatched& operator=(const BeliedWatched&) = delete;
+
+private:
+    SearchContext& cx_;
+};
+
+// The search's candidates; when they are not those of the last passes, the
+// texts of the others go, with what those passes found.
+const std::vector<SearchCandidate>& take_candidates(SearchContext& cx, const Search& search) {
+    static const std::vector<SearchCandidate> kNoCandidates;
+    const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
+    if (!cx.answers.same_candidates(search.candidates)) {
+        std::unordered_set<store::EntryId> ids;
+        ids.reserve(candidates.size());
+        for (const auto& candidate : candidates) ids.insert(candidate.id);
+        cx.cache.keep_only(ids);
+        cx.answers.take_candidates(search.candidates);
+    }
+    return candidates;
+}
+
+// What a pass finds at once: the candidates that match, and those whose
+// text is not at hand yet, some of them (`maybe`) with previews that hold
+// the needle but do not stand for their texts yet.
+struct FirstLook {
+    AnswerMemory::Matches found, unread, maybe;
+};
+
+// Looks at the i-th candidate at once, or reads its text when the program
+// does not read ahead; false when a newer message ended the pass.
+bool look_at_once(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates, uint32_t i,
+                  FirstLook& seen) {
+    if (interrupted(cx)) return false;
+    const auto& candidate = candidates[i];
+    if (!cx.read_ahead || text_at_hand(cx, needle, candidate)) {
+        const auto matched = candidate_matches(cx, needle, candidate);
+        if (matched && *matched) seen.found.push_back(i);
+        return matched.has_value();
+    }
+    if (title_matches(needle, candidate.title)) {
+        seen.found.push_back(i);
+        return true;
+    }
+    switch (preview_says(cx, needle, candidate)) {
+    case PreviewSays::Holds:
+        seen.found.push_back(i);
+        break;
+    case PreviewSays::Lacks:
+        break;
+    case PreviewSays::MayHold:
+        seen.maybe.push_back(i);
+        seen.unread.push_back(i);
+        break;
+    case PreviewSays::Nothing:
+        seen.unread.push_back(i);
+        break;
+    }
+    return true;
+}
+
+// Looks at every candidate at once, or only at those of the narrowest
+// answer remembered that the needle narrows; false when a newer message
+// ended the pass.
+bool look_at_candidates(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
+                        FirstLook& seen) {
+    // A copy: a file read during the pass may let the answers go.
+    if (const auto* within = cx.answers.narrowest_within(needle.folded())) {
+        const AnswerMemory::Matches narrowed = *within;
+        for (const uint32_t i : narrowed)
+            if (!look_at_once(cx, needle, candidates, i, seen)) return false;
+        return true;
+    }
+    for (uint32_t i = 0; i < candidates.size(); ++i)
+        if (!look_at_once(cx, needle, candidates, i, seen)) return false;
+    return true;
+}
+
 // Answers the search. Typing on narrows the last answer over the same
 // candidates instead of searching all of them again. While texts are still
 // being read (the program reads them ahead), no keystroke waits for them:
@@ -446,28 +499,8 @@ constexpr std::chrono::milliseconds kFirstRowsDrawn{150};
 // answer growing as they are; only a complete answer is remembered, and only
 // while no file read meanwhile belied a preview.
 PassEnd run_pass(SearchContext& cx, const Search& search) {
-    // The listing of the texts' files waits until the first answer is out
-    // and drawn.
-    struct TurnHeld {
-        ListingTurn* turn;
-        explicit TurnHeld(ListingTurn* t) : turn(t) {
-            if (turn) turn->hold();
-        }
-        void release() {
-            if (turn) turn->release(kFirstRowsDrawn);
-            turn = nullptr;
-        }
-        ~TurnHeld() { release(); }
-    } turn_held(cx.listing_turn.get());
-    static const std::vector<SearchCandidate> kNoCandidates;
-    const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
-    if (!cx.answers.same_candidates(search.candidates)) {
-        std::unordered_set<store::EntryId> ids;
-        ids.reserve(candidates.size());
-        for (const auto& candidate : candidates) ids.insert(candidate.id);
-        cx.cache.keep_only(ids);
-        cx.answers.take_candidates(search.candidates);
-    }
+    TurnHeld turn_held(cx.listing_turn.get());
+    const auto& candidates = take_candidates(cx, search);
     take_size_check(cx);
 
     const Needle needle(search.query);
@@ -475,252 +508,22 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         return send_answer(cx, candidates, *known, search.generation) ? PassEnd::Answered : PassEnd::Closed;
 
     const uint64_t belied = cx.previews_belied;
-    struct BeliedWatched {
-        SearchContext& cx;
-        explicit BeliedWatched(SearchContext& c) : cx(c) { cx.belied_in_pass.emplace(); }
-        ~BeliedWatched() { cx.belied_in_pass.reset(); }
-    } belied_watched(cx);
-    const bool answer_early = cx.read_ahead.has_value();
-    AnswerMemory::Matches found, unread, maybe;
-    const auto look = [&](uint32_t i) {
-        if (interrupted(cx)) return false;
-        const auto& candidate = candidates[i];
-        if (answer_early && !text_at_hand(cx, needle, candidate)) {
-            if (title_matches(needle, candidate.title)) {
-                found.push_back(i);
-                return true;
-            }
-            switch (preview_says(cx, needle, candidate)) {
-            case PreviewSays::Holds:
-                found.push_back(i);
-                break;
-            case PreviewSays::Lacks:
-                break;
-            case PreviewSays::MayHold:
-                maybe.push_back(i);
-                unread.push_back(i);
-                break;
-            case PreviewSays::Nothing:
-                unread.push_back(i);
-                break;
-            }
-            return true;
-        }
-        const auto matched = candidate_matches(cx, needle, candidate);
-        if (!matched) return false;
-        if (*matched) found.push_back(i);
-        return true;
-    };
-    // A copy: a file read during the pass may let the answers go.
-    if (const auto* within = cx.answers.narrowest_within(needle.folded())) {
-        const AnswerMemory::Matches narrowed = *within;
-        for (const uint32_t i : narrowed)
-            if (!look(i)) return PassEnd::Abandoned;
-    } else {
-        for (uint32_t i = 0; i < candidates.size(); ++i)
-            if (!look(i)) return PassEnd::Abandoned;
-    }
-
-    if (!unread.empty()) {
+    BeliedWatched belied_watched(cx);
+    FirstLook seen;
+    if (!look_at_candidates(cx, needle, candidates, seen)) return PassEnd::Abandoned;
+    if (!seen.unread.empty()) {
         AnswerMemory::Matches not_yet;
-        std::ranges::set_difference(unread, maybe, std::back_inserter(not_yet));
-        if (!send_answer(cx, candidates, merged(found, maybe), search.generation, not_yet, false))
+        std::ranges::set_difference(seen.unread, seen.maybe, std::back_inserter(not_yet));
+        if (!send_answer(cx, candidates, merged(seen.found, seen.maybe), search.generation, not_yet, false))
             return PassEnd::Closed;
         turn_held.release();
-        if (const auto end = read_unread(cx, needle, candidates, search.generation, found, unread, maybe);
-            end != PassEnd::Answered)
-            return end;
+        const auto end = read_unread(cx, needle, candidates, search.generation, seen.found, seen.unread, seen.maybe);
+        if (end != PassEnd::Answered) return end;
     }
-    decide_belied_by_files(cx, needle, candidates, found);
-    if (!send_answer(cx, candidates, found, search.generation)) return PassEnd::Closed;
-    if (cx.previews_belied == belied) cx.answers.remember(needle.folded(), std::move(found));
+    decide_belied_by_files(cx, needle, candidates, seen.found);
+    if (!send_answer(cx, candidates, seen.found, search.generation)) return PassEnd::Closed;
+    if (cx.previews_belied == belied) cx.answers.remember(needle.folded(), std::move(seen.found));
     return PassEnd::Answered;
-}
-
-// How many history entries the read-ahead looks at under one hold of the
-// store's data lock: the user interface never waits long for it.
-constexpr std::size_t kPlanSlice = 2000;
-
-// Lists the text blobs of the store's entries whose files the cache has not
-// read, newest first, and has every one of them read, unless nothing has
-// changed since the last listing. Meanwhile an entry's preview (kept in
-// history.toml) answers for its text: once its file is found there with the
-// size saved for it, which is told beside the worker, what it holds is
-// final, and so is what a preview that holds the whole text lacks; before
-// that, what it holds is only shown. A folder changed by hand, or a file
-// removed outside the program, must not answer from a preview what the file
-// would not, and a preview longer than its saved text can be is not that
-// text's. Once a file is read, it decides. A listing that `may_yield` gives
-// way to a request, and is made again later.
-void plan_read_ahead(SearchContext& cx, bool may_yield) {
-    auto& ahead = *cx.read_ahead;
-    if (!cx.store) return;
-    struct Planned {
-        store::EntryId id;
-        std::string blob;
-        uint64_t size;
-        std::optional<std::string> preview;  // only one that can be the text's
-        bool whole;  // the preview holds the whole text, not only its beginning
-    };
-    std::vector<Planned> planned;
-    std::unordered_set<store::EntryId> held;
-    const auto add = [&](const store::EntryMeta& meta) {
-        held.insert(meta.id);
-        const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
-        if (!text) return;
-        if (cx.cache.find(meta.id, TextCache::file_key(text->blob)) || text->size > cx.cache.limits().largest_file)
-            return;  // read, or never kept
-        const bool usable =
-            meta.preview && !meta.preview->empty() && store::preview_fits_text(meta.preview, *text);
-        planned.push_back({meta.id, text->blob, text->size, usable ? meta.preview : std::nullopt,
-                           usable && store::preview_is_whole_text(meta.preview, *text)});
-    };
-    // A slice at a time; entries that a change meanwhile moves past a slice
-    // are read at the next listing, which the change asks for. The lock
-    // goes to whoever waits for it between two slices: taken again at once,
-    // it would stay with this thread.
-    for (std::size_t from = 0;; from += kPlanSlice) {
-        if (from > 0) {
-            if (may_yield && interrupted(cx)) {
-                ahead.planned.reset();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        auto data = cx.store->lock_data();
-        if (!data) return;
-        const auto& history = (*data)->history;
-        if (from == 0) {
-            if (ahead.planned == std::pair{(*data)->revision, cx.cache.releases()}) return;
-            ahead.planned = {(*data)->revision, cx.cache.releases()};
-            held.reserve(history.size());
-        }
-        for (std::size_t i = from; i < std::min(from + kPlanSlice, history.size()); ++i) add(history[i].meta);
-        if (from + kPlanSlice >= history.size()) {
-            store::for_each_pinned_item((*data)->pinned, add);
-            break;
-        }
-    }
-    // The texts of entries that left the store (trimmed, deleted, cleared)
-    // go, so that the cache follows the store and not every copy of the run.
-    cx.cache.keep_only(held);
-    ahead.planned->second = cx.cache.releases();
-
-    // The texts that no preview can stand for whole are read first.
-    std::vector<TextJob> jobs, whole;
-    std::vector<SizeCheck::File> to_check;
-    for (auto& p : planned) {
-        if (p.preview) {
-            const uint64_t file = TextCache::file_key(p.blob);
-            const auto* preview = cx.cache.beginning(p.id, file);
-            if (!preview) {
-                cx.cache.put_beginning(p.id, file, cx.beginnings_fold.utf8(*p.preview), p.whole);
-                preview = cx.cache.beginning(p.id, file);
-            }
-            if (!preview->confirmed) to_check.push_back({p.id, p.blob, p.size});
-        }
-        (p.whole ? whole : jobs).push_back({p.id, std::move(p.blob)});
-    }
-    jobs.insert(jobs.end(), std::make_move_iterator(whole.begin()), std::make_move_iterator(whole.end()));
-    if (to_check.empty() || !cx.blob_sizes || ahead.check) {
-        if (!to_check.empty() && ahead.check) ahead.recheck = true;  // told once the check under way is taken in
-        ahead.waiting_jobs.reset();
-        readers_of(cx).read(std::move(jobs));
-        return;
-    }
-    // The reading waits until the sizes are told: under Wine the readers'
-    // openings, each a round trip to its server, held the listing up by
-    // seconds, and with it every answer that the previews complete.
-    ahead.waiting_jobs = std::move(jobs);
-    readers_of(cx).read({});
-    ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(to_check), ahead.start_thread);
-}
-
-// Keeps what was read ahead; once the cache is full nothing more is read.
-void keep_read_ahead(SearchContext& cx, std::vector<TextRead> reads) {
-    for (auto& read : reads) {
-        if (!keep_text(cx, read)) {
-            readers_of(cx).read({});
-            return;
-        }
-    }
-}
-
-// How often the worker takes in the texts read ahead while it waits for a
-// request.
-constexpr std::chrono::milliseconds kTakeEvery{10};
-
-// The next request to handle, reading texts ahead while none comes; nothing
-// once the channel is closed and nothing is left.
-std::optional<SearchRequest> next_request(SearchContext& cx) {
-    const auto queued = [&cx] {
-        SearchRequest request = std::move(cx.queue.front());
-        cx.queue.pop_front();
-        return request;
-    };
-    if (!cx.queue.empty()) return queued();
-    if (!cx.read_ahead) return cx.channels.requests.recv();
-    auto& ahead = *cx.read_ahead;
-    auto& reading = readers_of(cx);
-    if (!ahead.started) {
-        // The first reading begins at once, so that the first keystroke
-        // after start finds as many texts as can be read by then.
-        ahead.started = true;
-        reading.set_background(true);
-        plan_read_ahead(cx, false);
-    }
-    for (;;) {
-        std::optional<SearchRequest> next;
-        app::RecvStatus status;
-        if (!cx.queue.empty()) {  // what a listing gave way to
-            reading.set_background(false);
-            return queued();
-        }
-        take_size_check(cx);
-        if (reading.busy() || ahead.check) {
-            reading.set_background(true);
-            // Without threads this reads one file here.
-            keep_read_ahead(cx, reading.take(std::chrono::milliseconds(0)));
-            const bool reads_here = reading.busy() && !reading.threads_reading();
-            const auto wait = reads_here ? std::chrono::milliseconds(0) : kTakeEvery;
-            status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + wait, next);
-            if (status == app::RecvStatus::Timeout) continue;
-        } else {
-            // What the readers finished since they were last asked (the text
-            // of the last copy, say) is kept before the wait, so that the
-            // next search finds it.
-            keep_read_ahead(cx, reading.finished());
-            status = cx.channels.requests.recv_until(std::chrono::steady_clock::now() + ahead.idle, next);
-            if (status == app::RecvStatus::Timeout) {
-                // At the normal priority while it holds the store's data lock.
-                reading.set_background(false);
-                if (!ahead.hidden) plan_read_ahead(cx, true);
-                continue;
-            }
-        }
-        reading.set_background(false);
-        if (status == app::RecvStatus::Closed) return std::nullopt;
-        return next;
-    }
-}
-
-// The viewer was hidden: every text read goes, with what the last passes
-// found, and nothing is read again until the viewer searches, so that a file
-// removed or changed outside the program meanwhile answers as it then is,
-// and a viewer that was hidden holds no texts until it searches again. What
-// the readers are reading was read before: it goes too.
-void let_texts_go(SearchContext& cx) {
-    cx.answers.forget();
-    cx.cache.clear();
-    if (!cx.read_ahead) return;
-    auto& ahead = *cx.read_ahead;
-    ahead.planned.reset();
-    ahead.hidden = true;
-    if (ahead.check) ahead.outdated = true;
-    if (!ahead.readers) return;
-    ahead.readers->read({});
-    while (ahead.readers->busy()) (void)ahead.readers->take(kReadersWait);
-    (void)ahead.readers->take(std::chrono::milliseconds(0));
 }
 
 }  // namespace
@@ -737,12 +540,12 @@ void search_worker(SearchContext& cx) {
             let_texts_go(cx);
             continue;
         }
+        // Shown again (a search tells it too): the planning begins, and the
+        // previews answer as it puts them at hand.
+        if (cx.read_ahead && std::exchange(cx.read_ahead->hidden, false)) start_planning(cx);
+        if (std::holds_alternative<ViewerShown>(request)) continue;
         const auto& search = std::get<Search>(request);
         if (later_search_queued(cx.queue)) continue;
-        if (cx.read_ahead && std::exchange(cx.read_ahead->hidden, false)) {
-            // Shown again: the previews answer while the texts are read.
-            plan_read_ahead(cx, false);
-        }
         if (run_pass(cx, search) == PassEnd::Closed) return;
     }
 }

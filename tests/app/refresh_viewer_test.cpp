@@ -331,6 +331,15 @@ TEST_F(RefreshViewerTest, SearchesGoToTheWorkerAndOnlyTheCurrentAnswerIsShown) {
     EXPECT_TRUE(app->refresh_pending);
     EXPECT_FALSE(app->search_list) << "the candidates are let go";
     EXPECT_EQ(row_count(), 3);
+
+    // Shown again: the worker hears of it before the search sent again.
+    ::ShowWindow(window, SW_SHOW);
+    auto shown = worker.requests.try_recv();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(std::holds_alternative<search::ViewerShown>(*shown));
+    auto again_shown = worker.requests.try_recv();
+    ASSERT_TRUE(again_shown);
+    EXPECT_TRUE(std::holds_alternative<search::Search>(*again_shown));
 }
 
 // The window's top band (at most 40 pixels high) as it is at this moment,

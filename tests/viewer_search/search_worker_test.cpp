@@ -624,11 +624,65 @@ TEST(SearchWorker, AFileRemovedBeforeAHideIsNotFoundAfterIt) {
 
     h.blobs.files.erase("gone");
     h.send(search::ClearTextCache{});
+    h.send(search::ViewerShown{});
     h.send(search_for(2, "kiwi", candidates()));
-    for (const auto& answer : h.answers_to_complete()) EXPECT_EQ(answer.ids, Ids{id(2)});
+    const auto answers = h.answers_to_complete();
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.back().ids, Ids{id(2)});
+    for (const auto& answer : answers) EXPECT_EQ(std::ranges::count(answer.ids, id(1)), 0) << "not even early";
     EXPECT_EQ(h.matches(search_for(3, "jar", candidates())), Ids{id(1)});
     EXPECT_EQ(h.matches(search_for(4, "jam", candidates())), Ids{});
     EXPECT_EQ(h.blobs.opened("kept"), 2) << "read again once shown";
+}
+
+// Hidden and shown again, the viewer has its texts read ahead planned from
+// the show on, before its first key; that key is answered without waiting
+// for the planning, which goes on once it has its first answer. Here the
+// planning is held at its second slice until the key is sent, and at its
+// third until the first answer came.
+TEST(SearchWorker, TheFirstKeyAfterAShowDoesNotWaitForThePlanning) {
+    std::deque<store::HistoryEntry> history;
+    const auto text = [](uint8_t n) { return n % 2 ? u"kiwi" : u"plum"; };
+    for (uint8_t n = 1; n <= 6; ++n) history.push_back(saved_text(n, "b" + std::to_string(n), text(n)));
+    Harness h({}, history_store(std::move(history)));
+    for (uint8_t n = 1; n <= 6; ++n) h.blobs.files["b" + std::to_string(n)] = unicode_text(text(n));
+    ReaderThreads reader_threads;
+    read_ahead_on_threads(h.context, std::chrono::milliseconds(1000), reader_threads);
+    h.context.read_ahead->plan_slice = 1;
+    std::atomic<bool> shown = false;
+    std::atomic<int> slices = 0;
+    Gate key_sent, first_answer;
+    std::promise<void> second_slice;
+    h.context.read_ahead->before_plan_slice = [&, key = key_sent.waiter(), first = first_answer.waiter()] {
+        if (!shown) return;
+        const int n = ++slices;
+        if (n == 2) {
+            second_slice.set_value();
+            key.wait();
+        } else if (n == 3) {
+            first.wait();
+        }
+    };
+    h.start();
+    for (uint8_t n = 1; n <= 6; ++n) h.blobs.wait_opened("b" + std::to_string(n));
+
+    shown = true;
+    h.send(search::ClearTextCache{});
+    h.send(search::ViewerShown{});
+    second_slice.get_future().wait();
+    std::vector<search::SearchCandidate> candidates;
+    for (uint8_t n = 1; n <= 6; ++n) candidates.push_back(blob(n, "b" + std::to_string(n)));
+    h.send(search_for(1, "kiwi", candidates));
+    key_sent.let_go();
+    const auto first = h.answers(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].complete);
+    EXPECT_LE(slices, 3) << "answered while the planning is held";
+    first_answer.let_go();
+    const auto answers = h.answers_to_complete();
+    ASSERT_FALSE(answers.empty());
+    EXPECT_TRUE(answers.back().complete);
+    EXPECT_EQ(answers.back().ids, (Ids{id(1), id(3), id(5)}));
 }
 
 // A search typed while the texts are still being read is answered at once
