@@ -67,7 +67,11 @@ void show_text_box(HWND window, HWND edit, bool shown) {
     if (shown) {
         const bool was_shown = ::ShowWindow(edit, SW_SHOW);
         if (image) ::ShowWindow(image, SW_HIDE);
-        if (!was_shown) ::RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        // Drawn at once, its scroll bar with it: never seen erased and empty
+        // while the thread goes on to other messages.
+        if (!was_shown)
+            ::RedrawWindow(edit, nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
     } else {
         if (image) {
             ::ShowWindow(image, SW_SHOW);
