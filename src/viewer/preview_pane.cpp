@@ -37,8 +37,12 @@ dib::PictureSize client_size(HWND control) {
 // of what one call gives it: a long text goes in a piece at a time, into
 // the box while it is hidden (the empty picture area stands in its place),
 // and the box is shown once it holds the whole text. It is never seen with
-// a part of the text, nor with a scroll bar for a part.
-constexpr size_t kPieceUnits = 2048;
+// a part of the text, nor with a scroll bar for a part. A paragraph of
+// 65,536 units takes the box some 0.5 s in pieces of 512 to 4,096 (each
+// piece has the whole text's word breaks found again, and each line the
+// rest of its paragraph measured); 1,024 is the quickest of them, and
+// a key waits for one piece at most.
+constexpr size_t kPieceUnits = 1024;
 
 // Whether a key or a click waits, or, with `anything`, also a message, a
 // paint or a timer that is due.
@@ -63,7 +67,11 @@ void show_text_box(HWND window, HWND edit, bool shown) {
     if (shown) {
         const bool was_shown = ::ShowWindow(edit, SW_SHOW);
         if (image) ::ShowWindow(image, SW_HIDE);
-        if (!was_shown) ::RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        // Drawn at once, its scroll bar with it: never seen erased and empty
+        // while the thread goes on to other messages.
+        if (!was_shown)
+            ::RedrawWindow(edit, nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
     } else {
         if (image) {
             ::ShowWindow(image, SW_SHOW);
