@@ -139,7 +139,7 @@ void stop_workers(App& app) {
 // waited for; the others take no more than the rest of the deadline. What
 // is taken later still is named as it is dropped.
 void name_dropped(App& app) {
-    wait_for_workers(app, [&] { return *app.ending.until; }, true);
+    wait_for_workers(app, [&] { return *app.ending.waits_until; }, true);
     if (app.ending.named_dropped) return;
     app.ending.named_dropped = true;
     std::vector<std::string> named;
@@ -172,7 +172,12 @@ std::optional<std::string> save_history(App& app) {
     // After a fault, a store lock held further up this thread's stack may
     // guard data that the fault left half changed.
     if (store::lock_order::holds_any()) return "保存中のデータが壊れているおそれがあります";
-    if (auto closed = store::close(*app.store, *app.ending.until); !closed) return store::display(closed.error());
+    // The waits for running operations end early enough for the save itself
+    // to end by the limit; an operation still running then is named as not
+    // confirmed, and the history is saved as it stands all the same.
+    auto closed = store::close(*app.store, *app.ending.waits_until);
+    app.ending.saved_at = EndClock::now();
+    if (!closed) return store::display(closed.error());
     return std::nullopt;
 }
 
@@ -197,14 +202,12 @@ void empty_picture_folder(App& app) {
 
 }  // namespace
 
-void start_end_clock(App& app, const EndLimits& limits) {
-    const auto now = EndClock::now();
-    move_earlier(app.ending.work_until, now + limits.work);
-    move_earlier(app.ending.until, now + limits.whole);
-}
-
-void run_end(App& app, EndKind kind, const EndLimits& limits) {
-    start_end_clock(app, limits);
+void run_end(App& app, EndKind kind, const EndLimits& limits, EndClock::time_point began) {
+    move_earlier(app.ending.began, began);
+    const auto waits_until = began + limits.whole - kSaveMargin;
+    move_earlier(app.ending.waits_until, waits_until);
+    move_earlier(app.ending.work_until, std::min(began + limits.work, waits_until));
+    move_earlier(app.ending.until, began + limits.whole);
 
     stop_taking_work(app);
     wait_for_workers(app, [&] { return *app.ending.work_until; }, false);
@@ -223,10 +226,11 @@ void run_end(App& app, EndKind kind, const EndLimits& limits) {
 
 WindowFaultEnd end_after_fault(std::weak_ptr<App> app, HWND viewer, EndLimits limits) {
     return WindowFaultEnd{[app = std::move(app), viewer, limits] {
+        const auto began = EndClock::now();
         const auto held = app.lock();
         if (!held) return;
         begin_shutdown(*held, viewer, false);
-        run_end(*held, EndKind::Fault, limits);
+        run_end(*held, EndKind::Fault, limits, began);
     }};
 }
 

@@ -24,13 +24,11 @@ enum class EndKind { Quit, SessionEnd, Fault };
 // messages sent to this thread, and none lasts past the deadline, whatever
 // another program does. Called again (a session end during a quit), it takes
 // over where the sequence stands, under the earlier of the two deadlines.
-// `closing` must be set (begin_shutdown) first.
-void run_end(App& app, EndKind kind, const EndLimits& limits);
-
-// The limits counted from now, for a run_end that follows: what the end
-// does before it (hiding the viewer, which may wait for another thread)
-// takes from them rather than adding to them.
-void start_end_clock(App& app, const EndLimits& limits);
+// `closing` must be set (begin_shutdown) first. The limits count from
+// `began`, the moment the end was asked for: what the end does before this
+// call (dismissing dialogs, saving the placement, hiding the viewer) takes
+// from them rather than adding to them.
+void run_end(App& app, EndKind kind, const EndLimits& limits, EndClock::time_point began = EndClock::now());
 
 // How the program ends after a fault in a window of the user-interface
 // thread: shut-down begun (nothing more is shown) and the sequence run under

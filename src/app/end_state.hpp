@@ -23,14 +23,22 @@ inline constexpr EndLimits kFaultLimits = kQuitLimits;
 // Windows ending the session, after which it ends the process itself.
 inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(3500), std::chrono::milliseconds(4000)};
 inline constexpr std::chrono::milliseconds kTailWait{1000};
+// The end of every limit kept for the save of history.toml and its flush:
+// no wait for other threads or for running operations goes past the limit
+// less this. Measured for 30,000 entries on a busy machine (docs/design.md,
+// "The end").
+inline constexpr std::chrono::milliseconds kSaveMargin{1500};
 
 // Where the one end of the program stands. Each step is done once, by
 // whichever end reaches it first: a session end that comes while a quit
 // waits (Windows sends it, and waiting serves sent messages) takes over the
 // quit's sequence under its own, shorter deadline.
 struct EndState {
+    std::optional<EndClock::time_point> began;       // when the first end began
     std::optional<EndClock::time_point> work_until;  // only ever moved earlier
+    std::optional<EndClock::time_point> waits_until;  // likewise: the save starts by then
     std::optional<EndClock::time_point> until;       // likewise
+    std::optional<EndClock::time_point> saved_at;    // when the save of the history ended
     bool stopped = false;        // the workers stopped, what they will never do named
     bool ops_stuck = false;      // the actions worker was then in a request it will never carry out
     bool capture_stuck = false;  // the capture worker likewise

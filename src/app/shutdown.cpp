@@ -41,19 +41,21 @@ void App::close_requested(HWND viewer) {
 }
 
 void App::session_ending(HWND viewer) {
+    // The limit counts from the message: Windows's own wait began with it.
+    const auto began = EndClock::now();
     begin_shutdown(*this, viewer, true);
     // Windows ends the process once this returns: the sequence is run to its
     // end here, within the session end's limit. The message loop goes on.
-    run_end(*this, EndKind::SessionEnd, kSessionEndLimits);
+    run_end(*this, EndKind::SessionEnd, kSessionEndLimits, began);
 }
 
 void finish_shutdown(App& app, HWND viewer) {
-    start_end_clock(app, kQuitLimits);
+    const auto began = EndClock::now();
     begin_shutdown(app, viewer, false);
     // What follows waits for other threads, and a window left on the screen
     // would stop painting meanwhile.
     if (viewer && ::IsWindowVisible(viewer)) ::ShowWindow(viewer, SW_HIDE);
-    run_end(app, EndKind::Quit, kQuitLimits);
+    run_end(app, EndKind::Quit, kQuitLimits, began);
     destroy_settings(app);
     if (auto* state = viewer::find_viewer_state(viewer)) {
         state->closing = true;

@@ -1,0 +1,137 @@
+// Every end saves a long history within its own limit while an operation
+// still holds the store as the capture of a large picture does: the waits
+// give up early enough for the save, and the save's time is the program's
+// own, as it recorded it, so a busy machine that delays the test does not
+// count against it.
+#include "app/end_sequence.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_fixture.hpp"
+#include "runtime/data_folder.hpp"
+#include "runtime/window_fault.hpp"
+#include "store/blob_names.hpp"
+#include "store/index_files.hpp"
+#include "store/live_store_helpers.hpp"
+#include "store/new_item.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr size_t kEntries = 30000;
+
+std::vector<store::EntryMeta> long_history() {
+    std::vector<store::EntryMeta> entries(kEntries);
+    for (size_t n = 0; n < kEntries; ++n) {
+        auto& e = entries[n];
+        e.id = store::new_entry_id();
+        e.modified = 1.75e9 - static_cast<double>(n) * 60.5;
+        e.hash = 0x9e3779b97f4a7c15ull * (n + 1);
+        e.preview = fmt::format("会議の資料 {} を送ります。よろしくお願いします。", n);
+        e.formats = {{"CF_UNICODETEXT", 13, store::blob_file_name(e.id, 0, store::BlobEnding::Bin), 120, std::nullopt}};
+    }
+    return entries;
+}
+
+// How one end is brought about: the App's own entry point for it.
+struct EndCase {
+    const char* name;
+    app::EndLimits limits;
+    bool process_ends_on_return;  // Windows ends it once the handler returns
+    void (*end)(const std::shared_ptr<app::App>&);
+};
+
+const EndCase kCases[] = {
+    {"session end", app::kSessionEndLimits, true, [](const std::shared_ptr<app::App>& app) { app->session_ending(nullptr); }},
+    {"quit", app::kQuitLimits, false,
+     [](const std::shared_ptr<app::App>& app) {
+         app::begin_shutdown(*app, nullptr, false);
+         app::run_end(*app, app::EndKind::Quit, app::kQuitLimits);
+     }},
+    {"fault", app::kFaultLimits, false,
+     [](const std::shared_ptr<app::App>& app) {
+         auto end = app::end_after_fault(app, nullptr);
+         end.end_process = [](UINT) {};
+         app::set_user_interface_thread(std::move(end));
+         app::run_window_guarded([] { throw std::runtime_error("a fault in a window"); });
+         app::clear_user_interface_thread();
+     }},
+};
+
+class EndSave : public app_test::AppFixture, public ::testing::WithParamInterface<EndCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store::save_history_index(dir.path(), long_history()));
+        config::Config settings;
+        settings.history.max = 0;  // no limit
+        config = config::make_shared_config(settings);
+        auto opened = store::open_store(dir.path(), config);
+        ASSERT_TRUE(opened);
+        app = app::make_app(config, config::config_file_path(dir.path()), *opened);
+        app::set_notice_sink(*app, app::make_notice_sink([] {}));
+    }
+    void TearDown() override {
+        // The fault's record, and the end's, are the test program's.
+        std::filesystem::remove(app::exe_folder() / "panic.log");
+        std::filesystem::remove(app::exe_folder() / "shutdown.log");
+        AppFixture::TearDown();
+    }
+};
+
+TEST_P(EndSave, TheHistoryIsSavedWithinTheLimitWhileAnOperationHoldsTheStore) {
+    const auto copied = live_test::capture(app->store, {live_test::text_format(u"終了直前のコピー")});
+    ASSERT_TRUE(copied);
+    std::filesystem::remove(dir / "history.toml");
+
+    // The capture of a large picture: an operation with the writers' lock,
+    // on its own thread, that ends only after the end is over.
+    std::promise<void> release;
+    std::promise<void> holding;
+    std::thread capture([&, store = app->store] {
+        auto op = store::begin_op_with_deletes(store);
+        EXPECT_TRUE(op);
+        holding.set_value();
+        release.get_future().wait();
+    });
+    holding.get_future().wait();
+
+    ::testing::internal::CaptureStderr();
+    GetParam().end(app);
+    const auto returned = app::EndClock::now();
+    (void)::testing::internal::GetCapturedStderr();
+    release.set_value();
+    capture.join();
+
+    ASSERT_TRUE(app->ending.began && app->ending.saved_at);
+    const auto limit = GetParam().limits.whole;
+    EXPECT_LE(*app->ending.saved_at - *app->ending.began, limit) << "saved within the limit";
+    EXPECT_GE(*app->ending.saved_at, *app->ending.waits_until) << "the operation was waited for until then";
+    if (GetParam().process_ends_on_return) {
+        EXPECT_LE(returned - *app->ending.began, limit) << "returned in time";
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir / "history.toml"));
+    const auto saved = store::read_history_file(dir.path(), std::make_shared<const std::vector<store::StoredFormat>>());
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->history.size(), kEntries + 1);
+    EXPECT_EQ(saved->history.front().meta.id, copied->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnd, EndSave, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.name;
+    std::erase(name, ' ');
+    return name;
+});
+
+}  // namespace
