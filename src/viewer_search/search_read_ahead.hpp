@@ -73,7 +73,7 @@ struct ReadAhead {
     bool recheck = false;
     bool outdated = false;
     // The viewer is hidden and its texts were let go: nothing is read again
-    // until it searches.
+    // until it is shown (or searches).
     bool hidden = false;
 };
 
