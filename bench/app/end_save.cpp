@@ -1,8 +1,7 @@
 // The save of the history at the end, with 30,000 entries: the save alone in
 // a fresh process, and a session end and a quit while an operation holds the
 // store as the capture of a large picture does, timed from the moment the
-// end is asked for to history.toml in place (its change time as the file
-// system recorded it) and to the end's return. For builds in turns:
+// end is asked for to history.toml in place and to the end's return. For builds in turns:
 //
 //   cmake --preset windows -B build/windows-bench -DTAVIN_BENCHMARKS=ON
 //   cmake --build build/windows-bench --target end_save
@@ -11,6 +10,7 @@
 // One line a run: the case, then milliseconds to the save and to the return.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,31 +22,27 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 
 #include "app/app.hpp"
 #include "app/end_sequence.hpp"
 #include "config/config_file.hpp"
-#include "store/blob_names.hpp"
 #include "store/index_files.hpp"
-#include "store/new_item.hpp"
 #include "store/store_open.hpp"
+#include "store/realistic_history.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr size_t kEntries = 30000;
 
+// A heavy user's history (bench/store/realistic_history.hpp): the index
+// records only, the files are not needed for the save.
 std::vector<store::EntryMeta> long_history() {
-    std::vector<store::EntryMeta> entries(kEntries);
-    for (size_t n = 0; n < kEntries; ++n) {
-        auto& e = entries[n];
-        e.id = store::new_entry_id();
-        e.modified = 1.75e9 - static_cast<double>(n) * 60.5;
-        e.hash = 0x9e3779b97f4a7c15ull * (n + 1);
-        e.preview = fmt::format("会議の資料 {} を送ります。よろしくお願いします。", n);
-        e.formats = {{"CF_UNICODETEXT", 13, store::blob_file_name(e.id, 0, store::BlobEnding::Bin), 120, std::nullopt}};
-    }
+    const bench::Vocabulary words;
+    std::vector<store::EntryMeta> entries;
+    entries.reserve(kEntries);
+    for (size_t n = 0; n < kEntries; ++n)
+        entries.push_back(bench::make_realistic_entry(n, words, bench::PictureFiles{}, 1.75e9).meta);
     return entries;
 }
 
@@ -56,16 +52,33 @@ uint64_t system_now() {
     return (uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
 }
 
-std::optional<uint64_t> changed_at(const std::filesystem::path& path) {
-    HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    FILE_BASIC_INFO info{};
-    const bool read = ::GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof info) != FALSE;
-    ::CloseHandle(file);
-    if (!read) return std::nullopt;
-    return static_cast<uint64_t>(info.ChangeTime.QuadPart);
-}
+// Looks for the file every millisecond from now on; the time it first
+// appeared (it is renamed into place once written and flushed).
+class AppearanceWatch {
+public:
+    explicit AppearanceWatch(std::filesystem::path path)
+        : thread_([this, path = std::move(path)] {
+              while (!stop_) {
+                  if (std::filesystem::exists(path)) {
+                      seen_ = system_now();
+                      return;
+                  }
+                  ::Sleep(1);
+              }
+          }) {}
+    ~AppearanceWatch() { stop(); }
+    // Zero when the file never appeared.
+    uint64_t stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return seen_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> seen_{0};
+    std::thread thread_;
+};
 
 double ms_between(uint64_t from, uint64_t to) { return to >= from ? static_cast<double>(to - from) / 10000.0 : -1.0; }
 
@@ -107,6 +120,7 @@ int end_with_an_operation_held(const std::filesystem::path& folder, bool session
     });
     holding.get_future().wait();
 
+    AppearanceWatch watch(folder / "history.toml");
     const uint64_t began = system_now();
     if (session) {
         app->session_ending(nullptr);
@@ -117,8 +131,8 @@ int end_with_an_operation_held(const std::filesystem::path& folder, bool session
     const uint64_t returned = system_now();
     release.set_value();
     capture.join();
-    const auto saved = changed_at(folder / "history.toml");
-    std::printf("%s saved %.0f returned %.0f\n", session ? "session" : "quit", saved ? ms_between(began, *saved) : -1.0,
+    const uint64_t saved = watch.stop();
+    std::printf("%s saved %.0f returned %.0f\n", session ? "session" : "quit", saved ? ms_between(began, saved) : -1.0,
                 ms_between(began, returned));
     return 0;
 }
