@@ -18,10 +18,10 @@ struct EndLimits {
 
 // A quit (the tray's 終了, closing the viewer without a tray icon) and the
 // end after a fault in a window: then the window threads get kTailWait more.
-inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(8000), std::chrono::milliseconds(9000)};
+inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(7500), std::chrono::milliseconds(9000)};
 inline constexpr EndLimits kFaultLimits = kQuitLimits;
 // Windows ending the session, after which it ends the process itself.
-inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(3500), std::chrono::milliseconds(4000)};
+inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(2500), std::chrono::milliseconds(4000)};
 inline constexpr std::chrono::milliseconds kTailWait{1000};
 // The end of every limit kept for the save of history.toml and its flush:
 // no wait for other threads or for running operations goes past the limit
