@@ -1,5 +1,6 @@
 // Every end saves a long history within its own limit while an operation
-// still holds the store as the capture of a large picture does: the waits
+// still holds the store as the capture of a large picture does, or as the
+// restore at start-up does while it waits for the clipboard: the waits
 // give up early enough for the save, and the save's time is the program's
 // own, as it recorded it, so a busy machine that delays the test does not
 // count against it.
@@ -13,12 +14,16 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app_fixture.hpp"
+#include "clipboard/clipboard_guard.hpp"
+#include "clipboard/clipboard_window.hpp"
+#include "clipboard/restore.hpp"
 #include "runtime/data_folder.hpp"
 #include "runtime/window_fault.hpp"
 #include "store/blob_names.hpp"
@@ -45,22 +50,33 @@ std::vector<store::EntryMeta> long_history() {
     return entries;
 }
 
+// What holds a store operation when the end comes.
+enum class Holder { Capture, Restore };
+
 // How one end is brought about: the App's own entry point for it.
 struct EndCase {
     const char* name;
     app::EndLimits limits;
-    bool process_ends_on_return;  // Windows ends it once the handler returns
+    // The process ends once this returns (Windows ends it after the
+    // handler; the program after its shut-down), by then at the latest.
+    std::optional<std::chrono::milliseconds> process_ends_by;
     void (*end)(const std::shared_ptr<app::App>&);
+    Holder holder = Holder::Capture;
 };
 
+void session_end(const std::shared_ptr<app::App>& app) { app->session_ending(nullptr); }
+
+// The whole shut-down after the message loop, window threads included.
+void quit_to_the_process_end(const std::shared_ptr<app::App>& app) { app::finish_shutdown(*app, nullptr); }
+
 const EndCase kCases[] = {
-    {"session end", app::kSessionEndLimits, true, [](const std::shared_ptr<app::App>& app) { app->session_ending(nullptr); }},
-    {"quit", app::kQuitLimits, false,
+    {"session end", app::kSessionEndLimits, app::kSessionEndLimits.whole, session_end},
+    {"quit", app::kQuitLimits, std::nullopt,
      [](const std::shared_ptr<app::App>& app) {
          app::begin_shutdown(*app, nullptr, false);
          app::run_end(*app, app::EndKind::Quit, app::kQuitLimits);
      }},
-    {"fault", app::kFaultLimits, false,
+    {"fault", app::kFaultLimits, std::nullopt,
      [](const std::shared_ptr<app::App>& app) {
          auto end = app::end_after_fault(app, nullptr);
          end.end_process = [](UINT) {};
@@ -68,6 +84,10 @@ const EndCase kCases[] = {
          app::run_window_guarded([] { throw std::runtime_error("a fault in a window"); });
          app::clear_user_interface_thread();
      }},
+    {"session end behind the restore", app::kSessionEndLimits, app::kSessionEndLimits.whole, session_end,
+     Holder::Restore},
+    {"quit to the process end behind the restore", app::kQuitLimits, app::kQuitLimits.whole + app::kTailWait,
+     quit_to_the_process_end, Holder::Restore},
 };
 
 class EndSave : public app_test::AppFixture, public ::testing::WithParamInterface<EndCase> {
@@ -96,30 +116,48 @@ TEST_P(EndSave, TheHistoryIsSavedWithinTheLimitWhileAnOperationHoldsTheStore) {
     std::filesystem::remove(dir / "history.toml");
 
     // The capture of a large picture: an operation with the writers' lock,
-    // on its own thread, that ends only after the end is over.
+    // on its own thread, that ends only after the end is over. Or the
+    // restore at start-up, whose operation waits for the clipboard that
+    // another thread keeps open meanwhile.
     std::promise<void> release;
     std::promise<void> holding;
-    std::thread capture([&, store = app->store] {
-        auto op = store::begin_op_with_deletes(store);
-        EXPECT_TRUE(op);
-        holding.set_value();
-        release.get_future().wait();
+    std::thread holder([&, store = app->store] {
+        if (GetParam().holder == Holder::Capture) {
+            auto op = store::begin_op_with_deletes(store);
+            EXPECT_TRUE(op);
+            holding.set_value();
+            release.get_future().wait();
+        } else {
+            auto clipboard_open = clipboard::open_clipboard(nullptr);
+            EXPECT_TRUE(clipboard_open);
+            holding.set_value();
+            release.get_future().wait();
+        }
     });
     holding.get_future().wait();
+    auto window = std::make_shared<clipboard::ClipboardWindow>();
+    std::optional<std::thread> restore;
+    if (GetParam().holder == Holder::Restore) {
+        restore.emplace([store = app->store, window] { clipboard::restore_at_startup(store, *window); });
+        // Until it has loaded the entry and waits for the clipboard under its
+        // operation: the store then refuses a new one only once closed.
+        std::this_thread::sleep_for(1s);
+    }
 
     ::testing::internal::CaptureStderr();
     GetParam().end(app);
     const auto returned = app::EndClock::now();
     (void)::testing::internal::GetCapturedStderr();
     release.set_value();
-    capture.join();
+    holder.join();
+    if (restore) restore->join();
 
     ASSERT_TRUE(app->ending.began && app->ending.saved_at);
     const auto limit = GetParam().limits.whole;
     EXPECT_LE(*app->ending.saved_at - *app->ending.began, limit) << "saved within the limit";
     EXPECT_GE(*app->ending.saved_at, *app->ending.waits_until) << "the operation was waited for until then";
-    if (GetParam().process_ends_on_return) {
-        EXPECT_LE(returned - *app->ending.began, limit) << "returned in time";
+    if (const auto ends_by = GetParam().process_ends_by) {
+        EXPECT_LE(returned - *app->ending.began, *ends_by) << "returned in time";
     }
     ASSERT_TRUE(std::filesystem::exists(dir / "history.toml"));
     const auto saved = store::read_history_file(dir.path(), std::make_shared<const std::vector<store::StoredFormat>>());
