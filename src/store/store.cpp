@@ -54,6 +54,11 @@ std::expected<DeletesLock, StoreOpError> Store::lock_pending_deletes_while_open(
     }
 }
 
+uint64_t Store::operations_in_flight() const {
+    std::lock_guard lock(gate_mutex_);
+    return in_flight_;
+}
+
 bool Store::close_gate_and_wait(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock lock(gate_mutex_);
     closed_ = true;

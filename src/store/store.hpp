@@ -85,6 +85,8 @@ public:
     // is in flight, until `deadline` when one is given. False when the
     // deadline passed first.
     bool close_gate_and_wait(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // How many operations are in flight now.
+    uint64_t operations_in_flight() const;
 
 private:
     friend class OpGuard;

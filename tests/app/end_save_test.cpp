@@ -139,9 +139,13 @@ TEST_P(EndSave, TheHistoryIsSavedWithinTheLimitWhileAnOperationHoldsTheStore) {
     std::optional<std::thread> restore;
     if (GetParam().holder == Holder::Restore) {
         restore.emplace([store = app->store, window] { clipboard::restore_at_startup(store, *window); });
-        // Until it has loaded the entry and waits for the clipboard under its
-        // operation: the store then refuses a new one only once closed.
-        std::this_thread::sleep_for(1s);
+        // Until it waits for the clipboard under its operation, however slow
+        // the machine is to get it there.
+        const auto given_up = std::chrono::steady_clock::now() + 60s;
+        while (app->store->operations_in_flight() == 0 && std::chrono::steady_clock::now() < given_up) {
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_NE(app->store->operations_in_flight(), 0u) << "the restore took its operation";
     }
 
     ::testing::internal::CaptureStderr();
