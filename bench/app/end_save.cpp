@@ -188,39 +188,51 @@ std::shared_ptr<app::App> app_with_history(const std::filesystem::path& folder, 
     return app;
 }
 
-int session_end(const std::filesystem::path& folder, size_t count, const std::string& hold) {
+// One end of a program whose history has `count` entries, with the
+// operation `hold` holding the store meanwhile; `report` gets the system
+// times when it began, when history.toml was in place (0: never) and when
+// the end returned. The process then ends as the program's does, the
+// restore's thread still waiting; with `tidy`, once the operation is let go
+// and the folder removed (no parent process removes it).
+template <typename End, typename Report>
+int held_end(const std::filesystem::path& folder, size_t count, const std::string& hold, bool tidy, End end,
+             Report report) {
     const auto app = app_with_history(folder, count);
     if (!app) return 1;
     HeldOperation held(hold, app->store);
     AppearanceWatch watch(folder / "history.toml");
     const uint64_t began = system_now();
-    app->session_ending(nullptr);
+    end(*app);
     const uint64_t returned = system_now();
     const uint64_t saved = watch.stop();
-    std::printf("session %zu %s saved %.0f returned %.0f\n", count, hold.c_str(),
-                saved ? ms_between(began, saved) : -1.0, ms_between(began, returned));
+    report(began, saved, returned);
     std::fflush(stdout);
-    held.release();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    // The restore's thread still waits: the process ends as the program's does.
+    if (tidy) {
+        held.release();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
     ::ExitProcess(0);
+}
+
+int session_end(const std::filesystem::path& folder, size_t count, const std::string& hold) {
+    return held_end(
+        folder, count, hold, true, [](app::App& app) { app.session_ending(nullptr); },
+        [&](uint64_t began, uint64_t saved, uint64_t returned) {
+            std::printf("session %zu %s saved %.0f returned %.0f\n", count, hold.c_str(),
+                        saved ? ms_between(began, saved) : -1.0, ms_between(began, returned));
+        });
 }
 
 // The quit as the program runs it after its message loop, in a process of
 // its own that ends as the program's does; it prints when it began and when
 // history.toml was in place, as system times.
 int quit_in_child(const std::filesystem::path& folder, size_t count, const std::string& hold) {
-    const auto app = app_with_history(folder, count);
-    if (!app) return 1;
-    HeldOperation held(hold, app->store);
-    AppearanceWatch watch(folder / "history.toml");
-    const uint64_t began = system_now();
-    app::finish_shutdown(*app, nullptr);
-    const uint64_t saved = watch.stop();
-    std::printf("%llu %llu\n", static_cast<unsigned long long>(began), static_cast<unsigned long long>(saved));
-    std::fflush(stdout);
-    ::ExitProcess(0);
+    return held_end(
+        folder, count, hold, false, [](app::App& app) { app::finish_shutdown(app, nullptr); },
+        [](uint64_t began, uint64_t saved, uint64_t) {
+            std::printf("%llu %llu\n", static_cast<unsigned long long>(began), static_cast<unsigned long long>(saved));
+        });
 }
 
 // The quit's child run and timed from here, to the moment it has gone.
