@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iterator>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "store/blob_references.hpp"
@@ -92,7 +93,7 @@ struct SlicePreview {
 // that can be its text's and that is not at hand, to `previews`.
 void plan_entry(SearchContext& cx, ReadAhead::Planning& planning, std::vector<SlicePreview>& previews,
                 const store::EntryMeta& meta) {
-    planning.held.insert(meta.id);
+    planning.held.push_back(meta.id);
     const auto* text = store::first_format_named(meta, text::kUnicodeTextFormat);
     if (!text) return;
     const uint64_t file = TextCache::file_key(text->blob);
@@ -112,7 +113,7 @@ void finish_planning(SearchContext& cx) {
     ahead.planning.reset();
     // The texts of entries that left the store (trimmed, deleted, cleared)
     // go, so that the cache follows the store and not every copy of the run.
-    cx.cache.keep_only(planning.held);
+    cx.cache.keep_only(std::unordered_set<store::EntryId>(planning.held.begin(), planning.held.end()));
     // Unless a listing taken in meanwhile asked for another planning.
     if (ahead.planned) ahead.planned->second = cx.cache.releases();
 
@@ -146,17 +147,21 @@ void finish_planning(SearchContext& cx) {
 }  // namespace
 
 // Looks at the next slice of the store's entries for the planning under
-// way, and ends it after the last. Entries that a change meanwhile moves
-// past a slice are read at the next planning, which the change asks for.
+// way, or ends it once the last was looked at. Entries that a change
+// meanwhile moves past a slice are read at the next planning, which the
+// change asks for.
 void plan_slice(SearchContext& cx) {
     auto& ahead = *cx.read_ahead;
     auto& planning = *ahead.planning;
+    if (planning.walked) {
+        finish_planning(cx);
+        return;
+    }
     // The lock goes to whoever waits for it between two slices: taken again
     // at once, it would stay with this thread.
     if (planning.from > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (ahead.before_plan_slice) ahead.before_plan_slice();
     std::vector<SlicePreview> previews;
-    bool last = false;
     {
         auto data = cx.store->lock_data();
         if (!data) {
@@ -179,13 +184,12 @@ void plan_slice(SearchContext& cx) {
             store::for_each_pinned_item((*data)->pinned, [&](const store::EntryMeta& meta) {
                 plan_entry(cx, planning, previews, meta);
             });
-            last = true;
+            planning.walked = true;
         }
     }
     for (auto& p : previews)
         if (!cx.cache.beginning(p.id, p.file))
             cx.cache.put_beginning(p.id, p.file, cx.beginnings_fold.utf8(p.preview), p.whole);
-    if (last) finish_planning(cx);
 }
 
 bool plan_to_the_end(SearchContext& cx) {

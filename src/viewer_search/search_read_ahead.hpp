@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,7 +57,12 @@ struct ReadAhead {
     struct Planning {
         std::size_t from = 0;
         std::vector<PlannedText> texts;
-        std::unordered_set<store::EntryId> held;
+        // A hash set would take the store's data lock for an allocation
+        // an entry.
+        std::vector<store::EntryId> held;
+        // Every slice was looked at; the end of the planning is a turn of
+        // its own, after a request that came meanwhile.
+        bool walked = false;
     };
     std::optional<Planning> planning;
     std::size_t plan_slice = 2000;
@@ -92,7 +96,7 @@ bool take_size_check(SearchContext& cx);
 void start_planning(SearchContext& cx);
 
 // Looks at the next slice of the store's entries for the planning under
-// way, and ends it after the last.
+// way, or ends it once the last was looked at.
 void plan_slice(SearchContext& cx);
 
 // Ends the planning under way, a slice at a time; false when a newer

@@ -418,19 +418,42 @@ private:
     SearchContext& cx_;
 };
 
-// The search's candidates; when they are not those of the last passes, the
-// texts of the others go, with what those passes found.
-const std::vector<SearchCandidate>& take_candidates(SearchContext& cx, const Search& search) {
-    static const std::vector<SearchCandidate> kNoCandidates;
-    const auto& candidates = search.candidates ? *search.candidates : kNoCandidates;
-    if (!cx.answers.same_candidates(search.candidates)) {
+// The texts of entries that are not the pass's candidates go once its first
+// answer is out: over a history of 30,000 entries, letting them go first
+// held that answer up by tens of milliseconds.
+class CacheKeptToCandidates {
+public:
+    CacheKeptToCandidates(SearchContext& cx, const std::vector<SearchCandidate>* candidates)
+        : cx_(cx), candidates_(candidates) {}
+    ~CacheKeptToCandidates() { keep(); }
+    CacheKeptToCandidates(const CacheKeptToCandidates&) = delete;
+    CacheKeptToCandidates& operator=(const CacheKeptToCandidates&) = delete;
+
+    void keep() {
+        if (!candidates_) return;
         std::unordered_set<store::EntryId> ids;
-        ids.reserve(candidates.size());
-        for (const auto& candidate : candidates) ids.insert(candidate.id);
-        cx.cache.keep_only(ids);
-        cx.answers.take_candidates(search.candidates);
+        ids.reserve(candidates_->size());
+        for (const auto& candidate : *candidates_) ids.insert(candidate.id);
+        cx_.cache.keep_only(ids);
+        candidates_ = nullptr;
     }
-    return candidates;
+
+private:
+    SearchContext& cx_;
+    const std::vector<SearchCandidate>* candidates_;
+};
+
+const std::vector<SearchCandidate>& candidates_of(const Search& search) {
+    static const std::vector<SearchCandidate> kNoCandidates;
+    return search.candidates ? *search.candidates : kNoCandidates;
+}
+
+// Whether the search's candidates are other than those of the last passes;
+// if so, what those passes found goes.
+bool take_candidates(SearchContext& cx, const Search& search) {
+    if (cx.answers.same_candidates(search.candidates)) return false;
+    cx.answers.take_candidates(search.candidates);
+    return true;
 }
 
 // What a pass finds at once: the candidates that match, and those whose
@@ -500,7 +523,8 @@ bool look_at_candidates(SearchContext& cx, const Needle& needle, const std::vect
 // while no file read meanwhile belied a preview.
 PassEnd run_pass(SearchContext& cx, const Search& search) {
     TurnHeld turn_held(cx.listing_turn.get());
-    const auto& candidates = take_candidates(cx, search);
+    const auto& candidates = candidates_of(search);
+    CacheKeptToCandidates kept(cx, take_candidates(cx, search) ? &candidates : nullptr);
     take_size_check(cx);
 
     const Needle needle(search.query);
@@ -516,6 +540,7 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         std::ranges::set_difference(seen.unread, seen.maybe, std::back_inserter(not_yet));
         if (!send_answer(cx, candidates, merged(seen.found, seen.maybe), search.generation, not_yet, false))
             return PassEnd::Closed;
+        kept.keep();
         turn_held.release();
         const auto end = read_unread(cx, needle, candidates, search.generation, seen.found, seen.unread, seen.maybe);
         if (end != PassEnd::Answered) return end;

@@ -142,7 +142,9 @@ TEST(SearchWorker, TheCacheReadsEachBlobOncePerLife) {
     EXPECT_EQ(opens(), (std::vector{1, 1, 1}));
 
     // Candidates that leave are forgotten and read again when they return.
+    // They go once that pass has answered, before the next request.
     EXPECT_EQ(h.matches(search_for(5, "o", {blob(1, "b1")})), Ids{id(1)});
+    EXPECT_EQ(h.matches(search_for(5, "on", {blob(1, "b1")})), Ids{id(1)});
     EXPECT_EQ(h.context.cache.size(), 1u);
     EXPECT_EQ(h.matches(search_for(6, "late", all())), Ids{id(3)});
     EXPECT_EQ(opens(), (std::vector{1, 2, 2}));
