@@ -54,6 +54,7 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kSearchId = 103;
+constexpr int kSearchMarkId = 105;
 constexpr double kSearchDelayMs = 150;
 constexpr size_t kCaptures = 20;
 constexpr auto kLongWait = std::chrono::seconds(120);
@@ -139,8 +140,8 @@ public:
     }
 
     // Types one key and times it: until the first answer's rows (the count
-    // changed) and until the whole answer (the count expected), looking every
-    // `poll`.
+    // changed) and until the whole answer (the count expected and the mark
+    // of the reading gone), looking every `poll`.
     struct Key {
         double rows_ms, complete_ms;
     };
@@ -153,7 +154,9 @@ public:
             const auto rows = painted_rows();
             const auto now = Clock::now();
             if (rows && *rows != before && !rows_at) rows_at = now;
-            if (rows == expected) {
+            // An answer given before every text was read may show every
+            // row already; it is whole once the mark of the reading goes.
+            if (rows == expected && !reading()) {
                 if (!rows_at) rows_at = now;
                 const double complete = ms_between(start, now) - kSearchDelayMs;
                 return {ms_between(start, *rows_at) - kSearchDelayMs, complete};
@@ -161,6 +164,12 @@ public:
             ::Sleep(poll);
         }
         fail("a key was not answered in time");
+    }
+
+    // Whether the viewer shows that its search is still reading texts.
+    bool reading() const {
+        HWND mark = ::GetDlgItem(tavin_.viewer(), kSearchMarkId);
+        return mark && ::IsWindowVisible(mark);
     }
 
     double private_mb() const {
