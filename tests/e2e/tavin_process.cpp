@@ -426,15 +426,20 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
     return test::pump_until(condition, deadline);
 }
 
-bool wait_for_file_text(const std::filesystem::path& path, const std::string& text, std::chrono::milliseconds deadline) {
-    std::optional<std::tuple<DWORD, DWORD, DWORD, DWORD>> read_at;
+FileStamp file_stamp(const std::filesystem::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA now{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &now)) return std::nullopt;
+    return std::tuple(now.nFileSizeLow, now.nFileSizeHigh, now.ftLastWriteTime.dwLowDateTime,
+                      now.ftLastWriteTime.dwHighDateTime);
+}
+
+bool wait_for_file_text(const std::filesystem::path& path, const std::string& text, std::chrono::milliseconds deadline,
+                        FileStamp before) {
+    FileStamp read_at = before;
     return wait_until(
         [&] {
-            WIN32_FILE_ATTRIBUTE_DATA now{};
-            if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &now)) return false;
-            const auto stamp = std::tuple(now.nFileSizeLow, now.nFileSizeHigh, now.ftLastWriteTime.dwLowDateTime,
-                                          now.ftLastWriteTime.dwHighDateTime);
-            if (stamp == read_at) return false;
+            const FileStamp stamp = file_stamp(path);
+            if (!stamp || stamp == read_at) return false;
             read_at = stamp;
             try {
                 return test::read_file(path).find(text) != std::string::npos;
