@@ -58,10 +58,11 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     ASSERT_TRUE(viewer) << tavin.standard_error();
     ASSERT_TRUE(e2e::write_clipboard_text(L"残すコピー"));
     ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "残すコピー"); })) << tavin.standard_error();
+    const auto saved_before = e2e::file_stamp(folder / "history.toml");
     ASSERT_TRUE(e2e::write_clipboard_text(L"消すコピー"));
     ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "消すコピー"); }));
     ASSERT_TRUE(e2e::wait_until([&] { return blob_names(folder).size() == 2; }));
-    ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", "消すコピー"));
+    ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", "消すコピー", e2e::kDeadline, saved_before));
 
     // The history file names the newest entry first.
     const std::string history = e2e::history_file(folder);

@@ -150,6 +150,7 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
     // eight tools is "全角英数記号を半角に変換".
     for (const UINT key : {VK_UP, VK_UP, VK_RIGHT}) e2e::press_key(*menu, key);
     for (int i = 0; i < 7; ++i) e2e::press_key(*menu, VK_DOWN);
+    const auto saved_before = e2e::file_stamp(folder / "history.toml");
     e2e::press_key(*menu, VK_RETURN);
 
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::read_clipboard_text() == converted; }))
@@ -159,7 +160,7 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
         << tavin->standard_error();
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, converted); }));
     EXPECT_TRUE(e2e::blobs_hold(folder, original));
-    EXPECT_TRUE(e2e::wait_for_file_text(folder / "history.toml", utf::narrow(converted)));
+    EXPECT_TRUE(e2e::wait_for_file_text(folder / "history.toml", utf::narrow(converted), e2e::kDeadline, saved_before));
     const std::string history = e2e::history_file(folder);
     const auto newest = history.find(utf::narrow(converted));
     EXPECT_TRUE(newest != std::string::npos && newest < history.find(utf::narrow(original))) << history;
