@@ -57,8 +57,8 @@ struct ReadAhead {
     struct Planning {
         std::size_t from = 0;
         std::vector<PlannedText> texts;
-        // A hash set would take the store's data lock for an allocation
-        // an entry.
+        // An array: a hash set would allocate once an entry while the
+        // store's data lock is held.
         std::vector<store::EntryId> held;
         // Every slice was looked at; the end of the planning is a turn of
         // its own, after a request that came meanwhile.

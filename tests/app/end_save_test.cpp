@@ -122,23 +122,26 @@ TEST_P(EndSave, TheHistoryIsSavedWithinTheLimitWhileAnOperationHoldsTheStore) {
     std::promise<void> release;
     std::promise<void> holding;
     std::thread holder([&, store = app->store] {
+        const auto held = [&] {
+            holding.set_value();
+            release.get_future().wait();
+        };
         if (GetParam().holder == Holder::Capture) {
             auto op = store::begin_op_with_deletes(store);
             EXPECT_TRUE(op);
-            holding.set_value();
-            release.get_future().wait();
+            held();
         } else {
             auto clipboard_open = clipboard::open_clipboard(nullptr);
             EXPECT_TRUE(clipboard_open);
-            holding.set_value();
-            release.get_future().wait();
+            held();
         }
     });
     holding.get_future().wait();
-    auto window = std::make_shared<clipboard::ClipboardWindow>();
     std::optional<std::thread> restore;
     if (GetParam().holder == Holder::Restore) {
-        restore.emplace([store = app->store, window] { clipboard::restore_at_startup(store, *window); });
+        restore.emplace([store = app->store, window = std::make_shared<clipboard::ClipboardWindow>()] {
+            clipboard::restore_at_startup(store, *window);
+        });
         // Until it waits for the clipboard under its operation, however slow
         // the machine is to get it there.
         const auto given_up = std::chrono::steady_clock::now() + 60s;
