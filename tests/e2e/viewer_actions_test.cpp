@@ -137,8 +137,12 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
     test::write_file(folder / "config.toml", std::string(e2e::kNoTrayConfig) + "[history]\nsave_on_change = true\n");
     ASSERT_NO_FATAL_FAILURE(start());
     const std::wstring original = L"ＡＢＣ　１２３", converted = L"ABC 123";
+    const auto copy_before = e2e::file_stamp(folder / "history.toml");
     ASSERT_TRUE(e2e::write_clipboard_text(original));
     ASSERT_TRUE(e2e::wait_until([&] { return rows_are(viewer, {utf::narrow(original)}); })) << tavin->standard_error();
+    // The copy's save is over before the converted text's begins.
+    ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", utf::narrow(original), e2e::kDeadline, copy_before));
+    const auto saved_before = e2e::file_stamp(folder / "history.toml");
 
     const auto row = e2e::list_row_place(viewer, 0);
     ASSERT_TRUE(row);
@@ -150,7 +154,6 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
     // eight tools is "全角英数記号を半角に変換".
     for (const UINT key : {VK_UP, VK_UP, VK_RIGHT}) e2e::press_key(*menu, key);
     for (int i = 0; i < 7; ++i) e2e::press_key(*menu, VK_DOWN);
-    const auto saved_before = e2e::file_stamp(folder / "history.toml");
     e2e::press_key(*menu, VK_RETURN);
 
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::read_clipboard_text() == converted; }))
