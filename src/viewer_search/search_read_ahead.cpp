@@ -147,21 +147,18 @@ void finish_planning(SearchContext& cx) {
 }  // namespace
 
 // Looks at the next slice of the store's entries for the planning under
-// way, or ends it once the last was looked at. Entries that a change
+// way, and ends it after the last. Entries that a change
 // meanwhile moves past a slice are read at the next planning, which the
 // change asks for.
 void plan_slice(SearchContext& cx) {
     auto& ahead = *cx.read_ahead;
     auto& planning = *ahead.planning;
-    if (planning.walked) {
-        finish_planning(cx);
-        return;
-    }
     // The lock goes to whoever waits for it between two slices: taken again
     // at once, it would stay with this thread.
     if (planning.from > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (ahead.before_plan_slice) ahead.before_plan_slice();
     std::vector<SlicePreview> previews;
+    bool last = false;
     {
         auto data = cx.store->lock_data();
         if (!data) {
@@ -184,12 +181,15 @@ void plan_slice(SearchContext& cx) {
             store::for_each_pinned_item((*data)->pinned, [&](const store::EntryMeta& meta) {
                 plan_entry(cx, planning, previews, meta);
             });
-            planning.walked = true;
+            last = true;
         }
     }
     for (auto& p : previews)
         if (!cx.cache.beginning(p.id, p.file))
             cx.cache.put_beginning(p.id, p.file, cx.beginnings_fold.utf8(p.preview), p.whole);
+    // In the same turn as the last slice: a key answered between the two
+    // would show previews that the end's check would already have let go.
+    if (last) finish_planning(cx);
 }
 
 bool plan_to_the_end(SearchContext& cx) {

@@ -60,9 +60,6 @@ struct ReadAhead {
         // An array: a hash set would allocate once an entry while the
         // store's data lock is held.
         std::vector<store::EntryId> held;
-        // Every slice was looked at; the end of the planning is a turn of
-        // its own, after a request that came meanwhile.
-        bool walked = false;
     };
     std::optional<Planning> planning;
     std::size_t plan_slice = 2000;
@@ -96,7 +93,7 @@ bool take_size_check(SearchContext& cx);
 void start_planning(SearchContext& cx);
 
 // Looks at the next slice of the store's entries for the planning under
-// way, or ends it once the last was looked at.
+// way, and ends it after the last.
 void plan_slice(SearchContext& cx);
 
 // Ends the planning under way, a slice at a time; false when a newer
