@@ -23,16 +23,19 @@ bool drain(SearchContext& cx) {
 bool interrupted(SearchContext& cx) { return drain(cx) || !cx.queue.empty(); }
 
 void keep_file_text(SearchContext& cx, const store::EntryId& id, uint64_t file, std::optional<FoldedText> text) {
-    if (const auto* preview = cx.cache.beginning(id, file); preview && preview->confirmed) {
+    bool borne_out = false;
+    if (const auto* preview = cx.cache.beginning(id, file)) {
         const std::string_view said = preview->text;
-        const bool borne_out = text && (preview->whole ? text->view() == said : text->view().starts_with(said));
-        if (!borne_out) {
-            cx.answers.forget();
-            ++cx.previews_belied;
-            if (cx.belied_in_pass) cx.belied_in_pass->insert(id);
-        }
+        borne_out = text && (preview->whole ? text->view() == said : text->view().starts_with(said));
+        if (!borne_out && preview->confirmed) note_belied(cx, id);
     }
-    cx.cache.put(id, file, std::move(text));
+    cx.cache.put(id, file, std::move(text), borne_out);
+}
+
+void note_belied(SearchContext& cx, const store::EntryId& id) {
+    cx.answers.forget();
+    ++cx.previews_belied;
+    if (cx.belied_in_pass) cx.belied_in_pass->insert(id);
 }
 
 bool keep_text(SearchContext& cx, TextRead& read) {

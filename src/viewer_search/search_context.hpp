@@ -67,6 +67,10 @@ bool interrupted(SearchContext& cx);
 // belies: they are let go.
 void keep_file_text(SearchContext& cx, const store::EntryId& id, uint64_t file, std::optional<FoldedText> text);
 
+// A preview that an answer may have rested on is not its text: the answers
+// remembered go, and the pass under way decides the entry by its file.
+void note_belied(SearchContext& cx, const store::EntryId& id);
+
 // Keeps a text that was read in the cache; false when the cache has no
 // room for it. A text longer than the cache keeps is streamed by each
 // search that needs it.

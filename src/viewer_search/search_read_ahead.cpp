@@ -44,12 +44,15 @@ bool take_size_check(SearchContext& cx) {
     for (const auto& told : check->files()) {
         const uint64_t file = TextCache::file_key(told.blob);
         const auto* preview = cx.cache.beginning(told.id, file);
-        if (!preview || preview->confirmed) continue;
+        if (!preview || (preview->confirmed && !preview->retold)) continue;
         if (check->bears_out(told)) {
             cx.cache.confirm_beginning(told.id, file);
             continue;
         }
-        if (preview->whole) unborne.push_back({told.id, told.blob});
+        // A file changed or removed while the viewer was hidden: its preview
+        // may have answered already.
+        if (preview->confirmed) note_belied(cx, told.id);
+        if (preview->whole || preview->confirmed) unborne.push_back({told.id, told.blob});
         cx.cache.drop_beginning(told.id, file);
     }
     auto& reading = readers_of(cx);
@@ -111,6 +114,7 @@ void finish_planning(SearchContext& cx) {
     auto& ahead = *cx.read_ahead;
     auto planning = std::move(*ahead.planning);
     ahead.planning.reset();
+    TextCache::BorneOut().swap(ahead.borne_before_hide);
     // The texts of entries that left the store (trimmed, deleted, cleared)
     // go, so that the cache follows the store and not every copy of the run.
     cx.cache.keep_only(std::unordered_set<store::EntryId>(planning.held.begin(), planning.held.end()));
@@ -125,7 +129,7 @@ void finish_planning(SearchContext& cx) {
         if (cx.cache.find(p.id, file)) continue;  // read for a search meanwhile
         if (p.preview) {
             const auto* preview = cx.cache.beginning(p.id, file);
-            if (preview && !preview->confirmed) to_check.push_back({p.id, p.blob, p.size});
+            if (preview && (!preview->confirmed || preview->retold)) to_check.push_back({p.id, p.blob, p.size});
         }
         (p.whole ? whole : jobs).push_back({p.id, std::move(p.blob)});
     }
@@ -186,7 +190,8 @@ void plan_slice(SearchContext& cx) {
     }
     for (auto& p : previews)
         if (!cx.cache.beginning(p.id, p.file))
-            cx.cache.put_beginning(p.id, p.file, cx.beginnings_fold.utf8(p.preview), p.whole);
+            cx.cache.put_beginning(p.id, p.file, cx.beginnings_fold.utf8(p.preview), p.whole,
+                                   TextCache::holds(ahead.borne_before_hide, p.id, p.file));
     // In the same turn as the last slice: a key answered between the two
     // would show previews that the end's check would already have let go.
     if (last) finish_planning(cx);
@@ -301,12 +306,26 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
 // found, and nothing is read again until it is shown, so that a file
 // removed or changed outside the program meanwhile answers as it then is,
 // and a viewer that was hidden holds no texts until it is shown again. What
-// the readers are reading was read before: it goes too.
+// the readers are reading was read before: it goes too. Only which previews
+// their files bore out is kept: once shown, those answer at once, as their
+// texts did, until the first listing tells their files again.
 void let_texts_go(SearchContext& cx) {
     cx.answers.forget();
-    cx.cache.clear();
-    if (!cx.read_ahead) return;
+    if (!cx.read_ahead) {
+        cx.cache.clear();
+        return;
+    }
     auto& ahead = *cx.read_ahead;
+    // With what the last hide kept, when no planning took it in since.
+    auto borne = cx.cache.borne_out();
+    if (!ahead.borne_before_hide.empty()) {
+        const auto middle = borne.insert(borne.end(), ahead.borne_before_hide.begin(), ahead.borne_before_hide.end());
+        std::ranges::inplace_merge(borne.begin(), middle, borne.end(), [](const auto& a, const auto& b) {
+            return a.first.bytes < b.first.bytes;
+        });
+    }
+    ahead.borne_before_hide = std::move(borne);
+    cx.cache.clear();
     ahead.planned.reset();
     ahead.planning.reset();
     ahead.hidden = true;

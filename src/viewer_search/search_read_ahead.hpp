@@ -14,6 +14,7 @@
 #include "viewer_search/search_readers.hpp"
 #include "viewer_search/search_request.hpp"
 #include "viewer_search/search_size_check.hpp"
+#include "viewer_search/search_text_cache.hpp"
 
 // The reading ahead of the search worker: its plan of what to read, made
 // from the store a slice at a time, its intake of the listing of the texts'
@@ -76,6 +77,10 @@ struct ReadAhead {
     // The viewer is hidden and its texts were let go: nothing is read again
     // until it is shown (or searches).
     bool hidden = false;
+    // The entries whose files bore out their previews before the viewer was
+    // hidden: once shown, those previews stand for their texts from the
+    // start, and the first listing tells their files again.
+    TextCache::BorneOut borne_before_hide;
 };
 
 // The readers of the texts, made at their first use.
@@ -108,7 +113,8 @@ void keep_read_ahead(SearchContext& cx, std::vector<TextRead> reads);
 std::optional<SearchRequest> next_request(SearchContext& cx);
 
 // The viewer was hidden: every text read goes, with what the last passes
-// found, and nothing is read again until it is shown.
+// found, and nothing is read again until it is shown; which previews their
+// files bore out is kept.
 void let_texts_go(SearchContext& cx);
 
 }  // namespace search

@@ -1,5 +1,6 @@
 #include "viewer_search/search_text_cache.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -36,11 +37,11 @@ bool TextCache::has_room(const FoldedText& text) const {
     return bytes_ <= limits_.budget && adds <= limits_.budget - bytes_;
 }
 
-void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text) {
+void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text, bool bore_out) {
     auto& slot = entries_[id];
     if (text) hold(*text);
     if (slot.text) let_go(*slot.text);
-    slot = Entry{file, std::move(text)};
+    slot = Entry{file, std::move(text), bore_out && text};
     // Once every text is read the beginnings are all let go; so is their
     // table.
     if (const auto it = beginnings_.find(id); it != beginnings_.end()) {
@@ -50,11 +51,12 @@ void TextCache::put(const store::EntryId& id, uint64_t file, std::optional<Folde
     }
 }
 
-void TextCache::put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded, bool whole) {
+void TextCache::put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded, bool whole,
+                              bool borne_out) {
     auto& slot = beginnings_[id];
     hold(folded);
     let_go(slot.text);
-    slot = {file, std::move(folded), whole, false};
+    slot = {file, std::move(folded), whole, borne_out, borne_out};
 }
 
 const TextCache::Beginning* TextCache::beginning(const store::EntryId& id, uint64_t file) const {
@@ -63,8 +65,10 @@ const TextCache::Beginning* TextCache::beginning(const store::EntryId& id, uint6
 }
 
 void TextCache::confirm_beginning(const store::EntryId& id, uint64_t file) {
-    if (const auto it = beginnings_.find(id); it != beginnings_.end() && it->second.file == file)
+    if (const auto it = beginnings_.find(id); it != beginnings_.end() && it->second.file == file) {
         it->second.confirmed = true;
+        it->second.retold = false;
+    }
 }
 
 void TextCache::drop_beginning(const store::EntryId& id, uint64_t file) {
@@ -88,6 +92,27 @@ void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
         let_go(entry.second.text);
         return true;
     });
+}
+
+namespace {
+
+bool id_before(const store::EntryId& a, const store::EntryId& b) { return a.bytes < b.bytes; }
+
+}  // namespace
+
+TextCache::BorneOut TextCache::borne_out() const {
+    BorneOut borne;
+    for (const auto& [id, entry] : entries_)
+        if (entry.bore_out) borne.emplace_back(id, entry.file);
+    for (const auto& [id, beginning] : beginnings_)
+        if (beginning.confirmed) borne.emplace_back(id, beginning.file);
+    std::ranges::sort(borne, id_before, &BorneOut::value_type::first);
+    return borne;
+}
+
+bool TextCache::holds(const BorneOut& borne, const store::EntryId& id, uint64_t file) {
+    const auto same = std::ranges::equal_range(borne, id, id_before, &BorneOut::value_type::first);
+    return std::ranges::any_of(same, [file](const auto& b) { return b.second == file; });
 }
 
 std::optional<bool> TextCache::long_text_holds(const store::EntryId& id, uint64_t file, std::string_view needle) const {

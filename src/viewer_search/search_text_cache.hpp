@@ -50,8 +50,9 @@ public:
     // keep that block already.
     bool has_room(const FoldedText& text) const;
 
-    // Caches the entry; a text must fit (has_room).
-    void put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text);
+    // Caches the entry; a text must fit (has_room). `bore_out` when the
+    // text bore out the entry's preview.
+    void put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text, bool bore_out = false);
 
     // Forgets every entry whose id is not given.
     void keep_only(const std::unordered_set<store::EntryId>& ids);
@@ -59,18 +60,26 @@ public:
     // An entry's preview while its file is not read yet: the folded
     // beginning of its text, or the whole text when the preview holds it
     // whole. It stands for the text only once its file has been found with
-    // the size saved for it (confirmed), and is let go once the file's text
-    // is kept.
+    // the size saved for it, or once the file read before the viewer was
+    // last hidden bore it out (confirmed; then `retold`, the next listing
+    // tells the file again), and is let go once the file's text is kept.
     struct Beginning {
         uint64_t file = 0;
         FoldedText text;
         bool whole = false;
         bool confirmed = false;
+        bool retold = false;
     };
-    void put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded, bool whole);
+    void put_beginning(const store::EntryId& id, uint64_t file, FoldedText folded, bool whole, bool borne_out = false);
     const Beginning* beginning(const store::EntryId& id, uint64_t file) const;
     void confirm_beginning(const store::EntryId& id, uint64_t file);
     void drop_beginning(const store::EntryId& id, uint64_t file);
+
+    // The entries whose previews their files bore out (read, or found with
+    // their saved sizes), sorted: what a hide keeps of the cache.
+    using BorneOut = std::vector<std::pair<store::EntryId, uint64_t>>;
+    BorneOut borne_out() const;
+    static bool holds(const BorneOut& borne, const store::EntryId& id, uint64_t file);
 
     // A text too long to keep is read again for each needle; what each
     // reading found is kept instead (the last few needles of each file), so
@@ -93,6 +102,7 @@ private:
     struct Entry {
         uint64_t file = 0;
         std::optional<FoldedText> text;
+        bool bore_out = false;
     };
     std::unordered_map<store::EntryId, Entry> entries_;
     struct Verdict {

@@ -332,6 +332,7 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
     // wait for the sizes it has told.
     if (cx.read_ahead && cx.read_ahead->planning) {
         if (!plan_to_the_end(cx)) return PassEnd::Abandoned;
+        take_size_check(cx);
         pending.look_at_previews();
     }
     pending.read_first();
@@ -367,20 +368,29 @@ std::optional<bool> file_says(const SearchContext& cx, const Needle& needle, con
 
 // The candidates whose files belied their previews during the pass are
 // decided by those files, whatever the previews made the pass find: a
-// complete answer agrees with every file read before it.
-void decide_belied_by_files(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
+// complete answer agrees with every file read before it. One that the
+// listing belied is read here when no reader has read it yet. False when a
+// newer message ended the pass meanwhile.
+bool decide_belied_by_files(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
                             AnswerMemory::Matches& found) {
-    if (!cx.belied_in_pass || cx.belied_in_pass->empty()) return;
+    if (!cx.belied_in_pass || cx.belied_in_pass->empty()) return true;
     AnswerMemory::Matches decided;
     decided.reserve(found.size());
     auto next = found.begin();
     for (uint32_t i = 0; i < candidates.size(); ++i) {
         const bool was = next != found.end() && *next == i;
         if (was) ++next;
-        const bool belied = cx.belied_in_pass->contains(candidates[i].id);
-        if (belied ? file_says(cx, needle, candidates[i]).value_or(was) : was) decided.push_back(i);
+        if (!cx.belied_in_pass->contains(candidates[i].id)) {
+            if (was) decided.push_back(i);
+            continue;
+        }
+        auto says = file_says(cx, needle, candidates[i]);
+        if (!says) says = candidate_matches(cx, needle, candidates[i]);
+        if (!says) return false;
+        if (*says) decided.push_back(i);
     }
     found = std::move(decided);
+    return true;
 }
 
 // How long the user interface takes to show an answer's rows, during which
@@ -545,7 +555,7 @@ PassEnd run_pass(SearchContext& cx, const Search& search) {
         const auto end = read_unread(cx, needle, candidates, search.generation, seen.found, seen.unread, seen.maybe);
         if (end != PassEnd::Answered) return end;
     }
-    decide_belied_by_files(cx, needle, candidates, seen.found);
+    if (!decide_belied_by_files(cx, needle, candidates, seen.found)) return PassEnd::Abandoned;
     if (!send_answer(cx, candidates, seen.found, search.generation)) return PassEnd::Closed;
     if (cx.previews_belied == belied) cx.answers.remember(needle.folded(), std::move(seen.found));
     return PassEnd::Answered;

@@ -637,6 +637,65 @@ TEST(SearchWorker, AFileRemovedBeforeAHideIsNotFoundAfterIt) {
     EXPECT_EQ(h.blobs.opened("kept"), 2) << "read again once shown";
 }
 
+// Shown again, the viewer answers a key whole from the previews that the
+// files read before the hide bore out, once the planning has put them at
+// hand, without waiting for the listing or opening a file. The listing then tells those files
+// again: a file removed meanwhile belies its preview, and a pass that waits
+// for another text decides that entry by its file before it answers whole.
+TEST(SearchWorker, AfterAShowThePreviewsTheFilesBoreOutAnswerWholeUntilTheListingTellsOtherwise) {
+    const std::u16string zs(300, u'z');
+    std::deque<store::HistoryEntry> history{saved_text(1, "b1", u"kiwi jam", "Jar"), saved_text(2, "b2", u"kiwi pie"),
+                                            saved_text(3, "b3", u"plum"), saved_text(4, "b4", zs + u"kiwi")};
+    Harness h({}, history_store(std::move(history)));
+    h.blobs.files = {{"b1", unicode_text(u"kiwi jam")}, {"b2", unicode_text(u"kiwi pie")},
+                     {"b3", unicode_text(u"plum")}, {"b4", unicode_text(zs + u"kiwi")}};
+    ReaderThreads reader_threads;
+    read_ahead_on_threads(h.context, std::chrono::milliseconds(1000), reader_threads);
+    std::atomic<bool> shown = false;
+    Gate listing, fourth;
+    h.context.blob_sizes = [&shown, sizes = h.blobs.sizer(), gate = listing.waiter()](std::span<const std::string> names) {
+        if (shown) gate.wait();
+        return sizes(names);
+    };
+    h.blobs.on_open = [&shown, gate = fourth.waiter()](std::string_view name) {
+        if (shown && name == "b4") gate.wait();
+    };
+    h.start();
+    for (const char* file : {"b1", "b2", "b3", "b4"}) h.blobs.wait_opened(file);
+    EXPECT_EQ(h.matches(search_for(1, "kiwi", {blob(1, "b1", "Jar"), blob(2, "b2"), blob(3, "b3"), blob(4, "b4")})),
+              (Ids{id(1), id(2), id(4)}));
+
+    shown = true;
+    h.send(search::ClearTextCache{});
+    h.send(search::ViewerShown{});
+    h.send(search_for(2, "kiwi", {blob(1, "b1", "Jar"), blob(2, "b2"), blob(3, "b3")}));
+    const auto unlisted = h.answers_to_complete();
+    ASSERT_FALSE(unlisted.empty());
+    EXPECT_TRUE(unlisted.back().complete);
+    EXPECT_EQ(unlisted.back().ids, (Ids{id(1), id(2)}));
+    for (const char* file : {"b1", "b2", "b3"}) EXPECT_EQ(h.blobs.opened(file), 1) << file;
+
+    // Removed before the listing tells it, while no reader reads.
+    h.blobs.files.erase("b1");
+    h.send(search_for(3, "kiwi", {blob(1, "b1", "Jar"), blob(2, "b2"), blob(3, "b3"), blob(4, "b4")}));
+    const auto first = h.answers(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].complete);
+    EXPECT_EQ(first[0].ids, (Ids{id(1), id(2)}));
+    EXPECT_EQ(first[0].unread, Ids{id(4)});
+    listing.let_go();
+    // Its file is looked for again once the listing is taken in.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (h.blobs.opened("b1") < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fourth.let_go();
+    const auto answers = h.answers_to_complete();
+    ASSERT_FALSE(answers.empty());
+    EXPECT_TRUE(answers.back().complete);
+    EXPECT_EQ(answers.back().ids, (Ids{id(2), id(4)}));
+    EXPECT_EQ(h.matches(search_for(4, "jar", {blob(1, "b1", "Jar"), blob(2, "b2")})), Ids{id(1)});
+}
+
 // Hidden and shown again, the viewer has its texts read ahead planned from
 // the show on, before its first key; that key is answered without waiting
 // for the planning, which goes on once it has its first answer. Here the
