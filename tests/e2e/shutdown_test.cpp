@@ -606,10 +606,16 @@ std::optional<FileTimes> file_times(const std::filesystem::path& path) {
     return FileTimes{static_cast<uint64_t>(info.LastWriteTime.QuadPart), static_cast<uint64_t>(info.ChangeTime.QuadPart)};
 }
 
-uint64_t system_time_now() {
-    FILETIME now{};
-    ::GetSystemTimePreciseAsFileTime(&now);
-    return (uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+// The file system's time now, as a file written now records it: it runs a
+// few milliseconds behind the precise clock, so a file written after a
+// reading of that clock can record an earlier time.
+uint64_t file_system_time_now() {
+    const auto marker =
+        std::filesystem::temp_directory_path() / fmt::format("tavin-clock-{}.txt", ::GetCurrentProcessId());
+    std::ofstream(marker) << "now";
+    const auto times = file_times(marker);
+    std::filesystem::remove(marker);
+    return times ? times->written : 0;
 }
 
 // Windows ends the session while the capture of a large picture holds the
@@ -645,7 +651,8 @@ TEST_F(Ending, ASessionEndWhileAWritingOperationRunsKeepsToItsLimitAndSaves) {
                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
     DWORD_PTR answer = 0;
     ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 30000, &answer));
-    const uint64_t before_the_end = system_time_now();
+    const uint64_t before_the_end = file_system_time_now();
+    ASSERT_NE(before_the_end, 0u);
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &answer));
     // Only that the handler returns: how soon the test hears of it is the
