@@ -32,10 +32,11 @@ public:
 using BlobOpener = std::function<std::unique_ptr<BlobTextFile>(std::string_view name)>;
 
 // Lets a search that looks for its first rows go before the listing of the
-// folder `blobs`, which runs beside it in the same process: on a busy
-// machine it took the processor from them. The listing waits its turn while
-// a search holds it and for a moment after, while the rows are drawn.
-class ListingTurn {
+// folder `blobs` and the reading ahead, which run beside it in the same
+// process: on a busy machine they took the processor and Wine's server from
+// them. Those wait their turn while a search holds it and for a moment
+// after, while the rows are drawn.
+class FirstRowsTurn {
 public:
     void hold() { held_.store(true); }
     void release(std::chrono::milliseconds grace) {

@@ -36,7 +36,7 @@ void name_into(const wchar_t* wide, std::string& out) {
 // One sweep over the folder: under Wine its entries come a batch at a time,
 // where asking for each file is a round of its own.
 std::optional<BlobSizes> listed_sizes(const std::filesystem::path& folder, std::span<const std::string> names,
-                                      const ListingTurn* turn) {
+                                      const FirstRowsTurn* turn) {
     const std::unordered_set<std::string_view> wanted(names.begin(), names.end());
     WIN32_FIND_DATAW found{};
     win::UniqueFind find(::FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
@@ -71,7 +71,7 @@ BlobSizes asked_sizes(const std::filesystem::path& folder, std::span<const std::
 
 }  // namespace
 
-BlobSizer blob_file_sizer(std::filesystem::path data_dir, std::shared_ptr<const ListingTurn> turn) {
+BlobSizer blob_file_sizer(std::filesystem::path data_dir, std::shared_ptr<const FirstRowsTurn> turn) {
     return [folder = store::blob_folder(data_dir), turn](std::span<const std::string> names) -> std::optional<BlobSizes> {
         if (names.size() <= kAskEachFileUpTo) return asked_sizes(folder, names);
         return listed_sizes(folder, names, turn.get());

@@ -14,6 +14,6 @@ inline constexpr std::size_t kAskEachFileUpTo = 200;
 
 // The sizes of blob files in the folder `blobs` of the data folder; a
 // listing waits while `turn` is held.
-BlobSizer blob_file_sizer(std::filesystem::path data_dir, std::shared_ptr<const ListingTurn> turn = nullptr);
+BlobSizer blob_file_sizer(std::filesystem::path data_dir, std::shared_ptr<const FirstRowsTurn> turn = nullptr);
 
 }  // namespace search

@@ -32,7 +32,7 @@ struct SearchContext {
     // for good.
     BlobSizer blob_sizes;
     // Held by a search until its first answer is out.
-    std::shared_ptr<ListingTurn> listing_turn;
+    std::shared_ptr<FirstRowsTurn> first_rows_turn;
     TextCache cache;
     // Requests taken off the channel and not handled yet, oldest first.
     std::deque<SearchRequest> queue;

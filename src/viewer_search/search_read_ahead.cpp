@@ -18,8 +18,9 @@ namespace search {
 TextReaders& readers_of(SearchContext& cx) {
     auto& ahead = *cx.read_ahead;
     if (!ahead.readers) {
-        ahead.readers = std::make_unique<TextReaders>(TextReaders::Setup{
-            cx.open_blob, cx.cache.limits().largest_file, ahead.threads, ahead.start_thread, ahead.set_background});
+        ahead.readers = std::make_unique<TextReaders>(TextReaders::Setup{cx.open_blob, cx.cache.limits().largest_file,
+                                                                         ahead.threads, ahead.start_thread,
+                                                                         ahead.set_background, cx.first_rows_turn});
     }
     return *ahead.readers;
 }
@@ -246,7 +247,7 @@ bool read_ahead_turn(SearchContext& cx) {
     auto& reading = readers_of(cx);
     if (ahead.planning) {
         // At the normal priority while it holds the store's data lock.
-        reading.set_background(false);
+        reading.foreground_here();
         const bool closed = drain(cx);
         if (!cx.queue.empty()) return true;
         if (closed) return false;
@@ -296,7 +297,10 @@ std::optional<SearchRequest> next_request(SearchContext& cx) {
     }
     for (;;) {
         const bool open = read_ahead_turn(cx);
-        if (!cx.queue.empty() || !open) reading.set_background(false);
+        // The threads go on reading ahead in the background until a search
+        // waits for texts: its first answer comes from what is at hand.
+        if (!cx.queue.empty()) reading.foreground_here();
+        if (!open) reading.set_background(false);
         if (!cx.queue.empty()) return queued();
         if (!open) return std::nullopt;
     }

@@ -15,6 +15,10 @@ namespace {
 // (the worker may be busy with a long text meanwhile).
 constexpr std::size_t kHeldBytes = 16 << 20;
 
+// How often a thread that reads ahead looks whether a search still holds
+// the turn.
+constexpr std::chrono::milliseconds kTurnLooks{5};
+
 // How many finished texts wake a waiting worker; it wakes on its own after
 // its wait too. Under Wine each wake is a round trip to its server, which
 // the readers' openings of files wait for.
@@ -116,10 +120,17 @@ void TextReaders::read_on_thread(std::size_t slot) {
             // Reading ahead of any search takes one thread at a time, whichever
             // is there: more would keep Wine's server from the rest of the
             // program (start-up above all).
-            shared.room.wait(lock, [&] {
-                return shared.stop || shared.jobs.empty() ||
-                       (shared.done_bytes < kHeldBytes && (!shared.background || shared.reading == 0));
-            });
+            for (;;) {
+                if (shared.stop || shared.jobs.empty()) break;
+                const bool room = shared.done_bytes < kHeldBytes;
+                if (room && !shared.background) break;
+                const bool ahead_may = room && shared.reading == 0;
+                const bool turn_held = setup_.turn && setup_.turn->held();
+                if (ahead_may && !turn_held) break;
+                // The turn ends on a clock, not with a call.
+                if (ahead_may) shared.room.wait_for(lock, kTurnLooks);
+                else shared.room.wait(lock);
+            }
             if (shared.stop || shared.jobs.empty()) {
                 // Gone at once, under the lock that queues jobs: a job queued
                 // from now on starts a thread or is read by the worker.
@@ -199,11 +210,16 @@ void TextReaders::set_background(bool background) {
         std::lock_guard lock(shared_->mutex);
         shared_->background = background;
     }
-    if (!background) shared_->room.notify_all();
-    if (!background && reading_here_in_background_) {
-        reading_here_in_background_ = false;
-        if (setup_.set_background) setup_.set_background(false);
+    if (!background) {
+        shared_->room.notify_all();
+        foreground_here();
     }
+}
+
+void TextReaders::foreground_here() {
+    if (!reading_here_in_background_) return;
+    reading_here_in_background_ = false;
+    if (setup_.set_background) setup_.set_background(false);
 }
 
 bool TextReaders::busy() const {

@@ -64,6 +64,8 @@ public:
         // Lowers the priority of the thread that calls it (true) or restores
         // it (false).
         std::function<void(bool background)> set_background;
+        // Reading ahead waits while a search holds it.
+        std::shared_ptr<const FirstRowsTurn> turn;
     };
 
     explicit TextReaders(Setup setup);
@@ -82,6 +84,10 @@ public:
     // waits. Also restores the calling thread's priority when it read at the
     // lower one itself.
     void set_background(bool background);
+
+    // Restores the calling thread's priority when it read at the lower one
+    // itself; the threads go on reading ahead.
+    void foreground_here();
 
     // Whether jobs wait or are being read.
     bool busy() const;

@@ -36,7 +36,7 @@ BlobOpener blob_file_opener(std::filesystem::path data_dir) {
 }
 
 void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::Store> store, app::WakeCallback wake) {
-    auto turn = std::make_shared<ListingTurn>();
+    auto turn = std::make_shared<FirstRowsTurn>();
     auto opener = blob_file_opener(store->data_dir());
     auto sizer = blob_file_sizer(store->data_dir(), turn);
     SearchContext context;
@@ -45,7 +45,7 @@ void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::St
     context.wake = std::move(wake);
     context.open_blob = std::move(opener);
     context.blob_sizes = std::move(sizer);
-    context.listing_turn = std::move(turn);
+    context.first_rows_turn = std::move(turn);
     context.read_ahead.emplace();
     context.read_ahead->set_background = [](bool background) {
         ::SetThreadPriority(::GetCurrentThread(), background ? THREAD_PRIORITY_LOWEST : THREAD_PRIORITY_NORMAL);

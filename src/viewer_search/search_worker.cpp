@@ -325,6 +325,7 @@ private:
 PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<SearchCandidate>& candidates,
                     uint64_t generation, AnswerMemory::Matches& found, const AnswerMemory::Matches& unread,
                     const AnswerMemory::Matches& maybe) {
+    if (cx.read_ahead) readers_of(cx).set_background(false);
     UnreadCandidates pending(cx, needle, candidates, unread, maybe);
     std::size_t sent_shown = pending.shown_count(), sent_found = 0;  // by the first answer
     // A planning under way (the viewer was just shown) puts at hand the
@@ -401,7 +402,7 @@ constexpr std::chrono::milliseconds kFirstRowsDrawn{150};
 // the pass's first answer is out and drawn.
 class TurnHeld {
 public:
-    explicit TurnHeld(ListingTurn* turn) : turn_(turn) {
+    explicit TurnHeld(FirstRowsTurn* turn) : turn_(turn) {
         if (turn_) turn_->hold();
     }
     ~TurnHeld() { release(); }
@@ -413,7 +414,7 @@ public:
     }
 
 private:
-    ListingTurn* turn_;
+    FirstRowsTurn* turn_;
 };
 
 // The entries whose files belie their previews are noted while a pass runs.
@@ -532,7 +533,7 @@ bool look_at_candidates(SearchContext& cx, const Needle& needle, const std::vect
 // answer growing as they are; only a complete answer is remembered, and only
 // while no file read meanwhile belied a preview.
 PassEnd run_pass(SearchContext& cx, const Search& search) {
-    TurnHeld turn_held(cx.listing_turn.get());
+    TurnHeld turn_held(cx.first_rows_turn.get());
     const auto& candidates = candidates_of(search);
     CacheKeptToCandidates kept(cx, take_candidates(cx, search) ? &candidates : nullptr);
     take_size_check(cx);

@@ -241,3 +241,31 @@ TEST(TextReaders, AJobQueuedWhileOneThreadEndedAndTheOtherReadsIsRead) {
 }
 
 }  // namespace
+
+// Reading ahead waits while a search holds the turn for its first rows, and
+// for the moment after it lets it go; a search that waits for texts has
+// them read at once, whoever holds the turn.
+TEST(TextReaders, ReadingAheadWaitsWhileASearchHoldsTheTurn) {
+    FakeBlobs blobs;
+    blobs.files = {{"ahead", unicode_text(u"ahead")}, {"wanted", unicode_text(u"wanted")}};
+    ReaderThreads threads;
+    auto turn = std::make_shared<search::FirstRowsTurn>();
+    search::TextReaders readers({blobs.opener(), 64, 2, threads.starter(), {}, turn});
+    turn->hold();
+    readers.set_background(true);
+    readers.read({{id(1), "ahead"}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(blobs.opened("ahead"), 0) << "read while the turn is held";
+
+    turn->release(std::chrono::milliseconds(200));
+    const auto released = std::chrono::steady_clock::now();
+    EXPECT_EQ(blobs.wait_opened("ahead"), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - released, std::chrono::milliseconds(190)) << "read before the rows were drawn";
+    EXPECT_EQ(take_all(readers, {{id(1), "ahead"}}).size(), 1u);
+
+    turn->hold();
+    readers.set_background(false);
+    readers.read({{id(2), "wanted"}});
+    EXPECT_EQ(take_all(readers, {{id(2), "wanted"}}).size(), 1u);
+    turn->release(std::chrono::milliseconds(0));
+}
