@@ -321,14 +321,7 @@ void let_texts_go(SearchContext& cx) {
     }
     auto& ahead = *cx.read_ahead;
     // With what the last hide kept, when no planning took it in since.
-    auto borne = cx.cache.borne_out();
-    if (!ahead.borne_before_hide.empty()) {
-        const auto middle = borne.insert(borne.end(), ahead.borne_before_hide.begin(), ahead.borne_before_hide.end());
-        std::ranges::inplace_merge(borne.begin(), middle, borne.end(), [](const auto& a, const auto& b) {
-            return a.first.bytes < b.first.bytes;
-        });
-    }
-    ahead.borne_before_hide = std::move(borne);
+    ahead.borne_before_hide = cx.cache.borne_out(std::move(ahead.borne_before_hide));
     cx.cache.clear();
     ahead.planned.reset();
     ahead.planning.reset();

@@ -100,13 +100,19 @@ bool id_before(const store::EntryId& a, const store::EntryId& b) { return a.byte
 
 }  // namespace
 
-TextCache::BorneOut TextCache::borne_out() const {
-    BorneOut borne;
+TextCache::BorneOut TextCache::borne_out(BorneOut before) const {
+    BorneOut borne = std::move(before);
     for (const auto& [id, entry] : entries_)
         if (entry.bore_out) borne.emplace_back(id, entry.file);
     for (const auto& [id, beginning] : beginnings_)
         if (beginning.confirmed) borne.emplace_back(id, beginning.file);
-    std::ranges::sort(borne, id_before, &BorneOut::value_type::first);
+    // Hidden again and again before a planning took them in, the same
+    // entries come back each time.
+    std::ranges::sort(borne, [](const auto& a, const auto& b) {
+        return id_before(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    const auto repeated = std::ranges::unique(borne);
+    borne.erase(repeated.begin(), repeated.end());
     return borne;
 }
 

@@ -76,9 +76,10 @@ public:
     void drop_beginning(const store::EntryId& id, uint64_t file);
 
     // The entries whose previews their files bore out (read, or found with
-    // their saved sizes), sorted: what a hide keeps of the cache.
+    // their saved sizes), with those `before` names, sorted and each once:
+    // what a hide keeps of the cache.
     using BorneOut = std::vector<std::pair<store::EntryId, uint64_t>>;
-    BorneOut borne_out() const;
+    BorneOut borne_out(BorneOut before = {}) const;
     static bool holds(const BorneOut& borne, const store::EntryId& id, uint64_t file);
 
     // A text too long to keep is read again for each needle; what each

@@ -359,14 +359,6 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
     return PassEnd::Answered;
 }
 
-// What the file read of a candidate says of the needle; nothing when the
-// cache does not hold it.
-std::optional<bool> file_says(const SearchContext& cx, const Needle& needle, const SearchCandidate& candidate) {
-    const auto* cached = cx.cache.find(candidate.id, file_of(candidate));
-    if (!cached) return std::nullopt;
-    return title_matches(needle, candidate.title) || (*cached && needle.found_in(**cached));
-}
-
 // The candidates whose files belied their previews during the pass are
 // decided by those files, whatever the previews made the pass find: a
 // complete answer agrees with every file read before it. One that the
@@ -385,8 +377,8 @@ bool decide_belied_by_files(SearchContext& cx, const Needle& needle, const std::
             if (was) decided.push_back(i);
             continue;
         }
-        auto says = file_says(cx, needle, candidates[i]);
-        if (!says) says = candidate_matches(cx, needle, candidates[i]);
+        // From the text at hand, or the file read now.
+        const auto says = candidate_matches(cx, needle, candidates[i]);
         if (!says) return false;
         if (*says) decided.push_back(i);
     }
