@@ -1,7 +1,7 @@
 // Search as the history grows, two ways.
 //
-// `search_bench typed [runs [entries...]]`: from the user's side, keys typed into the
-// search box of a running TAVIN.exe with 10,000 and 30,000 entries, done when
+// `search_bench typed [runs [entries...]] [-- TAVIN.exe...]`: from the user's side, keys typed into the
+// search box of a running TAVIN.exe (this build and the others given, in turns) with 10,000 and 30,000 entries, done when
 // the list shows its rows painted (typed_search.cpp): the first key right
 // after start, the first key 60 s after start, later keys, and keys after 20
 // new captures, as medians and 90th percentiles over the runs (3 by
@@ -281,7 +281,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring_view mode = argc > 1 ? argv[1] : L"";
     if (mode == L"typed") {
         const auto args = mode_args(argc, argv, {10000, 30000});
-        return bench::typed_search(args.sizes.data(), args.sizes.size(), args.runs) ? 0 : 1;
+        return bench::typed_search(args.sizes.data(), args.sizes.size(), args.runs, args.others) ? 0 : 1;
     }
     if (mode == L"first") {
         const auto args = mode_args(argc, argv, {10000, 30000});

@@ -242,17 +242,18 @@ Folder make_folder(const fs::path& root, size_t entries, FolderEntries kind = Fo
     return folder;
 }
 
-void run_once(const Folder& folder, size_t history, const std::vector<std::u16string>& words, Samples& s) {
+void run_once(const Folder& folder, const fs::path& exe, size_t history, const std::vector<std::u16string>& words,
+              Samples& s) {
     {
         folder.reset();
-        Tavin tavin(folder.exe(), history);
+        Tavin tavin(exe, history);
         const std::u16string first = words[1].substr(0, 1);
         const auto key = tavin.time_key(first[0], history, folder.expected.rows(first));
         s.start_rows.push_back(key.rows_ms);
         s.start_complete.push_back(key.complete_ms);
     }
     folder.reset();
-    Tavin tavin(folder.exe(), history);
+    Tavin tavin(exe, history);
     std::this_thread::sleep_for(std::chrono::seconds(60));
     const std::u16string first = words[2].substr(0, 1);
     s.minute.push_back(tavin.time_key(first[0], history, folder.expected.rows(first)).complete_ms);
@@ -614,31 +615,38 @@ bool first_key_after_show(const size_t* sizes, size_t size_count, int runs, cons
     return true;
 }
 
-bool typed_search(const size_t* sizes, size_t size_count, int runs) {
+bool typed_search(const size_t* sizes, size_t size_count, int runs, const std::vector<fs::path>& others) {
     static const Vocabulary vocabulary;
     // Words of several frequencies, Latin and Japanese, and one found nowhere.
     const std::vector<std::u16string> words{vocabulary.word(3),    vocabulary.word(4),    vocabulary.word(150),
                                             vocabulary.word(151),  vocabulary.word(2400), vocabulary.word(9001),
                                             vocabulary.word(18000), u"zzqx"};
-    std::printf("keys typed into TAVIN.exe's search box, to the rows painted, less the 150 ms delay (ms)\n");
+    std::printf("keys typed into TAVIN.exe's search box, to the rows painted, less the 150 ms delay (ms), this\n"
+                "build and the others given, in turns on the same folders\n");
     print_locale_line();
     each_size(sizes, size_count, FolderEntries::Realistic, [&](size_t n, const Folder& folder) {
         std::printf("\n%zu entries (load %s)\n", n, machine_load().c_str());
         std::fflush(stdout);
-        Samples s;
+        const auto exes = builds_in(folder, others);
+        std::vector<Samples> s(exes.size());
         for (int run = 0; run < runs; ++run) {
-            run_once(folder, n, words, s);
-            std::printf("  run %d done (load %s)\n", run + 1, machine_load().c_str());
-            std::fflush(stdout);
+            for (size_t e = 0; e < exes.size(); ++e) {
+                run_once(folder, exes[e], n, words, s[e]);
+                std::printf("  run %d of %s done (load %s)\n", run + 1, build_name(e, others).c_str(),
+                            machine_load().c_str());
+                std::fflush(stdout);
+            }
         }
-        std::printf("    %-34s %8s %8s %8s\n", "", "median", "p90", "slowest");
-        print_row("first key right after start: rows", s.start_rows);
-        print_row("  and the rows complete", s.start_complete);
-        print_row("first key 60 s after start", s.minute);
-        print_row("later keys", s.later);
-        print_row("after 20 captures: first keys", s.captured_first);
-        print_row("after 20 captures: later keys", s.captured_later);
-        std::printf("    TAVIN.exe private bytes 60 s after start: %.0f MB (median)\n", percentile(s.memory_mb, 0.5));
+        for (size_t e = 0; e < exes.size(); ++e) {
+            std::printf("  %s\n    %-34s %8s %8s %8s\n", build_name(e, others).c_str(), "", "median", "p90", "slowest");
+            print_row("first key right after start: rows", s[e].start_rows);
+            print_row("  and the rows complete", s[e].start_complete);
+            print_row("first key 60 s after start", s[e].minute);
+            print_row("later keys", s[e].later);
+            print_row("after 20 captures: first keys", s[e].captured_first);
+            print_row("after 20 captures: later keys", s[e].captured_later);
+            std::printf("    TAVIN.exe private bytes 60 s after start: %.0f MB (median)\n", percentile(s[e].memory_mb, 0.5));
+        }
         std::printf("  load at the end: %s\n", machine_load().c_str());
         std::fflush(stdout);
     });

@@ -10,9 +10,10 @@
 
 namespace bench {
 
-// Runs `runs` rounds at each of the sizes and prints the figures; false when
-// the program could not be driven.
-bool typed_search(const size_t* sizes, size_t size_count, int runs);
+// Runs `runs` rounds at each of the sizes, for this build and the other
+// TAVIN.exe builds given in turns, and prints the figures; false when the
+// program could not be driven.
+bool typed_search(const size_t* sizes, size_t size_count, int runs, const std::vector<std::filesystem::path>& others);
 
 // The first key right after start whose matches all lie past the entries'
 // previews, over histories of long texts only: its whole answer against
