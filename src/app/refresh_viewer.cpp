@@ -1,4 +1,5 @@
 // The viewer's tree and list rebuilt from the store.
+#include <chrono>
 #include <utility>
 
 #include "app/app.hpp"
@@ -12,6 +13,10 @@
 namespace app {
 
 namespace {
+
+// From the look at the store to the worker's pass, which then holds the turn
+// itself: ample on a busy machine, and short should the pass never come.
+constexpr std::chrono::milliseconds kSearchOnItsWay{250};
 
 // The history count in the root's label, changed in place so that the tree
 // keeps its scroll position and selection while entries arrive.
@@ -46,6 +51,11 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
     request.selected = app.selected_node;
     if (app.search_list) request.held = app.search_list->scope;
 
+    // A search is on its way: the worker's reading ahead and its listing of
+    // the texts' files wait until its pass takes the turn. Under Wine they
+    // made this look at the store take a third longer.
+    if (!request.search_text.empty() && app.search_channels && app.search_channels->turn)
+        app.search_channels->turn->hold_for(kSearchOnItsWay);
     viewer::StoreView view;
     {
         auto data = app.store->lock_data();

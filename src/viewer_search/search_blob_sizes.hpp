@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "viewer_search/first_rows_turn.hpp"
 #include "viewer_search/search_blob_file.hpp"
 
 namespace search {

@@ -10,6 +10,7 @@
 
 #include "runtime/notice_queue.hpp"
 #include "store/store.hpp"
+#include "viewer_search/first_rows_turn.hpp"
 #include "viewer_search/search_answers.hpp"
 #include "viewer_search/search_blob_file.hpp"
 #include "viewer_search/search_read_ahead.hpp"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/entry_id.hpp"
+#include "viewer_search/first_rows_turn.hpp"
 #include "viewer_search/search_blob_file.hpp"
 #include "viewer_search/search_fold.hpp"
 

@@ -13,6 +13,7 @@
 #include "store/entry_label.hpp"
 #include "tools/format_names.hpp"
 #include "store/records.hpp"
+#include "viewer_search/first_rows_turn.hpp"
 
 // What the user-interface thread and the search worker send each other.
 namespace search {
@@ -81,19 +82,23 @@ struct SearchResults {
 struct SearchChannels {
     app::Sender<SearchRequest> requests;
     app::Receiver<SearchResults> results;
+    // Held as a search is sent, so that the worker's reading gives way to it.
+    std::shared_ptr<FirstRowsTurn> turn;
 };
 
 // The worker's ends.
 struct SearchWorkerChannels {
     app::Receiver<SearchRequest> requests;
     app::Sender<SearchResults> results;
+    std::shared_ptr<FirstRowsTurn> turn;
 };
 
 inline std::pair<SearchChannels, SearchWorkerChannels> make_search_channels() {
     auto [request_sender, request_receiver] = app::make_channel<SearchRequest>();
     auto [result_sender, result_receiver] = app::make_channel<SearchResults>();
-    return {SearchChannels{std::move(request_sender), std::move(result_receiver)},
-            SearchWorkerChannels{std::move(request_receiver), std::move(result_sender)}};
+    auto turn = std::make_shared<FirstRowsTurn>();
+    return {SearchChannels{std::move(request_sender), std::move(result_receiver), turn},
+            SearchWorkerChannels{std::move(request_receiver), std::move(result_sender), turn}};
 }
 
 }  // namespace search

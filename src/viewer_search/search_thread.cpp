@@ -36,7 +36,7 @@ BlobOpener blob_file_opener(std::filesystem::path data_dir) {
 }
 
 void search_thread_main(SearchWorkerChannels channels, std::shared_ptr<store::Store> store, app::WakeCallback wake) {
-    auto turn = std::make_shared<FirstRowsTurn>();
+    auto turn = channels.turn;
     auto opener = blob_file_opener(store->data_dir());
     auto sizer = blob_file_sizer(store->data_dir(), turn);
     SearchContext context;

@@ -430,6 +430,29 @@ private:
 // entries with texts too long to keep: answers given before every text was
 // read never move the user's selection and say that the search is still
 // reading; Delete then removes the entry the user selected.
+// The worker reads texts ahead beside the user interface; a search on its
+// way to it has the turn from the look at the store on, and a search that
+// never reaches a pass keeps it only for a moment.
+TEST_F(RefreshViewerTest, ASearchOnItsWayHasTheTurnBeforeTheReadingAhead) {
+    auto [ui_ends, worker] = search::make_search_channels();
+    app->search_channels = std::move(ui_ends);
+    capture(1);
+    ::ShowWindow(window, SW_SHOW);
+    ASSERT_TRUE(worker.turn);
+    EXPECT_FALSE(worker.turn->held());
+
+    app->search_changed(window, "entry");
+    ASSERT_TRUE(worker.requests.try_recv());
+    EXPECT_TRUE(worker.turn->held()) << "the reading ahead waits for the search sent";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (worker.turn->held() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(worker.turn->held()) << "no pass took the search up: the turn comes back on its own";
+
+    app->search_changed(window, "");  // no search to send: the list shows the history
+    EXPECT_FALSE(worker.turn->held());
+}
+
 TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillReading) {
     play_workers();
     for (uint8_t n = 1; n <= 6; ++n) capture(n);  // 1 to 4 with long texts, 5 and 6 with short ones
