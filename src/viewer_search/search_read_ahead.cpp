@@ -232,6 +232,10 @@ namespace {
 // request.
 constexpr std::chrono::milliseconds kTakeEvery{10};
 
+// How often a planning that gives way to a search on its way looks whether
+// it still does.
+constexpr std::chrono::milliseconds kPlanningGivesWay{5};
+
 }  // namespace
 
 // The next request to handle, reading texts ahead while none comes; nothing
@@ -251,6 +255,16 @@ bool read_ahead_turn(SearchContext& cx) {
         const bool closed = drain(cx);
         if (!cx.queue.empty()) return true;
         if (closed) return false;
+        // A search on its way: the user interface looks at the store for it
+        // under the data lock that each slice takes, and waited for slices
+        // of the planning that a show begins (some 60 ms at 30,000 entries).
+        if (cx.first_rows_turn && cx.first_rows_turn->held()) {
+            std::optional<SearchRequest> next;
+            const auto status =
+                cx.channels.requests.recv_until(std::chrono::steady_clock::now() + kPlanningGivesWay, next);
+            if (status == app::RecvStatus::Value) cx.queue.push_back(std::move(*next));
+            return status != app::RecvStatus::Closed;
+        }
         plan_slice(cx);
         return true;
     }

@@ -746,6 +746,47 @@ TEST(SearchWorker, TheFirstKeyAfterAShowDoesNotWaitForThePlanning) {
     EXPECT_EQ(answers.back().ids, (Ids{id(1), id(3), id(5)}));
 }
 
+// The planning that a show begins takes the store's data lock a slice at a
+// time, which the user interface needs to send a search: while a search is
+// on its way, no slice begins.
+TEST(SearchWorker, ThePlanningOfAShowWaitsWhileASearchIsOnItsWay) {
+    std::deque<store::HistoryEntry> history;
+    for (uint8_t n = 1; n <= 4; ++n) history.push_back(saved_text(n, "b" + std::to_string(n), u"kiwi"));
+    Harness h({}, history_store(std::move(history)));
+    for (uint8_t n = 1; n <= 4; ++n) h.blobs.files["b" + std::to_string(n)] = unicode_text(u"kiwi");
+    ReaderThreads reader_threads;
+    read_ahead_on_threads(h.context, std::chrono::milliseconds(1000), reader_threads);
+    h.context.first_rows_turn = std::make_shared<search::FirstRowsTurn>();
+    h.context.read_ahead->plan_slice = 1;
+    std::atomic<bool> shown = false;
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> slices;
+    h.context.read_ahead->before_plan_slice = [&] {
+        if (!shown) return;
+        std::lock_guard lock(mutex);
+        slices.push_back(std::chrono::steady_clock::now());
+    };
+    h.start();
+    for (uint8_t n = 1; n <= 4; ++n) h.blobs.wait_opened("b" + std::to_string(n));
+
+    h.send(search::ClearTextCache{});
+    constexpr auto kOnItsWay = std::chrono::milliseconds(300);
+    const auto held_at = std::chrono::steady_clock::now();
+    h.context.first_rows_turn->hold_for(kOnItsWay);
+    shown = true;
+    h.send(search::ViewerShown{});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto planned = [&] {
+        std::lock_guard lock(mutex);
+        return slices.size() >= 4;
+    };
+    while (!planned() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::lock_guard lock(mutex);
+    ASSERT_GE(slices.size(), 4u) << "the planning goes on once the turn comes back";
+    EXPECT_GE(slices.front() - held_at, kOnItsWay) << "no slice while the search was on its way";
+}
+
 // A search typed while the texts are still being read is answered at once
 // from the titles and the texts read so far, then completed as the rest is
 // read: its last answer is that of a search over fully read texts, and no
