@@ -51,9 +51,9 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
     request.selected = app.selected_node;
     if (app.search_list) request.held = app.search_list->scope;
 
-    // A search is on its way: the worker's reading ahead and its listing of
-    // the texts' files wait until its pass takes the turn. Under Wine they
-    // made this look at the store take a third longer.
+    // A search is on its way: the worker's planning, its reading ahead and
+    // its listing of the texts' files wait until its pass takes the turn.
+    // Under Wine they made this look at the store take a third longer.
     if (!request.search_text.empty() && app.search_channels && app.search_channels->turn)
         app.search_channels->turn->hold_for(kSearchOnItsWay);
     viewer::StoreView view;
