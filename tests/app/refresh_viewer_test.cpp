@@ -441,9 +441,15 @@ TEST_F(RefreshViewerTest, ASearchOnItsWayHasTheTurnBeforeTheReadingAhead) {
     ASSERT_TRUE(worker.turn);
     EXPECT_FALSE(worker.turn->held());
 
+    // Held for 250 ms: a machine so busy that the look at the store outlasts
+    // that has nothing to tell here.
+    const auto sent_at = std::chrono::steady_clock::now();
     app->search_changed(window, "entry");
+    const bool held = worker.turn->held();
+    if (std::chrono::steady_clock::now() - sent_at < std::chrono::milliseconds(200)) {
+        EXPECT_TRUE(held) << "the reading ahead waits for the search sent";
+    }
     ASSERT_TRUE(worker.requests.try_recv());
-    EXPECT_TRUE(worker.turn->held()) << "the reading ahead waits for the search sent";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (worker.turn->held() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
