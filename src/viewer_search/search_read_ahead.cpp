@@ -4,7 +4,6 @@
 #include <chrono>
 #include <iterator>
 #include <thread>
-#include <unordered_set>
 #include <utility>
 
 #include "store/blob_references.hpp"
@@ -118,7 +117,7 @@ void finish_planning(SearchContext& cx) {
     TextCache::BorneOut().swap(ahead.borne_before_hide);
     // The texts of entries that left the store (trimmed, deleted, cleared)
     // go, so that the cache follows the store and not every copy of the run.
-    cx.cache.keep_only(std::unordered_set<store::EntryId>(planning.held.begin(), planning.held.end()));
+    cx.cache.keep_only(std::move(planning.held));
     // Unless a listing taken in meanwhile asked for another planning.
     if (ahead.planned) ahead.planned->second = cx.cache.releases();
 
@@ -146,8 +145,16 @@ void finish_planning(SearchContext& cx) {
     // seconds, and with it every answer that the previews complete.
     ahead.waiting_jobs = std::move(jobs);
     readers_of(cx).read({});
-    ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(to_check), ahead.start_thread);
+    ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(to_check), ahead.start_thread, cx.first_rows_turn);
 }
+
+}  // namespace
+
+namespace {
+
+// How many entries a slice looks at between two looks at the turn: a slice
+// of 2,000 held the store's data lock some 12 ms at 30,000 entries.
+constexpr std::size_t kLookAtTheTurnEvery = 64;
 
 }  // namespace
 
@@ -158,6 +165,10 @@ void finish_planning(SearchContext& cx) {
 void plan_slice(SearchContext& cx) {
     auto& ahead = *cx.read_ahead;
     auto& planning = *ahead.planning;
+    if (planning.walked) {
+        finish_planning(cx);
+        return;
+    }
     // The lock goes to whoever waits for it between two slices: taken again
     // at once, it would stay with this thread.
     if (planning.from > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -179,8 +190,13 @@ void plan_slice(SearchContext& cx) {
             ahead.planned = {(*data)->revision, cx.cache.releases()};
             planning.held.reserve(history.size());
         }
-        const std::size_t to = std::min(planning.from + std::max<std::size_t>(ahead.plan_slice, 1), history.size());
-        for (std::size_t i = planning.from; i < to; ++i) plan_entry(cx, planning, previews, history[i].meta);
+        std::size_t to = std::min(planning.from + std::max<std::size_t>(ahead.plan_slice, 1), history.size());
+        for (std::size_t i = planning.from; i < to; ++i) {
+            plan_entry(cx, planning, previews, history[i].meta);
+            // A search on its way waits for this lock, and its look at the
+            // store beside the previews put after it: the slice ends here.
+            if ((i + 1) % kLookAtTheTurnEvery == 0 && cx.first_rows_turn && cx.first_rows_turn->held()) to = i + 1;
+        }
         planning.from = to;
         if (to == history.size()) {
             store::for_each_pinned_item((*data)->pinned, [&](const store::EntryMeta& meta) {
@@ -193,9 +209,13 @@ void plan_slice(SearchContext& cx) {
         if (!cx.cache.beginning(p.id, p.file))
             cx.cache.put_beginning(p.id, p.file, cx.beginnings_fold.utf8(p.preview), p.whole,
                                    TextCache::holds(ahead.borne_before_hide, p.id, p.file));
-    // In the same turn as the last slice: a key answered between the two
-    // would show previews that the end's check would already have let go.
-    if (last) finish_planning(cx);
+    // The end, some 50 ms at 30,000 entries, takes the heap's lock again and
+    // again: beside a search on its way (the last slice of a show's planning
+    // comes about when the first key's search does), the user interface's
+    // look at the store for it took four times as long. A pass meanwhile
+    // sees the planning under way and ends it before it reads a file.
+    if (last && cx.first_rows_turn && cx.first_rows_turn->held()) planning.walked = true;
+    else if (last) finish_planning(cx);
 }
 
 bool plan_to_the_end(SearchContext& cx) {
@@ -205,16 +225,6 @@ bool plan_to_the_end(SearchContext& cx) {
     }
     return true;
 }
-
-namespace {
-
-// Plans the reading ahead at once, whatever waits.
-void plan_read_ahead(SearchContext& cx) {
-    start_planning(cx);
-    while (cx.read_ahead->planning) plan_slice(cx);
-}
-
-}  // namespace
 
 // Keeps what was read ahead; once the cache is full nothing more is read.
 void keep_read_ahead(SearchContext& cx, std::vector<TextRead> reads) {
@@ -241,6 +251,14 @@ constexpr std::chrono::milliseconds kPlanningGivesWay{5};
 // The next request to handle, reading texts ahead while none comes; nothing
 // once the channel is closed and nothing is left.
 namespace {
+
+// Plans the reading ahead at once, whatever waits, unless a search comes on
+// its way: the rest then gives way to it, as a show's planning does, rather
+// than hold its first rows back by up to 300 ms at 30,000 entries.
+void plan_read_ahead(SearchContext& cx) {
+    start_planning(cx);
+    while (cx.read_ahead->planning && !(cx.first_rows_turn && cx.first_rows_turn->held())) plan_slice(cx);
+}
 
 // One turn of the reading ahead while no request waits: a slice of the
 // planning, or the texts read meanwhile taken in, or the wait of an idle

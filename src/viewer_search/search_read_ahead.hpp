@@ -61,6 +61,9 @@ struct ReadAhead {
         // An array: a hash set would allocate once an entry while the
         // store's data lock is held.
         std::vector<store::EntryId> held;
+        // Every slice was looked at while a search was on its way: the end
+        // waits for the search's turn.
+        bool walked = false;
     };
     std::optional<Planning> planning;
     std::size_t plan_slice = 2000;
@@ -98,7 +101,8 @@ bool take_size_check(SearchContext& cx);
 void start_planning(SearchContext& cx);
 
 // Looks at the next slice of the store's entries for the planning under
-// way, and ends it after the last.
+// way, and ends it after the last, or at the next call while a search
+// holds the turn. A slice ends early once a search holds it.
 void plan_slice(SearchContext& cx);
 
 // Ends the planning under way, a slice at a time; false when a newer

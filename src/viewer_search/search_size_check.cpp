@@ -1,7 +1,9 @@
 #include "viewer_search/search_size_check.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <span>
+#include <thread>
 #include <utility>
 
 namespace search {
@@ -10,6 +12,7 @@ struct SizeCheck::Shared {
     BlobSizer sizer;
     std::vector<File> files;
     std::optional<BlobSizes> sizes;
+    std::shared_ptr<const FirstRowsTurn> turn;
     std::atomic<bool> done = false;
 
     void run() {
@@ -19,6 +22,11 @@ struct SizeCheck::Shared {
             std::atomic<bool>& flag;
             ~Done() { flag.store(true, std::memory_order_release); }
         } mark_done{done};
+        // The names and the sizer's set of them are tens of thousands of
+        // allocations, which a search on its way would wait for at the
+        // heap's lock.
+        if (turn)
+            while (turn->held()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::vector<std::string> names;
         names.reserve(files.size());
         for (const auto& file : files) names.push_back(file.blob);
@@ -26,12 +34,19 @@ struct SizeCheck::Shared {
     }
 };
 
-SizeCheck::SizeCheck(const BlobSizer& sizer, std::vector<File> files, const StartThread& start_thread)
+SizeCheck::SizeCheck(const BlobSizer& sizer, std::vector<File> files, const StartThread& start_thread,
+                     std::shared_ptr<const FirstRowsTurn> turn)
     : shared_(std::make_shared<Shared>()) {
     shared_->sizer = sizer;
     shared_->files = std::move(files);
-    if (start_thread) join_ = start_thread([shared = shared_] { shared->run(); });
-    if (!join_) shared_->run();
+    if (start_thread) {
+        shared_->turn = std::move(turn);
+        join_ = start_thread([shared = shared_] { shared->run(); });
+    }
+    if (join_) return;
+    // On the caller's thread, which may hold the turn itself.
+    shared_->turn.reset();
+    shared_->run();
 }
 
 SizeCheck::~SizeCheck() {

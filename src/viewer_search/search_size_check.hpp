@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/entry_id.hpp"
+#include "viewer_search/first_rows_turn.hpp"
 #include "viewer_search/search_blob_file.hpp"
 #include "viewer_search/search_readers.hpp"
 
@@ -26,7 +27,9 @@ public:
         uint64_t size = 0;  // as saved with the entry
     };
 
-    SizeCheck(const BlobSizer& sizer, std::vector<File> files, const StartThread& start_thread);
+    // On a thread of its own, it begins once `turn` is not held.
+    SizeCheck(const BlobSizer& sizer, std::vector<File> files, const StartThread& start_thread,
+              std::shared_ptr<const FirstRowsTurn> turn = nullptr);
     ~SizeCheck();
     SizeCheck(const SizeCheck&) = delete;
     SizeCheck& operator=(const SizeCheck&) = delete;

@@ -6,6 +6,12 @@
 
 namespace search {
 
+namespace {
+
+bool id_before(const store::EntryId& a, const store::EntryId& b) { return a.bytes < b.bytes; }
+
+}  // namespace
+
 uint64_t TextCache::file_key(std::string_view blob) {
     return blob.empty() ? 0 : static_cast<uint64_t>(std::hash<std::string_view>{}(blob)) | 1;
 }
@@ -78,27 +84,23 @@ void TextCache::drop_beginning(const store::EntryId& id, uint64_t file) {
     }
 }
 
-void TextCache::keep_only(const std::unordered_set<store::EntryId>& ids) {
+void TextCache::keep_only(std::vector<store::EntryId> ids) {
+    std::ranges::sort(ids, id_before);
+    const auto kept = [&ids](const store::EntryId& id) { return std::ranges::binary_search(ids, id, id_before); };
     const std::size_t before = entries_.size();
     std::erase_if(entries_, [&](const auto& entry) {
-        if (ids.contains(entry.first)) return false;
+        if (kept(entry.first)) return false;
         if (entry.second.text) let_go(*entry.second.text);
         return true;
     });
     if (entries_.size() != before) ++releases_;
-    std::erase_if(long_texts_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
+    std::erase_if(long_texts_, [&kept](const auto& entry) { return !kept(entry.first); });
     std::erase_if(beginnings_, [&](const auto& entry) {
-        if (ids.contains(entry.first)) return false;
+        if (kept(entry.first)) return false;
         let_go(entry.second.text);
         return true;
     });
 }
-
-namespace {
-
-bool id_before(const store::EntryId& a, const store::EntryId& b) { return a.bytes < b.bytes; }
-
-}  // namespace
 
 TextCache::BorneOut TextCache::borne_out(BorneOut before) const {
     BorneOut borne = std::move(before);

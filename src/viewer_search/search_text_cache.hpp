@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,8 +53,10 @@ public:
     // text bore out the entry's preview.
     void put(const store::EntryId& id, uint64_t file, std::optional<FoldedText> text, bool bore_out = false);
 
-    // Forgets every entry whose id is not given.
-    void keep_only(const std::unordered_set<store::EntryId>& ids);
+    // Forgets every entry whose id is not given. An array, sorted here: a
+    // hash set of 30,000 ids took as many allocations beside the user
+    // interface, which then waited for the heap's lock.
+    void keep_only(std::vector<store::EntryId> ids);
 
     // An entry's preview while its file is not read yet: the folded
     // beginning of its text, or the whole text when the preview holds it

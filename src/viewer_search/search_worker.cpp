@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -158,6 +158,9 @@ std::optional<bool> candidate_matches(SearchContext& cx, const Needle& needle, c
 
 // How often a search that waits for texts shows what it has found so far.
 constexpr std::chrono::milliseconds kUpdateEvery{400};
+
+// How often a pass that waits for the first rows to be drawn looks again.
+constexpr std::chrono::milliseconds kWaitForTheTurn{2};
 
 std::vector<store::EntryId> ids_of(const std::vector<SearchCandidate>& candidates, std::span<const uint32_t> picked) {
     std::vector<store::EntryId> ids;
@@ -332,6 +335,12 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
     // previews that may decide some of these: it ends first, and their files
     // wait for the sizes it has told.
     if (cx.read_ahead && cx.read_ahead->planning) {
+        // Once the first rows are drawn: beside them, the rest took the
+        // heap's lock from the user interface.
+        while (cx.first_rows_turn && cx.first_rows_turn->held()) {
+            if (interrupted(cx)) return PassEnd::Abandoned;
+            std::this_thread::sleep_for(kWaitForTheTurn);
+        }
         if (!plan_to_the_end(cx)) return PassEnd::Abandoned;
         take_size_check(cx);
         pending.look_at_previews();
@@ -434,10 +443,10 @@ public:
 
     void keep() {
         if (!candidates_) return;
-        std::unordered_set<store::EntryId> ids;
+        std::vector<store::EntryId> ids;
         ids.reserve(candidates_->size());
-        for (const auto& candidate : *candidates_) ids.insert(candidate.id);
-        cx_.cache.keep_only(ids);
+        for (const auto& candidate : *candidates_) ids.push_back(candidate.id);
+        cx_.cache.keep_only(std::move(ids));
         candidates_ = nullptr;
     }
 

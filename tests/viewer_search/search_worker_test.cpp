@@ -746,17 +746,39 @@ TEST(SearchWorker, TheFirstKeyAfterAShowDoesNotWaitForThePlanning) {
     EXPECT_EQ(answers.back().ids, (Ids{id(1), id(3), id(5)}));
 }
 
+// Saved texts that hold "kiwi" (200 unless told), read ahead on threads
+// that give way to a search holding the turn.
+struct KiwiTexts {
+    explicit KiwiTexts(uint8_t count = 200) : count(count) {
+        for (uint8_t n = 1; n <= count; ++n) {
+            harness.blobs.files["b" + std::to_string(n)] = unicode_text(u"kiwi");
+            candidates.push_back(blob(n, "b" + std::to_string(n)));
+        }
+        read_ahead_on_threads(harness.context, std::chrono::milliseconds(1000), reader_threads);
+        harness.context.first_rows_turn = turn;
+    }
+    static std::deque<store::HistoryEntry> history(uint8_t count) {
+        std::deque<store::HistoryEntry> entries;
+        for (uint8_t n = 1; n <= count; ++n) entries.push_back(saved_text(n, "b" + std::to_string(n), u"kiwi"));
+        return entries;
+    }
+    void wait_read() {
+        for (uint8_t n = 1; n <= count; ++n) harness.blobs.wait_opened("b" + std::to_string(n));
+    }
+
+    uint8_t count;
+    Harness harness{{}, history_store(history(count))};
+    ReaderThreads reader_threads;
+    std::vector<search::SearchCandidate> candidates;
+    std::shared_ptr<search::FirstRowsTurn> turn = std::make_shared<search::FirstRowsTurn>();
+};
+
 // The planning that a show begins takes the store's data lock a slice at a
 // time, which the user interface needs to send a search: while a search is
 // on its way, no slice begins.
 TEST(SearchWorker, ThePlanningOfAShowWaitsWhileASearchIsOnItsWay) {
-    std::deque<store::HistoryEntry> history;
-    for (uint8_t n = 1; n <= 4; ++n) history.push_back(saved_text(n, "b" + std::to_string(n), u"kiwi"));
-    Harness h({}, history_store(std::move(history)));
-    for (uint8_t n = 1; n <= 4; ++n) h.blobs.files["b" + std::to_string(n)] = unicode_text(u"kiwi");
-    ReaderThreads reader_threads;
-    read_ahead_on_threads(h.context, std::chrono::milliseconds(1000), reader_threads);
-    h.context.first_rows_turn = std::make_shared<search::FirstRowsTurn>();
+    KiwiTexts texts(4);
+    auto& h = texts.harness;
     h.context.read_ahead->plan_slice = 1;
     std::atomic<bool> shown = false;
     std::mutex mutex;
@@ -767,7 +789,7 @@ TEST(SearchWorker, ThePlanningOfAShowWaitsWhileASearchIsOnItsWay) {
         slices.push_back(std::chrono::steady_clock::now());
     };
     h.start();
-    for (uint8_t n = 1; n <= 4; ++n) h.blobs.wait_opened("b" + std::to_string(n));
+    texts.wait_read();
 
     h.send(search::ClearTextCache{});
     constexpr auto kOnItsWay = std::chrono::milliseconds(300);
@@ -785,6 +807,155 @@ TEST(SearchWorker, ThePlanningOfAShowWaitsWhileASearchIsOnItsWay) {
     std::lock_guard lock(mutex);
     ASSERT_GE(slices.size(), 4u) << "the planning goes on once the turn comes back";
     EXPECT_GE(slices.front() - held_at, kOnItsWay) << "no slice while the search was on its way";
+}
+
+// The end of that planning, and the listing of the previews' files that it
+// begins on a thread of its own, allocate once an entry, beside the user
+// interface's look at the store for a search: while a search holds the
+// turn, each waits.
+TEST(SearchWorker, TheEndOfAShowsPlanningAndItsListingWaitWhileASearchIsOnItsWay) {
+    KiwiTexts texts(4);
+    auto& h = texts.harness;
+    const auto& turn = texts.turn;
+    h.context.read_ahead->plan_slice = 1;
+    constexpr auto kOnItsWay = std::chrono::milliseconds(300);
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> shown = false;
+    std::mutex mutex;
+    std::optional<Clock::time_point> last_slice, check_started, listed;
+    int slices = 0;
+    h.context.read_ahead->before_plan_slice = [&] {
+        std::lock_guard lock(mutex);
+        // The key's search comes as the last slice begins.
+        if (shown && ++slices == 4) {
+            last_slice = Clock::now();
+            turn->hold_for(kOnItsWay);
+        }
+    };
+    h.context.read_ahead->start_thread = [&, start = texts.reader_threads.starter()](std::function<void()> body) {
+        {
+            std::lock_guard lock(mutex);
+            // Another key comes as the check begins.
+            if (shown && !check_started) {
+                check_started = Clock::now();
+                turn->hold_for(kOnItsWay);
+            }
+        }
+        return start(std::move(body));
+    };
+    h.context.blob_sizes = [&, sizes = h.blobs.sizer()](std::span<const std::string> names) {
+        {
+            std::lock_guard lock(mutex);
+            if (shown && !listed) listed = Clock::now();
+        }
+        return sizes(names);
+    };
+    h.start();
+    texts.wait_read();
+    // The listing of the start told its files; the show's has them told again.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    h.send(search::ClearTextCache{});
+    shown = true;
+    h.send(search::ViewerShown{});
+    const auto all_told = [&] {
+        std::lock_guard lock(mutex);
+        return listed.has_value();
+    };
+    while (!all_told() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(listed) << "the listing comes once the turn is back";
+    ASSERT_TRUE(last_slice && check_started);
+    EXPECT_GE(*check_started - *last_slice, kOnItsWay) << "the planning ended while the search was on its way";
+    EXPECT_GE(*listed - *check_started, kOnItsWay) << "the listing began while the search was on its way";
+}
+
+// A key during a show's planning: the slice under way ends at once, the key
+// is answered from the previews at hand, and the rest of the planning
+// waits until those first rows are drawn.
+TEST(SearchWorker, AKeyDuringAShowsPlanningIsAnsweredBeforeTheRestOfItAfterItsFirstRowsAreDrawn) {
+    KiwiTexts texts;
+    auto& h = texts.harness;
+    const auto& candidates = texts.candidates;
+    const auto& turn = texts.turn;
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> shown = false;
+    std::mutex mutex;
+    std::vector<Clock::time_point> slices;
+    h.context.read_ahead->before_plan_slice = [&] {
+        if (!shown) return;
+        std::lock_guard lock(mutex);
+        slices.push_back(Clock::now());
+        if (slices.size() > 1) return;
+        // The key's search comes as the show's first slice begins.
+        turn->hold_for(std::chrono::seconds(10));
+        h.sender().send(search_for(2, "kiwi", candidates));
+    };
+    h.start();
+    texts.wait_read();
+
+    h.send(search::ClearTextCache{});
+    shown = true;
+    h.send(search::ViewerShown{});
+    const auto& first = h.answers(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].complete) << "answered before the planning's end";
+    EXPECT_FALSE(first[0].ids.empty()) << "from the previews of the slice that ended early";
+    const auto drawn_at = Clock::now() + std::chrono::milliseconds(50);
+    std::this_thread::sleep_until(drawn_at);
+    turn->drawn();
+    const auto answers = h.answers_to_complete();
+    ASSERT_FALSE(answers.empty());
+    ASSERT_TRUE(answers.back().complete);
+    EXPECT_EQ(answers.back().ids.size(), std::size_t{texts.count});
+    std::lock_guard lock(mutex);
+    ASSERT_GE(slices.size(), 2u);
+    EXPECT_GE(slices[1], drawn_at) << "the rest of the planning went on beside the first rows";
+}
+
+// So is a key during the planning that start begins, which otherwise goes
+// on whatever waits.
+TEST(SearchWorker, AKeyDuringTheStartsPlanningIsAnsweredBeforeTheRestOfIt) {
+    KiwiTexts texts;
+    auto& h = texts.harness;
+    const auto& candidates = texts.candidates;
+    const auto& turn = texts.turn;
+    h.context.read_ahead->plan_slice = 100;
+    std::atomic<int> slices = 0, answered_before_the_rest = -1;
+    h.context.read_ahead->before_plan_slice = [&] {
+        const int n = ++slices;
+        if (n == 2) answered_before_the_rest = h.wakes.load();
+        if (n > 1) return;
+        turn->hold_for(std::chrono::seconds(10));
+        h.sender().send(search_for(1, "kiwi", candidates));
+    };
+    const auto& first = h.answers(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].complete);
+    turn->drawn();
+    const auto answers = h.answers_to_complete();
+    ASSERT_FALSE(answers.empty());
+    ASSERT_TRUE(answers.back().complete);
+    EXPECT_EQ(answers.back().ids.size(), std::size_t{texts.count});
+    EXPECT_EQ(answered_before_the_rest, 1) << "the planning went on while the key waited";
+}
+
+// The turn held for a search on its way, or for the rows of its answer
+// after its pass, comes back once those rows are drawn, but not while a pass
+// holds it.
+TEST(FirstRowsTurn, ComesBackOnceTheRowsAreDrawnUnlessAPassHoldsIt) {
+    search::FirstRowsTurn on_its_way;
+    on_its_way.hold_for(std::chrono::seconds(10));
+    on_its_way.drawn();
+    EXPECT_FALSE(on_its_way.held());
+
+    search::FirstRowsTurn passed;
+    passed.hold();
+    passed.drawn();
+    EXPECT_TRUE(passed.held()) << "a partial answer drawn while its pass goes on";
+    passed.release(std::chrono::seconds(10));
+    EXPECT_TRUE(passed.held());
+    passed.drawn();
+    EXPECT_FALSE(passed.held());
 }
 
 // A search typed while the texts are still being read is answered at once
