@@ -122,6 +122,7 @@ public:
     void viewer_hidden(HWND viewer) override;
     void refresh_preview(HWND viewer, const std::optional<viewer::EntryId>& id) override;
     void search_changed(HWND viewer, std::string text) override;
+    void prepare_search(HWND viewer) override;
     void dpi_changed(HWND viewer) override;
     void session_ending(HWND viewer) override;
     void activate_row(HWND viewer, const viewer::RowKey& row) override;

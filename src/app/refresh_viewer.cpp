@@ -8,6 +8,7 @@
 #include "viewer/search_rows.hpp"
 #include "viewer/store_view.hpp"
 #include "viewer/tree_control.hpp"
+#include "viewer/viewer_actions.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace app {
@@ -79,6 +80,7 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
         viewer::show_search_progress(viewer, viewer::SearchProgress::None);
         const auto selected = viewer::refresh_list(viewer, std::move(view.rows), changed);
         app.refresh_preview(viewer, selected);
+        if (app.search_channels) ::SetTimer(viewer, viewer::TIMER_SEARCH_PREPARE, 0, nullptr);
         return;
     }
     // Until the search's answer arrives the list keeps its rows.

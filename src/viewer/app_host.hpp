@@ -33,6 +33,10 @@ public:
     virtual void refresh_preview(HWND viewer, const std::optional<EntryId>& id) = 0;
     // The search box's text, once the typing paused.
     virtual void search_changed(HWND viewer, std::string text) = 0;
+    // The viewer has nothing left to do after rows shown without a search
+    // (a timer's turn, after the paint and any key): what a search will
+    // look at may be taken from the store now.
+    virtual void prepare_search(HWND viewer) = 0;
     // The viewer moved to another DPI and has its new resources.
     virtual void dpi_changed(HWND viewer) = 0;
     // Windows ends the session (WM_ENDSESSION with wParam TRUE).

@@ -64,6 +64,10 @@ std::vector<RowSource> search_sources(const store::StoreData& data, const NodeKe
     return sources;
 }
 
+SearchScope search_scope(const store::StoreData& data, const NodeKey& node) {
+    return {node.kind == Kind::Pinned, data.revision};
+}
+
 }  // namespace
 
 StoreView look_at_store(const store::StoreData& data, const ViewRequest& request) {
@@ -75,10 +79,14 @@ StoreView look_at_store(const store::StoreData& data, const ViewRequest& request
     if (request.search_text.empty()) {
         view.rows = node_rows(data, request, view.effective);
     } else {
-        view.search = SearchScope{view.effective.kind == Kind::Pinned, data.revision};
+        view.search = search_scope(data, view.effective);
         if (request.held != view.search) view.search_sources = search_sources(data, view.effective);
     }
     return view;
+}
+
+SearchLook look_for_search(const store::StoreData& data, const NodeKey& node) {
+    return {search_scope(data, node), search_sources(data, node)};
 }
 
 }  // namespace viewer

@@ -47,4 +47,11 @@ struct StoreView {
 
 StoreView look_at_store(const store::StoreData& data, const ViewRequest& request);
 
+// What a search over the node would look at, as of now.
+struct SearchLook {
+    SearchScope scope;
+    std::vector<RowSource> sources;
+};
+SearchLook look_for_search(const store::StoreData& data, const NodeKey& node);
+
 }  // namespace viewer

@@ -18,6 +18,7 @@ inline constexpr UINT_PTR TIMER_LIST_REDRAW = 2;
 inline constexpr UINT_PTR TIMER_DISMISS_MODALS = 3;
 inline constexpr UINT_PTR TIMER_PREVIEW_LAYOUT = 4;
 inline constexpr UINT_PTR TIMER_PREVIEW_FILL = 5;
+inline constexpr UINT_PTR TIMER_SEARCH_PREPARE = 6;
 
 inline constexpr UINT kSearchDelayMs = 150;
 inline constexpr UINT kListRedrawMs = 30000;

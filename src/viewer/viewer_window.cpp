@@ -172,7 +172,7 @@ LRESULT ViewerWindow::handle_message(HWND window, UINT message, WPARAM wparam, L
         if (auto result = on_viewer_command(window, state, wparam, lparam)) return *result;
         break;
     case WM_TIMER:
-        if (wparam >= TIMER_SEARCH_DELAY && wparam <= TIMER_PREVIEW_FILL) {
+        if (wparam >= TIMER_SEARCH_DELAY && wparam <= TIMER_SEARCH_PREPARE) {
             on_viewer_timer(window, state, wparam);
             return 0;
         }
@@ -514,7 +514,8 @@ void start_dismiss_timer(HWND window) { ::SetTimer(window, TIMER_DISMISS_MODALS,
 
 void kill_viewer_timers(HWND window) {
     for (UINT_PTR id :
-         {TIMER_SEARCH_DELAY, TIMER_LIST_REDRAW, TIMER_DISMISS_MODALS, TIMER_PREVIEW_LAYOUT, TIMER_PREVIEW_FILL})
+         {TIMER_SEARCH_DELAY, TIMER_LIST_REDRAW, TIMER_DISMISS_MODALS, TIMER_PREVIEW_LAYOUT, TIMER_PREVIEW_FILL,
+          TIMER_SEARCH_PREPARE})
         (void)kill_timer(window, id);
 }
 

@@ -459,6 +459,40 @@ TEST_F(RefreshViewerTest, ASearchOnItsWayHasTheTurnBeforeTheReadingAhead) {
     EXPECT_FALSE(worker.turn->held());
 }
 
+// Shown without a search, the idle viewer takes from the store what a
+// search will look at, so that the first key does not; a store changed
+// since is looked at again, and a hidden viewer holds nothing of it.
+TEST_F(RefreshViewerTest, TheIdleViewerTakesWhatTheFirstKeyLooksAtAsTheStoreIsNow) {
+    play_workers();
+    capture(1);
+    capture(2);
+    ::ShowWindow(window, SW_SHOW);
+    test::pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(app->search_list);
+    const auto taken = app->search_list->candidates;
+    ASSERT_EQ(taken->size(), 2u);
+
+    app->search_changed(window, "entry");
+    auto request = worker->requests.try_recv();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(std::get<search::Search>(*request).candidates, taken) << "the key looked at the store again";
+
+    // Cleared, the search leaves the list to the history; a capture
+    // meanwhile is among what the next key looks at.
+    app->search_changed(window, "");
+    test::pump_for(std::chrono::milliseconds(100));
+    capture(3);
+    app->search_changed(window, "entry 3");
+    request = worker->requests.try_recv();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(std::get<search::Search>(*request).candidates->size(), 3u);
+
+    app->search_changed(window, "");
+    ::ShowWindow(window, SW_HIDE);
+    test::pump_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(app->search_list) << "nothing kept for a search while hidden";
+}
+
 TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillReading) {
     play_workers();
     for (uint8_t n = 1; n <= 6; ++n) capture(n);  // 1 to 4 with long texts, 5 and 6 with short ones

@@ -34,6 +34,7 @@ struct FakeHost : viewer::AppHost {
         calls.push_back("refresh_preview " + (id ? id->text() : std::string("none")));
     }
     void search_changed(HWND, std::string text) override { calls.push_back("search_changed " + text); }
+    void prepare_search(HWND) override {}
     void dpi_changed(HWND) override { calls.push_back("dpi_changed"); }
     void session_ending(HWND) override { calls.push_back("session_ending"); }
     void activate_row(HWND, const viewer::RowKey& row) override { calls.push_back("activate_row " + describe(row)); }
