@@ -106,7 +106,7 @@ void take_search_results(App& app, HWND viewer) {
     // before (a long text is filled afterwards, the box empty meanwhile).
     app.refresh_preview(viewer, selected);
     ::RedrawWindow(viewer, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (app.search_channels && app.search_channels->turn) app.search_channels->turn->drawn();
+    if (app.search_channels && app.search_channels->turn) app.search_channels->turn->go_on();
 }
 
 // A store that changed since the viewer last looked is shown again, now or

@@ -1,5 +1,6 @@
 // The viewer's tree and list rebuilt from the store.
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "app/app.hpp"
@@ -94,6 +95,25 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
     app.pending_search = PendingSearch{app.search_list->sources, request_to_send.generation, reset_selection, choices,
                                        app.search_text};
     if (app.search_channels) (void)app.search_channels->requests.send(std::move(request_to_send));
+}
+
+// The first key's look at the store (its every entry copied) took as long
+// as the rest of its way to the rows at 30,000 entries: taken while the
+// viewer idles, it is ready when the key comes, unless the store changed.
+void App::prepare_search(HWND viewer) {
+    if (!search_channels || search_list || !search_text.empty() || !::IsWindowVisible(viewer)) return;
+    // As for a search on its way: beside the planning that a show begins,
+    // this took twice as long, and a key typed meanwhile waited for it.
+    auto& turn = search_channels->turn;
+    if (turn) turn->hold_for(kSearchOnItsWay);
+    std::optional<viewer::SearchLook> look;
+    {
+        auto data = store->lock_data();
+        if (!data) return;
+        look = viewer::look_for_search(**data, selected_node);
+    }
+    search_list = viewer::make_search_list(std::move(look->sources), look->scope);
+    if (turn) turn->go_on();
 }
 
 void refresh_viewer_if_visible(App& app, HWND viewer) {

@@ -1,5 +1,4 @@
 // The viewer's selection, search and row activation.
-#include <optional>
 #include <utility>
 
 #include "app/app.hpp"
@@ -7,8 +6,6 @@
 #include "utf/chars.hpp"
 #include "viewer/list_control.hpp"
 #include "viewer/preview_pane.hpp"
-#include "viewer/search_rows.hpp"
-#include "viewer/store_view.hpp"
 #include "viewer/viewer_state.hpp"
 
 namespace app {
@@ -25,20 +22,6 @@ void App::search_changed(HWND viewer, std::string text) {
     search_text = std::move(next);
     if (::IsWindowVisible(viewer)) refresh_viewer(*this, viewer, true);
     else refresh_pending = true;
-}
-
-// The first key's look at the store (its every entry copied) took as long
-// as the rest of its way to the rows at 30,000 entries: taken while the
-// viewer idles, it is ready when the key comes, unless the store changed.
-void App::prepare_search(HWND viewer) {
-    if (!search_channels || search_list || !search_text.empty() || !::IsWindowVisible(viewer)) return;
-    std::optional<viewer::SearchLook> look;
-    {
-        auto data = store->lock_data();
-        if (!data) return;
-        look = viewer::look_for_search(**data, selected_node);
-    }
-    search_list = viewer::make_search_list(std::move(look->sources), look->scope);
 }
 
 void App::refresh_preview(HWND viewer, const std::optional<viewer::EntryId>& id) {

@@ -23,8 +23,9 @@ public:
     void hold_for(std::chrono::milliseconds span) {
         until_.store((std::chrono::steady_clock::now() + span).time_since_epoch().count());
     }
-    // An answer's rows were drawn: what waited for them goes on at once.
-    void drawn() { until_.store(0); }
+    // What waits for the user interface goes on at once: an answer's rows
+    // were drawn, or what a search looks at was taken from the store.
+    void go_on() { until_.store(0); }
     bool held() const {
         return held_.load() || std::chrono::steady_clock::now().time_since_epoch().count() < until_.load();
     }

@@ -469,6 +469,7 @@ TEST_F(RefreshViewerTest, TheIdleViewerTakesWhatTheFirstKeyLooksAtAsTheStoreIsNo
     ::ShowWindow(window, SW_SHOW);
     test::pump_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(app->search_list);
+    EXPECT_FALSE(worker->turn->held()) << "the reading ahead waits no longer once it is taken";
     const auto taken = app->search_list->candidates;
     ASSERT_EQ(taken->size(), 2u);
 

@@ -902,7 +902,7 @@ TEST(SearchWorker, AKeyDuringAShowsPlanningIsAnsweredBeforeTheRestOfItAfterItsFi
     EXPECT_FALSE(first[0].ids.empty()) << "from the previews of the slice that ended early";
     const auto drawn_at = Clock::now() + std::chrono::milliseconds(50);
     std::this_thread::sleep_until(drawn_at);
-    turn->drawn();
+    turn->go_on();
     const auto answers = h.answers_to_complete();
     ASSERT_FALSE(answers.empty());
     ASSERT_TRUE(answers.back().complete);
@@ -931,7 +931,7 @@ TEST(SearchWorker, AKeyDuringTheStartsPlanningIsAnsweredBeforeTheRestOfIt) {
     const auto& first = h.answers(1);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_FALSE(first[0].complete);
-    turn->drawn();
+    turn->go_on();
     const auto answers = h.answers_to_complete();
     ASSERT_FALSE(answers.empty());
     ASSERT_TRUE(answers.back().complete);
@@ -945,16 +945,16 @@ TEST(SearchWorker, AKeyDuringTheStartsPlanningIsAnsweredBeforeTheRestOfIt) {
 TEST(FirstRowsTurn, ComesBackOnceTheRowsAreDrawnUnlessAPassHoldsIt) {
     search::FirstRowsTurn on_its_way;
     on_its_way.hold_for(std::chrono::seconds(10));
-    on_its_way.drawn();
+    on_its_way.go_on();
     EXPECT_FALSE(on_its_way.held());
 
     search::FirstRowsTurn passed;
     passed.hold();
-    passed.drawn();
+    passed.go_on();
     EXPECT_TRUE(passed.held()) << "a partial answer drawn while its pass goes on";
     passed.release(std::chrono::seconds(10));
     EXPECT_TRUE(passed.held());
-    passed.drawn();
+    passed.go_on();
     EXPECT_FALSE(passed.held());
 }
 
