@@ -81,7 +81,10 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
         viewer::show_search_progress(viewer, viewer::SearchProgress::None);
         const auto selected = viewer::refresh_list(viewer, std::move(view.rows), changed);
         app.refresh_preview(viewer, selected);
-        if (app.search_channels) ::SetTimer(viewer, viewer::TIMER_SEARCH_PREPARE, 0, nullptr);
+        // After a show, a node chosen or the search emptied, not after each
+        // capture: taken again copy after copy, the copies left Wine's heap
+        // holding 24 MB more after 1,000 copies.
+        if (app.search_channels && reset) ::SetTimer(viewer, viewer::TIMER_SEARCH_PREPARE, 0, nullptr);
         return;
     }
     // Until the search's answer arrives the list keeps its rows.

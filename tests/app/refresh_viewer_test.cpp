@@ -479,10 +479,14 @@ TEST_F(RefreshViewerTest, TheIdleViewerTakesWhatTheFirstKeyLooksAtAsTheStoreIsNo
     EXPECT_EQ(std::get<search::Search>(*request).candidates, taken) << "the key looked at the store again";
 
     // Cleared, the search leaves the list to the history; a capture
-    // meanwhile is among what the next key looks at.
+    // meanwhile is among what the next key looks at, and is not taken at
+    // once itself.
     app->search_changed(window, "");
     test::pump_for(std::chrono::milliseconds(100));
     capture(3);
+    app->process_pending(window);
+    test::pump_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(app->search_list) << "taken again at each capture";
     app->search_changed(window, "entry 3");
     request = worker->requests.try_recv();
     ASSERT_TRUE(request);
