@@ -14,8 +14,12 @@ namespace search {
 class FirstRowsTurn {
 public:
     void hold() { held_.store(true); }
+    // Never sooner than a search on its way (the next key) asked for.
     void release(std::chrono::milliseconds grace) {
-        until_.store((std::chrono::steady_clock::now() + grace).time_since_epoch().count());
+        const auto until = (std::chrono::steady_clock::now() + grace).time_since_epoch().count();
+        auto was = until_.load();
+        while (was < until && !until_.compare_exchange_weak(was, until)) {
+        }
         held_.store(false);
     }
     // A search on its way to the worker: they wait from now for `span`,

@@ -890,6 +890,12 @@ TEST(SearchWorker, AKeyDuringAShowsPlanningIsAnsweredBeforeTheRestOfItAfterItsFi
         turn->hold_for(std::chrono::seconds(10));
         h.sender().send(search_for(2, "kiwi", candidates));
     };
+    // The rows take long to draw: the pass's grace after its first answer
+    // does not end before they are.
+    std::atomic<int> answers_after_show = 0;
+    h.context.wake = [&] {
+        if (shown && ++answers_after_show == 1) turn->hold_for(std::chrono::seconds(10));
+    };
     h.start();
     texts.wait_read();
 
@@ -941,7 +947,7 @@ TEST(SearchWorker, AKeyDuringTheStartsPlanningIsAnsweredBeforeTheRestOfIt) {
 
 // The turn held for a search on its way, or for the rows of its answer
 // after its pass, comes back once those rows are drawn, but not while a pass
-// holds it.
+// holds it; a pass that ends does not cut short the hold of the next key.
 TEST(FirstRowsTurn, ComesBackOnceTheRowsAreDrawnUnlessAPassHoldsIt) {
     search::FirstRowsTurn on_its_way;
     on_its_way.hold_for(std::chrono::seconds(10));
@@ -956,6 +962,12 @@ TEST(FirstRowsTurn, ComesBackOnceTheRowsAreDrawnUnlessAPassHoldsIt) {
     EXPECT_TRUE(passed.held());
     passed.go_on();
     EXPECT_FALSE(passed.held());
+
+    search::FirstRowsTurn next_key;
+    next_key.hold();
+    next_key.hold_for(std::chrono::seconds(10));
+    next_key.release(std::chrono::milliseconds(0));
+    EXPECT_TRUE(next_key.held()) << "a pass that ends shortens no hold for the next key's search";
 }
 
 // A search typed while the texts are still being read is answered at once
