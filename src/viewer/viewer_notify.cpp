@@ -198,10 +198,12 @@ void on_viewer_timer(HWND window, ViewerState& state, UINT_PTR id) {
         host->search_changed(window, std::move(text));
         break;
     }
-    case TIMER_SEARCH_PREPARE:
+    case TIMER_SEARCH_PREPARE: {
         (void)kill_timer(window, TIMER_SEARCH_PREPARE);
-        state.host->prepare_search(window);
+        auto host = state.host;
+        host->prepare_search(window);
         break;
+    }
     case TIMER_LIST_REDRAW:
         if (HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST)) ::InvalidateRect(list, nullptr, FALSE);
         break;

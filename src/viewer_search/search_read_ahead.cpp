@@ -148,10 +148,6 @@ void finish_planning(SearchContext& cx) {
     ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(to_check), ahead.start_thread, cx.first_rows_turn);
 }
 
-}  // namespace
-
-namespace {
-
 // How many entries a slice looks at between two looks at the turn: a slice
 // of 2,000 held the store's data lock some 12 ms at 30,000 entries.
 constexpr std::size_t kLookAtTheTurnEvery = 64;
