@@ -22,6 +22,8 @@ bool drain(SearchContext& cx) {
 
 bool interrupted(SearchContext& cx) { return drain(cx) || !cx.queue.empty(); }
 
+bool search_has_the_turn(const SearchContext& cx) { return cx.first_rows_turn && cx.first_rows_turn->held(); }
+
 void keep_file_text(SearchContext& cx, const store::EntryId& id, uint64_t file, std::optional<FoldedText> text) {
     bool borne_out = false;
     if (const auto* preview = cx.cache.beginning(id, file)) {

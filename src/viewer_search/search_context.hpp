@@ -63,6 +63,9 @@ bool drain(SearchContext& cx);
 // Any newer message, or a closed channel, ends the pass in progress.
 bool interrupted(SearchContext& cx);
 
+// Whether a search holds the turn, or is on its way to take it.
+bool search_has_the_turn(const SearchContext& cx);
+
 // Keeps what an entry's file holds, which decides from now on in place of
 // its preview. Answers remembered may have rested on a preview that the file
 // belies: they are let go.

@@ -191,7 +191,7 @@ void plan_slice(SearchContext& cx) {
             plan_entry(cx, planning, previews, history[i].meta);
             // A search on its way waits for this lock, and its look at the
             // store beside the previews put after it: the slice ends here.
-            if ((i + 1) % kLookAtTheTurnEvery == 0 && cx.first_rows_turn && cx.first_rows_turn->held()) to = i + 1;
+            if ((i + 1) % kLookAtTheTurnEvery == 0 && search_has_the_turn(cx)) to = i + 1;
         }
         planning.from = to;
         if (to == history.size()) {
@@ -210,7 +210,7 @@ void plan_slice(SearchContext& cx) {
     // comes about when the first key's search does), the user interface's
     // look at the store for it took four times as long. A pass meanwhile
     // sees the planning under way and ends it before it reads a file.
-    if (last && cx.first_rows_turn && cx.first_rows_turn->held()) planning.walked = true;
+    if (last && search_has_the_turn(cx)) planning.walked = true;
     else if (last) finish_planning(cx);
 }
 
@@ -253,7 +253,7 @@ namespace {
 // than hold its first rows back by up to 300 ms at 30,000 entries.
 void plan_read_ahead(SearchContext& cx) {
     start_planning(cx);
-    while (cx.read_ahead->planning && !(cx.first_rows_turn && cx.first_rows_turn->held())) plan_slice(cx);
+    while (cx.read_ahead->planning && !search_has_the_turn(cx)) plan_slice(cx);
 }
 
 // One turn of the reading ahead while no request waits: a slice of the
@@ -272,7 +272,7 @@ bool read_ahead_turn(SearchContext& cx) {
         // A search on its way: the user interface looks at the store for it
         // under the data lock that each slice takes, and waited for slices
         // of the planning that a show begins (some 60 ms at 30,000 entries).
-        if (cx.first_rows_turn && cx.first_rows_turn->held()) {
+        if (search_has_the_turn(cx)) {
             std::optional<SearchRequest> next;
             const auto status =
                 cx.channels.requests.recv_until(std::chrono::steady_clock::now() + kPlanningGivesWay, next);

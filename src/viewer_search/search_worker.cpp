@@ -337,7 +337,7 @@ PassEnd read_unread(SearchContext& cx, const Needle& needle, const std::vector<S
     if (cx.read_ahead && cx.read_ahead->planning) {
         // Once the first rows are drawn: beside them, the rest took the
         // heap's lock from the user interface.
-        while (cx.first_rows_turn && cx.first_rows_turn->held()) {
+        while (search_has_the_turn(cx)) {
             if (interrupted(cx)) return PassEnd::Abandoned;
             std::this_thread::sleep_for(kWaitForTheTurn);
         }
