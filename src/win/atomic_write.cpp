@@ -6,13 +6,22 @@
 
 namespace win {
 
-std::expected<AtomicFileWrite, SystemError> AtomicFileWrite::begin(const std::filesystem::path& path) {
+std::expected<AtomicFileWrite, SystemError> AtomicFileWrite::begin(const std::filesystem::path& path,
+                                                                  std::optional<HeldFileClock::time_point> until) {
     std::filesystem::path temp = path;
     temp += L".tmp";
-    UniqueFile file(::CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::unexpected(SystemError::last());
-    return AtomicFileWrite(path, std::move(temp), std::move(file));
+    UniqueFile file;
+    const auto created = retry_while_held(
+        [&]() -> std::expected<void, SystemError> {
+            file = UniqueFile(::CreateFileW(temp.c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file) return std::unexpected(SystemError::last());
+            return {};
+        },
+        temp, until);
+    if (!created) return std::unexpected(created.error());
+    return AtomicFileWrite(path, std::move(temp), std::move(file), until);
 }
 
 std::expected<void, SystemError> AtomicFileWrite::write(std::span<const uint8_t> bytes) {
@@ -29,12 +38,18 @@ std::expected<void, SystemError> AtomicFileWrite::write(std::span<const uint8_t>
 std::expected<void, SystemError> AtomicFileWrite::finish() {
     if (!::FlushFileBuffers(file_.get())) return std::unexpected(SystemError::last());
     file_.reset();
-    if (!::MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING)) return std::unexpected(SystemError::last());
-    return {};
+    return retry_while_held(
+        [&]() -> std::expected<void, SystemError> {
+            if (!::MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING))
+                return std::unexpected(SystemError::last());
+            return {};
+        },
+        path_, until_);
 }
 
-std::expected<void, SystemError> write_file_atomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    auto file = AtomicFileWrite::begin(path);
+std::expected<void, SystemError> write_file_atomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                                                   std::optional<HeldFileClock::time_point> until) {
+    auto file = AtomicFileWrite::begin(path, until);
     if (!file) return std::unexpected(file.error());
     if (auto written = file->write(bytes); !written) return written;
     return file->finish();

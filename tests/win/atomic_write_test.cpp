@@ -2,13 +2,26 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "support/temp_dir.hpp"
 #include "win/atomic_write.hpp"
 #include "win/unique.hpp"
 
 namespace {
 
+using namespace std::chrono_literals;
 using win::write_file_atomic;
+using Clock = win::HeldFileClock;
+
+// Opened as a reader that does not let the file be deleted or renamed over
+// (a scanner, a sync client, an editor).
+win::UniqueFile hold(const std::filesystem::path& path) {
+    return win::UniqueFile(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
 TEST(WriteFileAtomic, CreatesAndReplacesThroughTheTemporary) {
     test::TempDir dir;
@@ -44,22 +57,79 @@ TEST(WriteFileAtomic, FailedReplaceKeepsTheOldFile) {
     test::write_file(target, "old");
 
     {
-        // Opened by someone who does not let it be deleted or renamed over.
+        // Opened by someone who does not let it be deleted or renamed over,
+        // for longer than the replace is tried again.
         win::UniqueFile holder(::CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(holder);
+        const auto began = Clock::now();
         EXPECT_FALSE(write_file_atomic(target, "new"));
+        EXPECT_GE(Clock::now() - began, win::kHeldFileWait) << "tried again for the bound";
     }
     EXPECT_EQ(test::read_file(target), "old");
 
 
-    // A folder in the target's place cannot be replaced by a file.
+    // A folder in the target's place cannot be replaced by a file, nor be
+    // written as the temporary: failures at once, however long the caller
+    // would wait for a file held open.
     const auto folder = dir / "config.toml";
     std::filesystem::create_directory(folder);
-    const auto result = write_file_atomic(folder, "new");
-    ASSERT_FALSE(result);
+    std::filesystem::create_directory(dir / "blob.bin.tmp");
+    for (const auto& path : {folder, dir / "blob.bin"}) {
+        const auto began = Clock::now();
+        const auto result = write_file_atomic(path, "new", began + 60s);
+        EXPECT_LT(Clock::now() - began, 30s) << path;
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.error().os_text().find("(os error "), std::string::npos) << result.error().os_text();
+    }
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_NE(result.error().os_text().find("(os error "), std::string::npos) << result.error().os_text();
+}
+
+// A reader holds the target, or a temporary left from before (a scanner
+// looking at a fresh file), and lets go from another thread later: the
+// write waits for it and then takes the target's place whole.
+TEST(WriteFileAtomic, AFileHeldOpenIsReplacedOnceItIsLetGo) {
+    for (const char* held_name : {"history.toml", "history.toml.tmp"}) {
+        SCOPED_TRACE(held_name);
+        test::TempDir dir;
+        const auto target = dir / "history.toml";
+        test::write_file(target, "old");
+        test::write_file(dir / held_name, "held");
+        auto holder = hold(dir / held_name);
+        ASSERT_TRUE(holder);
+        std::atomic<Clock::time_point> let_go{Clock::time_point::max()};
+        std::thread reader([&] {
+            std::this_thread::sleep_for(500ms);
+            let_go = Clock::now();
+            holder.reset();
+        });
+        const auto result = write_file_atomic(target, "new, whole", Clock::now() + 60s);
+        const auto ended = Clock::now();
+        reader.join();
+        ASSERT_TRUE(result) << result.error().os_text();
+        EXPECT_GE(ended, let_go.load()) << "written only once let go";
+        EXPECT_EQ(test::read_file(target), "new, whole");
+        EXPECT_FALSE(std::filesystem::exists(dir / "history.toml.tmp"));
+    }
+}
+
+// Held past the caller's deadline (here later than the bound without one):
+// tried until then, the system's error returned, the target as it was and
+// the new content whole in the temporary.
+TEST(WriteFileAtomic, AFileHeldPastTheDeadlineGivesTheError) {
+    test::TempDir dir;
+    const auto target = dir / "pinned.toml";
+    test::write_file(target, "old");
+    const auto holder = hold(target);
+    ASSERT_TRUE(holder);
+    const auto deadline = Clock::now() + win::kHeldFileWait + 1s;
+    const auto result = write_file_atomic(target, "new", deadline);
+    EXPECT_GE(Clock::now(), deadline);
+    ASSERT_FALSE(result);
+    const auto code = result.error().code();
+    EXPECT_TRUE(code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) << result.error().os_text();
+    EXPECT_EQ(test::read_file(target), "old");
+    EXPECT_EQ(test::read_file(dir / "pinned.toml.tmp"), "new");
 }
 
 TEST(WriteFileAtomic, ReadOnlyTargetIsEitherKeptOrReplacedWhole) {
