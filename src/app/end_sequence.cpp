@@ -174,8 +174,9 @@ std::optional<std::string> save_history(App& app) {
     if (store::lock_order::holds_any()) return "保存中のデータが壊れているおそれがあります";
     // The waits for running operations end early enough for the save itself
     // to end by the limit; an operation still running then is named as not
-    // confirmed, and the history is saved as it stands all the same.
-    auto closed = store::close(*app.store, *app.ending.waits_until);
+    // confirmed, and the history is saved as it stands all the same. A file
+    // that another program holds open is tried again until the limit.
+    auto closed = store::close(*app.store, *app.ending.waits_until, *app.ending.until);
     app.ending.saved_at = EndClock::now();
     if (!closed) return store::display(closed.error());
     return std::nullopt;

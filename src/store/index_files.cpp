@@ -1,5 +1,7 @@
 #include "store/index_files.hpp"
 
+#include <windows.h>
+
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -23,8 +25,9 @@ std::expected<Result, StoreError> load_index(const std::filesystem::path& data_d
 }
 
 std::expected<void, StoreError> save_index(const std::filesystem::path& data_dir, std::string_view file,
-                                           std::string_view text) {
-    if (auto written = win::write_file_atomic(data_dir / utf::widen(file), text); !written) {
+                                           std::string_view text,
+                                           std::optional<std::chrono::steady_clock::time_point> until = std::nullopt) {
+    if (auto written = win::write_file_atomic(data_dir / utf::widen(file), text, until); !written) {
         return std::unexpected(io_error(written.error()));
     }
     return {};
@@ -40,7 +43,7 @@ std::expected<void, StoreError> save_index(const std::filesystem::path& data_dir
 // thread's storage has been freed, on memory another thread may own by then.
 // Never destroyed: a save may still run while the program exits.
 struct KeptText {
-    std::mutex mutex;
+    std::timed_mutex mutex;
     std::string text;
 };
 
@@ -70,12 +73,20 @@ std::expected<HistoryFile, StoreError> read_history_file(const std::filesystem::
 }
 
 std::expected<void, StoreError> save_history_index(const std::filesystem::path& data_dir,
-                                                   const std::vector<EntryMeta>& entries) {
+                                                   const std::vector<EntryMeta>& entries,
+                                                   std::optional<std::chrono::steady_clock::time_point> until) {
     auto& kept = kept_history_text();
-    std::lock_guard lock(kept.mutex);
+    // A save already under way may be waiting for another program to let
+    // go of the file: a deadline holds for that wait too.
+    std::unique_lock lock(kept.mutex, std::defer_lock);
+    if (!until) {
+        lock.lock();
+    } else if (!lock.try_lock_until(*until)) {
+        return std::unexpected(io_error(win::SystemError::from_win32(ERROR_TIMEOUT)));
+    }
     kept.text.clear();
     append_history_index_text(kept.text, entries);
-    return save_index(data_dir, kHistoryIndexFile, kept.text);
+    return save_index(data_dir, kHistoryIndexFile, kept.text, until);
 }
 
 std::expected<void, StoreError> save_history_index_pieces(const std::filesystem::path& data_dir,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,13 @@ struct HistoryFile {
 std::expected<HistoryFile, StoreError> read_history_file(const std::filesystem::path& data_dir,
                                                          const SharedFormats& in_memory);
 
-// Writes the entries in the given order (history order, newest first).
-std::expected<void, StoreError> save_history_index(const std::filesystem::path& data_dir,
-                                                   const std::vector<EntryMeta>& entries);
+// Writes the entries in the given order (history order, newest first). A
+// file that another program holds open is tried again until `until`
+// (without it, for win::kHeldFileWait); with it, the wait for another save
+// of the file under way ends then too.
+std::expected<void, StoreError> save_history_index(
+    const std::filesystem::path& data_dir, const std::vector<EntryMeta>& entries,
+    std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
 
 // The same file from the text the capture keeps by entry.
 std::expected<void, StoreError> save_history_index_pieces(const std::filesystem::path& data_dir,

@@ -120,18 +120,20 @@ namespace {
 
 // history.toml written from the history as it stands in memory, when the
 // history is persisted.
-std::expected<void, StoreOpError> save_from_memory(Store& store) {
+std::expected<void, StoreOpError> save_from_memory(Store& store,
+                                                   std::optional<std::chrono::steady_clock::time_point> save_until) {
     auto snapshot = snapshot_history_if_persisted(store);
     if (!snapshot) return std::unexpected(snapshot.error());
     if (!*snapshot) return {};
-    if (auto saved = save_history_index(store.data_dir(), **snapshot); !saved)
+    if (auto saved = save_history_index(store.data_dir(), **snapshot, save_until); !saved)
         return std::unexpected(StoreOpError::store(saved.error()));
     return {};
 }
 
 }  // namespace
 
-std::expected<void, StoreOpError> close(Store& store, std::chrono::steady_clock::time_point deadline) {
+std::expected<void, StoreOpError> close(Store& store, std::chrono::steady_clock::time_point deadline,
+                                        std::optional<std::chrono::steady_clock::time_point> save_until) {
     // Waiting for operations while holding a lock they need would never end.
     if (lock_order::holds_any()) throw std::logic_error("store close: called while a store lock is held");
     const bool unlimited = deadline == std::chrono::steady_clock::time_point::max();
@@ -143,10 +145,10 @@ std::expected<void, StoreOpError> close(Store& store, std::chrono::steady_clock:
     // one at a time all the same (they share one buffer), and every change
     // of the history is made under the data lock before its writer saves, so
     // whichever of the two saves comes last holds this state too.
-    if (!*taken) return save_from_memory(store);
+    if (!*taken) return save_from_memory(store, save_until);
     DeletesLock& pending = **taken;
     retry_pending_index_deletes(store, pending);
-    if (auto saved = save_from_memory(store); !saved) return saved;
+    if (auto saved = save_from_memory(store, save_until); !saved) return saved;
     if (store.persist_history()) {
         // The fresh file no longer lists the pending entries.
         const std::vector<EntryMeta> taken_out = std::exchange(*pending, {});

@@ -59,9 +59,11 @@ std::expected<LoadedEntry, StoreOpError> get_entry(Store& store, const OpGuard& 
 // operation still holding the writers' lock at the deadline (stuck outside
 // the store, or slow) does not stop the save: the history as it stands in
 // memory, a consistent state under the data lock, is written beside it, and
-// the pending entries stay as they are. Must be called with no store lock
-// held.
+// the pending entries stay as they are. The save tries again while another
+// program holds history.toml open, until `save_until` (without it, for
+// win::kHeldFileWait). Must be called with no store lock held.
 std::expected<void, StoreOpError> close(
-    Store& store, std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+    Store& store, std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+    std::optional<std::chrono::steady_clock::time_point> save_until = std::nullopt);
 
 }  // namespace store

@@ -27,6 +27,7 @@
 #include "support/dialog_reading.hpp"
 #include "support/temp_dir.hpp"
 #include "utf/wide.hpp"
+#include "win/unique.hpp"
 
 namespace {
 
@@ -618,6 +619,15 @@ uint64_t file_system_time_now() {
     return times ? times->written : 0;
 }
 
+// Moves the viewer a little, so that an end has its place to write to
+// config.toml.
+void move_viewer(HWND viewer) {
+    RECT place{};
+    ASSERT_TRUE(::GetWindowRect(viewer, &place));
+    ASSERT_TRUE(::SetWindowPos(viewer, nullptr, place.left + 40, place.top + 30, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+}
+
 // Windows ends the session while the capture of a large picture holds the
 // store's writers' lock: the history is saved as it stands within the
 // session end's 4 seconds, counted from the message. Both ends of that time
@@ -644,11 +654,7 @@ TEST_F(Ending, ASessionEndWhileAWritingOperationRunsKeepsToItsLimitAndSaves) {
     ASSERT_TRUE(picture.wait_until_asked());
     std::this_thread::sleep_for(2s);  // read; now it is being stored
 
-    // Moved, so that the end has the viewer's place to write.
-    RECT place{};
-    ASSERT_TRUE(::GetWindowRect(viewer, &place));
-    ASSERT_TRUE(::SetWindowPos(viewer, nullptr, place.left + 40, place.top + 30, 0, 0,
-                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_NO_FATAL_FAILURE(move_viewer(viewer));
     DWORD_PTR answer = 0;
     ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 30000, &answer));
     const uint64_t before_the_end = file_system_time_now();
@@ -679,6 +685,94 @@ TEST_F(Ending, ASessionEndWhileAWritingOperationRunsKeepsToItsLimitAndSaves) {
     EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
     EXPECT_EQ(e2e::history_file(folder).find("CF_DIB") == std::string::npos, named == not_kept)
         << "named exactly when not kept";
+}
+
+// Another program reads history.toml, opened without letting it be replaced
+// (a backup or sync client, a scanner), when Windows ends the session with a
+// copy not yet saved: the save is tried again within the session end's
+// limit. The viewer is moved first, so that the end writes its place to
+// config.toml, the program's own mark of when the end began.
+class SessionEndWhileTheHistoryIsRead : public ::testing::Test {
+protected:
+    static constexpr const char* kEarlierHistory = "schema_version = 1\nentries = []\n";
+    static constexpr const wchar_t* kCopied = L"読まれている間のコピー";
+
+    void SetUp() override {
+        test::write_file(folder / "config.toml", e2e::kNoTrayConfig);
+        test::write_file(folder / "history.toml", kEarlierHistory);
+        tavin.emplace(folder.exe());
+        viewer = e2e::wait_for_visible_viewer(*tavin);
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(e2e::write_clipboard_text(kCopied));
+        ASSERT_TRUE(e2e::wait_until([&] { return first_rows_are(viewer, {utf::narrow(kCopied)}); }))
+            << tavin->standard_error();
+        reader = win::UniqueFile(::CreateFileW((folder / "history.toml").c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader);
+        ASSERT_NO_FATAL_FAILURE(move_viewer(viewer));
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(viewer, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 30000, &answer));
+    }
+
+    // Sends the session's end, the reader letting go `let_go` after it
+    // (never while the handler runs when none); how long the handler took, as
+    // the test saw it.
+    std::chrono::steady_clock::duration end_session(std::optional<std::chrono::milliseconds> let_go) {
+        std::thread letting_go;
+        if (let_go) letting_go = std::thread([&] {
+            std::this_thread::sleep_for(*let_go);
+            reader.reset();
+        });
+        const auto sent = std::chrono::steady_clock::now();
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(::SendMessageTimeoutW(viewer, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &answer));
+        const auto took = std::chrono::steady_clock::now() - sent;
+        if (letting_go.joinable()) letting_go.join();
+        return took;
+    }
+
+    void TearDown() override {
+        reader.reset();
+        if (!tavin) return;
+        ::PostMessageW(viewer, WM_CLOSE, 0, 0);
+        EXPECT_EQ(tavin->wait_for_exit(), 0u) << tavin->standard_error();
+    }
+
+    DataFolder folder;
+    std::optional<TavinProcess> tavin;
+    HWND viewer = nullptr;
+    win::UniqueFile reader;
+};
+
+TEST_F(SessionEndWhileTheHistoryIsRead, LetGoWithinTheLimitTheHistoryIsSavedInTime) {
+    end_session(2s);
+    // Here Windows would end the process: what counts is on disk now.
+    EXPECT_NE(e2e::history_file(folder).find(utf::narrow(kCopied)), std::string::npos) << e2e::history_file(folder);
+    EXPECT_TRUE(e2e::blobs_hold(folder, kCopied));
+    EXPECT_FALSE(std::filesystem::exists(folder / "history.toml.tmp"));
+    EXPECT_EQ(named_at_the_end(folder), std::vector<std::string>{}) << tavin->standard_error();
+    const auto placed = file_times(folder / "config.toml");
+    const auto saved = file_times(folder / "history.toml");
+    ASSERT_TRUE(placed && saved) << tavin->standard_error();
+    ASSERT_GE(saved->changed, placed->written) << "saved by the end";
+    constexpr uint64_t kTicksPerMs = 10000;
+    EXPECT_LE(saved->changed - placed->written, 4000 * kTicksPerMs)
+        << "saved " << (saved->changed - placed->written) / kTicksPerMs << " ms after the end began";
+}
+
+TEST_F(SessionEndWhileTheHistoryIsRead, HeldPastTheLimitTheFailureIsNamed) {
+    // Tried until the limit, 4 s from the message (less a little for a
+    // clock that may start before the test sent it).
+    EXPECT_GE(end_session(std::nullopt), 3s);
+    const auto named = named_at_the_end(folder);
+    ASSERT_EQ(named.size(), 1u) << tavin->standard_error();
+    EXPECT_TRUE(named[0].starts_with("セッション終了時の終了処理が完了しませんでした: ")) << named[0];
+    EXPECT_NE(named[0].find("(os error "), std::string::npos) << named[0];
+    EXPECT_NE(tavin->standard_error().find(named[0]), std::string::npos) << tavin->standard_error();
+    reader.reset();
+    // The earlier file whole in its place, the new one whole beside it.
+    EXPECT_EQ(test::read_file(folder / "history.toml"), kEarlierHistory);
+    EXPECT_NE(test::read_file(folder / "history.toml.tmp").find(utf::narrow(kCopied)), std::string::npos);
 }
 
 TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {
