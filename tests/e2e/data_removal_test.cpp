@@ -57,17 +57,13 @@ TEST(DataRemoval, DeleteTakesTheNewestEntryAndClearingAsksFirst) {
     const HWND viewer = e2e::wait_for_visible_viewer(tavin);
     ASSERT_TRUE(viewer) << tavin.standard_error();
     const auto history_path = folder / "history.toml";
-    const auto first_before = e2e::file_stamp(history_path);
     ASSERT_TRUE(e2e::write_clipboard_text(L"残すコピー"));
     ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "残すコピー"); })) << tavin.standard_error();
-    // The first copy's save is over before the second's begins: a read of
-    // the file between the two could meet the second.
-    ASSERT_TRUE(e2e::wait_for_file_text(history_path, "残すコピー", e2e::kDeadline, first_before));
-    const auto saved_before = e2e::file_stamp(history_path);
+    ASSERT_TRUE(e2e::wait_for_file_text(history_path, "残すコピー"));
     ASSERT_TRUE(e2e::write_clipboard_text(L"消すコピー"));
     ASSERT_TRUE(e2e::wait_until([&] { return e2e::first_row_is(viewer, "消すコピー"); }));
     ASSERT_TRUE(e2e::wait_until([&] { return blob_names(folder).size() == 2; }));
-    ASSERT_TRUE(e2e::wait_for_file_text(history_path, "消すコピー", e2e::kDeadline, saved_before));
+    ASSERT_TRUE(e2e::wait_for_file_text(history_path, "消すコピー"));
 
     // The history file names the newest entry first.
     const std::string history = e2e::history_file(folder);

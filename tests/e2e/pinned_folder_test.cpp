@@ -51,7 +51,6 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
 
         // "フォルダの作成" from the pinned root's menu, and Enter on the name.
         const auto pinned = folder / "pinned.toml";
-        const e2e::FileStamp before_folder = e2e::file_stamp(pinned);
         const auto pinned_root = e2e::tree_label_place(viewer, "ピン留め");
         ASSERT_TRUE(pinned_root);
         post_mouse(viewer, kTree, WM_RBUTTONDOWN, MK_RBUTTON, centre(*pinned_root));
@@ -75,7 +74,7 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
         // Until the folder is written, the tree may still show the edit's own
         // item, which the rebuild after the edit replaces: drag onto the
         // folder that the tree shows once the store has it.
-        ASSERT_TRUE(e2e::wait_for_file_text(pinned, "新しいフォルダ", e2e::kDeadline, before_folder))
+        ASSERT_TRUE(e2e::wait_for_file_text(pinned, "新しいフォルダ"))
             << tavin.standard_error();
         ASSERT_TRUE(e2e::wait_until([&] { return e2e::tree_items(viewer) == with_folder; }))
             << tavin.standard_error();
@@ -84,7 +83,6 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
         const auto row = e2e::list_row_place(viewer, 0);
         ASSERT_TRUE(row);
         const POINT from = centre(*row);
-        const e2e::FileStamp before_drop = e2e::file_stamp(pinned);
         post_mouse(viewer, kList, WM_LBUTTONDOWN, MK_LBUTTON, from);
         for (int step = 1; step <= 3; ++step)
             post_mouse(viewer, kList, WM_MOUSEMOVE, MK_LBUTTON, {from.x + 8 * step, from.y + 4 * step});
@@ -93,7 +91,7 @@ TEST(PinnedFolder, AFolderMadeInTheTreeAndAnEntryDraggedIntoItOutliveARestart) {
         ASSERT_TRUE(target);
         post_mouse(viewer, 0, WM_MOUSEMOVE, MK_LBUTTON, centre(*target));
         post_mouse(viewer, 0, WM_LBUTTONUP, 0, centre(*target));
-        ASSERT_TRUE(e2e::wait_for_file_text(pinned, copied, e2e::kDeadline, before_drop)) << tavin.standard_error();
+        ASSERT_TRUE(e2e::wait_for_file_text(pinned, copied)) << tavin.standard_error();
 
         ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
         ASSERT_EQ(tavin.wait_for_exit(), 0u) << tavin.standard_error();

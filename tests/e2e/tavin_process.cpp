@@ -426,6 +426,11 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
     return test::pump_until(condition, deadline);
 }
 
+namespace {
+
+// How a file stands: its size and time of writing; nothing while it is absent.
+using FileStamp = std::optional<std::tuple<DWORD, DWORD, DWORD, DWORD>>;
+
 FileStamp file_stamp(const std::filesystem::path& path) {
     WIN32_FILE_ATTRIBUTE_DATA now{};
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &now)) return std::nullopt;
@@ -433,9 +438,10 @@ FileStamp file_stamp(const std::filesystem::path& path) {
                       now.ftLastWriteTime.dwHighDateTime);
 }
 
-bool wait_for_file_text(const std::filesystem::path& path, const std::string& text, std::chrono::milliseconds deadline,
-                        FileStamp before) {
-    FileStamp read_at = before;
+}  // namespace
+
+bool wait_for_file_text(const std::filesystem::path& path, const std::string& text, std::chrono::milliseconds deadline) {
+    FileStamp read_at;
     return wait_until(
         [&] {
             const FileStamp stamp = file_stamp(path);

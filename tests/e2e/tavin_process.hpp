@@ -13,7 +13,6 @@
 #include <span>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include <windows.h>
@@ -138,17 +137,12 @@ std::optional<RECT> tree_label_place(HWND viewer, const std::string& text);
 // Waits until the condition holds, serving this thread's messages meanwhile.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);
 
-// How a file stands: its size and time of writing; nothing while it is absent.
-using FileStamp = std::optional<std::tuple<DWORD, DWORD, DWORD, DWORD>>;
-FileStamp file_stamp(const std::filesystem::path& path);
-
 // Waits until the file holds the text. The program saves a file by renaming a
-// new copy over it, and a file that is open cannot be replaced: a save that
-// met the test reading the file would fail. So the file is read only once it
-// stands otherwise than when it was last read, or than `before`: noted before
-// the step that makes the program write it, the first read comes once that
-// save is done. Without it, the first look reads the file at once.
+// new copy over it, which cannot happen while the file is open: a save that
+// meets the test reading the file waits for the read to end (and would fail
+// only if it lasted seconds). So reads are kept few: the file is read at once
+// and then only when it stands otherwise than when it was last read.
 bool wait_for_file_text(const std::filesystem::path& path, const std::string& text,
-                        std::chrono::milliseconds deadline = kDeadline, FileStamp before = std::nullopt);
+                        std::chrono::milliseconds deadline = kDeadline);
 
 }  // namespace e2e

@@ -137,12 +137,9 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
     test::write_file(folder / "config.toml", std::string(e2e::kNoTrayConfig) + "[history]\nsave_on_change = true\n");
     ASSERT_NO_FATAL_FAILURE(start());
     const std::wstring original = L"ＡＢＣ　１２３", converted = L"ABC 123";
-    const auto copy_before = e2e::file_stamp(folder / "history.toml");
     ASSERT_TRUE(e2e::write_clipboard_text(original));
     ASSERT_TRUE(e2e::wait_until([&] { return rows_are(viewer, {utf::narrow(original)}); })) << tavin->standard_error();
-    // The copy's save is over before the converted text's begins.
-    ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", utf::narrow(original), e2e::kDeadline, copy_before));
-    const auto saved_before = e2e::file_stamp(folder / "history.toml");
+    ASSERT_TRUE(e2e::wait_for_file_text(folder / "history.toml", utf::narrow(original)));
 
     const auto row = e2e::list_row_place(viewer, 0);
     ASSERT_TRUE(row);
@@ -163,7 +160,7 @@ TEST_F(ViewerActions, AToolFromARowsMenuPutsTheConvertedTextOnTheClipboardAndSoI
         << tavin->standard_error();
     EXPECT_TRUE(e2e::wait_until([&] { return e2e::blobs_hold(folder, converted); }));
     EXPECT_TRUE(e2e::blobs_hold(folder, original));
-    EXPECT_TRUE(e2e::wait_for_file_text(folder / "history.toml", utf::narrow(converted), e2e::kDeadline, saved_before));
+    EXPECT_TRUE(e2e::wait_for_file_text(folder / "history.toml", utf::narrow(converted)));
     const std::string history = e2e::history_file(folder);
     const auto newest = history.find(utf::narrow(converted));
     EXPECT_TRUE(newest != std::string::npos && newest < history.find(utf::narrow(original))) << history;
