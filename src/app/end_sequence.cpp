@@ -175,8 +175,8 @@ std::optional<std::string> save_history(App& app) {
     // The waits for running operations end early enough for the save itself
     // to end by the limit; an operation still running then is named as not
     // confirmed, and the history is saved as it stands all the same. A file
-    // that another program holds open is tried again until the limit.
-    auto closed = store::close(*app.store, *app.ending.waits_until, *app.ending.until);
+    // that another program holds open is tried again until nearly the limit.
+    auto closed = store::close(*app.store, *app.ending.waits_until, *app.ending.until - kAfterSaveMargin);
     app.ending.saved_at = EndClock::now();
     if (!closed) return store::display(closed.error());
     return std::nullopt;

@@ -28,6 +28,12 @@ inline constexpr std::chrono::milliseconds kTailWait{1000};
 // less this. Measured for 30,000 entries on a busy machine (docs/design.md,
 // "The end").
 inline constexpr std::chrono::milliseconds kSaveMargin{1500};
+// The end of every limit kept for what follows the save (naming what was not
+// done, emptying the picture folder): a save that meets history.toml held
+// open by another program tries again until the limit less this. With
+// every core kept busy, the session end's handler returned 1 to 36 ms after
+// such a save's last try.
+inline constexpr std::chrono::milliseconds kAfterSaveMargin{250};
 
 // Where the one end of the program stands. Each step is done once, by
 // whichever end reaches it first: a session end that comes while a quit

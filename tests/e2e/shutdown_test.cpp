@@ -768,11 +768,17 @@ TEST_F(SessionEndWhileTheHistoryIsRead, HeldPastTheLimitTheFailureIsNamed) {
     ASSERT_EQ(named.size(), 1u) << tavin->standard_error();
     EXPECT_TRUE(named[0].starts_with("セッション終了時の終了処理が完了しませんでした: ")) << named[0];
     EXPECT_NE(named[0].find("(os error "), std::string::npos) << named[0];
-    EXPECT_NE(tavin->standard_error().find(named[0]), std::string::npos) << tavin->standard_error();
     reader.reset();
     // The earlier file whole in its place, the new one whole beside it.
     EXPECT_EQ(test::read_file(folder / "history.toml"), kEarlierHistory);
     EXPECT_NE(test::read_file(folder / "history.toml.tmp").find(utf::narrow(kCopied)), std::string::npos);
+
+    // Its standard error, whole once it has ended (the end does not save again).
+    ASSERT_TRUE(::PostMessageW(viewer, WM_CLOSE, 0, 0));
+    EXPECT_EQ(tavin->wait_for_exit(), 0u);
+    EXPECT_NE(tavin->standard_error().find(named[0]), std::string::npos) << tavin->standard_error();
+    EXPECT_EQ(test::read_file(folder / "history.toml"), kEarlierHistory);
+    tavin.reset();
 }
 
 TEST(Shutdown, ASecondStartWhileTheFirstIsEndingStartsOnceTheFirstHasGone) {
