@@ -76,8 +76,10 @@ std::string text_preview(std::span<const uint8_t> bytes, uint64_t full_size) {
             shown += c;
         }
     }
-    if (full_size > kPreviewTextBytes) {
-        const uint64_t characters = full_size < 2 ? 0 : full_size / 2 - 1;
+    // The full size counts the terminating NUL: a text of exactly the units
+    // read is whole.
+    const uint64_t characters = full_size < 2 ? 0 : full_size / 2 - 1;
+    if (characters > kPreviewTextBytes / 2) {
         shown += fmt::format("\r\n\r\n（先頭の {} 文字だけを表示しています。全体は約 {} 文字）", kPreviewTextBytes / 2,
                              characters);
     }

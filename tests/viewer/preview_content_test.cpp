@@ -147,7 +147,11 @@ TEST(TextPreview, TheCutNoticeCountsTheWholeText) {
     const std::string notice = "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 149999 文字）";
     EXPECT_EQ(viewer::text_preview(read, 300000), first + notice);
     EXPECT_EQ(viewer::text_preview(read, 131072), first) << "exactly the limit is not cut";
-    EXPECT_EQ(viewer::text_preview(read, 131073), first + "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 65535 文字）");
+    // The full size counts the terminator: 65,536 units and their NUL are
+    // all shown.
+    EXPECT_EQ(viewer::text_preview(read, 131073), first);
+    EXPECT_EQ(viewer::text_preview(read, 131074), first) << "a text of exactly 65,536 units is whole";
+    EXPECT_EQ(viewer::text_preview(read, 131076), first + "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 65537 文字）");
 }
 
 // Pieces end after a whole line where one lies within the piece; without
