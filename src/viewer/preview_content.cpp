@@ -97,6 +97,17 @@ size_t preview_piece_end(std::wstring_view text, size_t from, size_t units) {
     return end;
 }
 
+size_t preview_lines_piece_end(std::wstring_view text, size_t from, size_t units, size_t lines_units) {
+    const size_t end = preview_piece_end(text, from, std::max(units, lines_units));
+    size_t line_start = from;
+    for (size_t i = from; i < end; ++i) {
+        if (text[i] != L'\n') continue;
+        if (i + 1 - line_start > units) return preview_piece_end(text, from, units);
+        line_start = i + 1;
+    }
+    return end - line_start > units ? preview_piece_end(text, from, units) : end;
+}
+
 std::string file_list_preview(std::span<const uint8_t> bytes, uint64_t full_size) {
     auto paths = clipboard::parse_hdrop(bytes);
     const bool cut = full_size > kPreviewFileListBytes;

@@ -45,6 +45,10 @@ dib::PictureSize client_size(HWND control) {
 // rest of its paragraph measured); 1,024 is the quickest of them, and
 // a key waits for one piece at most.
 constexpr size_t kPieceUnits = 1024;
+// Lines of at most kPieceUnits go in up to this much at a time: a text in
+// lines of 64 took the box a third longer in pieces of 1,024 than in one
+// call, and a key still waits for one piece at most.
+constexpr size_t kLinesPieceUnits = 4096;
 
 // Whether a key or a click waits, or, with `anything`, also a message, a
 // paint or a timer that is due.
@@ -56,8 +60,8 @@ bool waiting(bool anything) {
 
 // How long one turn of the fill goes on while other messages (the workers'
 // wakes, a paint) wait; a key or a click stops it after the piece at hand.
-// A turn per waiting message made a text in lines, some 64 pieces, twice as
-// slow as one call.
+// One piece a turn, a timer's interval apart, whenever anything waited made
+// a text in lines of some 64 pieces slower than one call.
 constexpr auto kTurn = std::chrono::milliseconds(25);
 
 void forget_preview_fill(HWND window, ViewerState& state) {
@@ -121,7 +125,7 @@ bool give_next_piece(HWND edit, ViewerState& state) {
     auto& fill = state.preview_fill;
     const uint64_t generation = fill.generation;
     const size_t at = fill.given;
-    const size_t end = preview_piece_end(fill.text, at, kPieceUnits);
+    const size_t end = preview_lines_piece_end(fill.text, at, kPieceUnits, kLinesPieceUnits);
     const std::wstring piece = fill.text.substr(at, end - at);
     fill.given = end;
     if (at == 0) {

@@ -192,6 +192,29 @@ TEST(TextPreview, LongTextsAreGivenInPiecesThatEndAtALineOrAWholeCharacter) {
     EXPECT_EQ(joined, text);
 }
 
+// Short lines go in larger pieces; a piece that would hold a long line is
+// cut as a paragraph is.
+TEST(TextPreview, PiecesOfShortLinesAreLarger) {
+    struct Case {
+        const char* name;
+        std::wstring text;
+        size_t from, end;
+    };
+    const std::wstring line = L"abcdefgh\r\n";  // 10 units
+    const Case cases[] = {
+        {"short lines: the last line break within the larger piece", line + line + line + line + line + line + line, 0, 60},
+        {"from a line's start", line + line + line + line + line + line + line, 10, 70},
+        {"a long line within", line + std::wstring(30, L'x') + L"\r\n" + line + line, 0, 10},
+        {"a long line first", std::wstring(30, L'x') + L"\r\n" + line, 0, 16},
+        {"a long line at the end", line + line + std::wstring(50, L'x'), 0, 20},
+        {"the rest fits", line + L"ab", 0, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewer::preview_lines_piece_end(c.text, c.from, 16, 64), c.end);
+    }
+}
+
 TEST(FileListPreview, ACutListLeavesOutItsLastPathAndSaysHowManyAreShown) {
     const std::u16string name = u"C:\\フォルダ\\file" + std::u16string(20, u'x') + u".txt";
     auto whole = hdrop(std::vector<std::u16string>(1200, name));
