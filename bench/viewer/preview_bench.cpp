@@ -13,7 +13,11 @@
 //   text box showing, with every line of the text, nothing of it left to
 //   paint) and quiet (so for 300 ms);
 // - next key: a key pressed 40 ms after the key onto a long text, to the
-//   list showing the row it selects, painted.
+//   list showing the row it selects, painted;
+// - the show: the viewer hidden and shown again (as a second start or the
+//   tray shows it) with a short text or the paragraph selected, to the window
+//   drawn (shown, nothing of it left to paint), to the paragraph whole, and
+//   to a key pressed once it is drawn taken (its row painted).
 // The keys are posted to the list as the keyboard would give them. The box
 // is watched without sending it anything until it shows, then its lines are
 // counted every 25 ms (a message sent to the program is taken between two
@@ -33,6 +37,7 @@
 
 #include "runtime/data_folder.hpp"
 #include "runtime/machine_load.hpp"
+#include "runtime/messages.hpp"
 #include "runtime/running_tavin.hpp"
 #include "store/index_files.hpp"
 #include "store/realistic_folder.hpp"
@@ -149,6 +154,22 @@ struct Viewer {
         return std::nullopt;
     }
 
+    // The viewer shown with nothing of it left to paint.
+    bool drawn(HWND viewer) const {
+        if (!::IsWindowVisible(viewer) || ::GetUpdateRect(viewer, nullptr, FALSE)) return false;
+        for (HWND child = ::GetWindow(viewer, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE)) return false;
+        return true;
+    }
+    std::optional<double> until_drawn(HWND viewer, Clock::time_point start) const {
+        const auto until = start + std::chrono::seconds(30);
+        while (Clock::now() < until) {
+            if (drawn(viewer)) return ms_between(start, Clock::now());
+            ::Sleep(1);
+        }
+        return std::nullopt;
+    }
+
     // The key's row selected and the list painted.
     std::optional<double> until_selected(Clock::time_point start, int row) const {
         const auto until = start + std::chrono::seconds(30);
@@ -163,6 +184,7 @@ struct Viewer {
 
 struct Samples {
     std::vector<double> lines, paragraph, next_key;
+    std::vector<double> show_short, show_paragraph, show_whole, show_key;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -207,6 +229,39 @@ void run_once(const bench::HistoryFolder& folder, const fs::path& exe, Samples& 
         s.next_key.push_back(*selected);
         if (!v.until_quiet(Clock::now())) fail("a preview never settled");
     }
+    // Hidden with a row selected and shown again.
+    HWND viewer = tavin.viewer();
+    const auto select = [&](size_t row) {
+        home();
+        for (size_t r = 0; r < row; ++r) press(v.list, VK_DOWN);
+        if (!v.until_selected(Clock::now(), static_cast<int>(row)) || !v.until_quiet(Clock::now()))
+            fail("the row to show with did not settle");
+    };
+    const auto hide_and_show = [&] {
+        ::ShowWindow(viewer, SW_HIDE);
+        while (::IsWindowVisible(viewer)) ::Sleep(1);
+        ::Sleep(300);
+        const auto start = Clock::now();
+        ::PostMessageW(viewer, app::WM_APP_SHOW_VIEWER, 0, 0);
+        const auto drawn = v.until_drawn(viewer, start);
+        if (!drawn) fail("the viewer was not drawn after the show");
+        return std::pair{start, *drawn};
+    };
+    constexpr size_t kShortRow = 0, kParagraphRow = 3;
+    select(kShortRow);
+    s.show_short.push_back(hide_and_show().second);
+    select(kParagraphRow);
+    const auto [shown, drawn] = hide_and_show();
+    s.show_paragraph.push_back(drawn);
+    const auto whole = v.until_quiet(shown);
+    if (!whole) fail("the paragraph never settled after the show");
+    s.show_whole.push_back(*whole);
+    const auto [shown_again, drawn_again] = hide_and_show();
+    press(v.list, VK_DOWN);
+    const auto key = v.until_selected(shown_again, static_cast<int>(kParagraphRow + 1));
+    if (!key) fail("the key after the show was never taken");
+    s.show_key.push_back(*key);
+    (void)drawn_again;
     tavin.close();
 }
 
@@ -245,6 +300,17 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%-28s %10.0f / %9.0f %10.0f / %9.0f %10.0f / %9.0f\n", e == 0 ? "this build" : exes[e].filename().string().c_str(),
                     percentile(s.lines, 0.5), percentile(s.lines, 0.9), percentile(s.paragraph, 0.5),
                     percentile(s.paragraph, 0.9), percentile(s.next_key, 0.5), percentile(s.next_key, 0.9));
+    }
+    std::printf("\nthe viewer hidden and shown again (ms from the show)\n");
+    std::printf("%-28s %22s %22s %22s %22s\n", "build", "drawn, short selected", "drawn, paragraph", "paragraph whole",
+                "a key taken");
+    for (size_t e = 0; e < exes.size(); ++e) {
+        const auto& s = samples[e];
+        std::printf("%-28s %10.0f / %9.0f %10.0f / %9.0f %10.0f / %9.0f %10.0f / %9.0f\n",
+                    e == 0 ? "this build" : exes[e].filename().string().c_str(), percentile(s.show_short, 0.5),
+                    percentile(s.show_short, 0.9), percentile(s.show_paragraph, 0.5), percentile(s.show_paragraph, 0.9),
+                    percentile(s.show_whole, 0.5), percentile(s.show_whole, 0.9), percentile(s.show_key, 0.5),
+                    percentile(s.show_key, 0.9));
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);

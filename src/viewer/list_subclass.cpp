@@ -1,6 +1,10 @@
 #include "viewer/list_subclass.hpp"
 
+#include "runtime/window_fault.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/search_mark.hpp"
+#include "viewer/viewer_actions.hpp"
+#include "viewer/viewer_state.hpp"
 
 namespace viewer {
 
@@ -11,10 +15,27 @@ void fit_list_column(HWND list) {
     if (width != client.right) ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(client.right, 0));
 }
 
+namespace {
+
+// The selected row and the preview in the same paint: a selection that the
+// preview does not show yet is shown there first (under Wine the list draws
+// a row that the keys selected before the preview's message comes), and the
+// preview is drawn right after the rows.
+LRESULT paint_rows_and_preview(HWND list, HWND window) {
+    auto* state = find_viewer_state(window);
+    if (state && state->preview_refresh_posted)
+        (void)app::run_window_guarded([&] { refresh_selected_preview(window, *state); });
+    if (!paint_empty_list(list)) ::DefSubclassProc(list, WM_PAINT, 0, 0);
+    if (state) paint_preview_now(window);
+    return 0;
+}
+
+}  // namespace
+
 LRESULT CALLBACK list_subclass_proc(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                    DWORD_PTR) noexcept {
+                                    DWORD_PTR viewer) noexcept {
     if (message == WM_NCDESTROY) ::RemoveWindowSubclass(list, &list_subclass_proc, kListSubclassId);
-    if (message == WM_PAINT && wparam == 0 && paint_empty_list(list)) return 0;
+    if (message == WM_PAINT && wparam == 0) return paint_rows_and_preview(list, reinterpret_cast<HWND>(viewer));
     const LRESULT result = ::DefSubclassProc(list, message, wparam, lparam);
     if (message == WM_SIZE) fit_list_column(list);
     // The selected row changes its colours with the focus.

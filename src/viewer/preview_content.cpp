@@ -76,8 +76,10 @@ std::string text_preview(std::span<const uint8_t> bytes, uint64_t full_size) {
             shown += c;
         }
     }
-    if (full_size > kPreviewTextBytes) {
-        const uint64_t characters = full_size < 2 ? 0 : full_size / 2 - 1;
+    // The full size counts the terminating NUL: a text of exactly the units
+    // read is whole.
+    const uint64_t characters = full_size < 2 ? 0 : full_size / 2 - 1;
+    if (characters > kPreviewTextBytes / 2) {
         shown += fmt::format("\r\n\r\n（先頭の {} 文字だけを表示しています。全体は約 {} 文字）", kPreviewTextBytes / 2,
                              characters);
     }
@@ -93,6 +95,17 @@ size_t preview_piece_end(std::wstring_view text, size_t from, size_t units) {
     const auto last = static_cast<char32_t>(text[end - 1]);
     if (utf::is_high_surrogate(last) || (last == U'\r' && text[end] == L'\n')) --end;
     return end;
+}
+
+size_t preview_lines_piece_end(std::wstring_view text, size_t from, size_t units, size_t lines_units) {
+    const size_t end = preview_piece_end(text, from, std::max(units, lines_units));
+    size_t line_start = from;
+    for (size_t i = from; i < end; ++i) {
+        if (text[i] != L'\n') continue;
+        if (i + 1 - line_start > units) return preview_piece_end(text, from, units);
+        line_start = i + 1;
+    }
+    return end - line_start > units ? preview_piece_end(text, from, units) : end;
 }
 
 std::string file_list_preview(std::span<const uint8_t> bytes, uint64_t full_size) {

@@ -65,6 +65,12 @@ std::string text_preview(std::span<const uint8_t> bytes, uint64_t full_size);
 // text's end when the rest fits.
 size_t preview_piece_end(std::wstring_view text, size_t from, size_t units);
 
+// The same, with pieces of up to `lines_units` of whole lines where none of
+// them is longer than `units`: the box takes such lines no slower in one
+// call than in several, while a long paragraph takes it longer the more of
+// it one call gives.
+size_t preview_lines_piece_end(std::wstring_view text, size_t from, size_t units, size_t lines_units);
+
 // CF_HDROP bytes as one path a line; when the list was cut, its last path
 // (which may be cut short) is left out and a notice says how many are shown.
 std::string file_list_preview(std::span<const uint8_t> bytes, uint64_t full_size);

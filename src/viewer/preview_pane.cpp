@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <utility>
 
 #include "runtime/window_fault.hpp"
@@ -11,6 +12,7 @@
 #include "viewer/image_results.hpp"
 #include "viewer/preview_content.hpp"
 #include "viewer/viewer_actions.hpp"
+#include "win/unique.hpp"
 
 namespace viewer {
 
@@ -43,6 +45,10 @@ dib::PictureSize client_size(HWND control) {
 // rest of its paragraph measured); 1,024 is the quickest of them, and
 // a key waits for one piece at most.
 constexpr size_t kPieceUnits = 1024;
+// Lines of at most kPieceUnits go in up to this much at a time: a text in
+// lines of 64 took the box a third longer in pieces of 1,024 than in one
+// call, and a key still waits for one piece at most.
+constexpr size_t kLinesPieceUnits = 4096;
 
 // Whether a key or a click waits, or, with `anything`, also a message, a
 // paint or a timer that is due.
@@ -52,6 +58,12 @@ bool waiting(bool anything) {
     return (HIWORD(::GetQueueStatus(kInput | kOther)) & (anything ? kInput | kOther : kInput)) != 0;
 }
 
+// How long one turn of the fill goes on while other messages (the workers'
+// wakes, a paint) wait; a key or a click stops it after the piece at hand.
+// One piece a turn, a timer's interval apart, whenever anything waited made
+// a text in lines of some 64 pieces slower than one call.
+constexpr auto kTurn = std::chrono::milliseconds(25);
+
 void forget_preview_fill(HWND window, ViewerState& state) {
     auto& fill = state.preview_fill;
     if (fill.pending()) (void)kill_timer(window, TIMER_PREVIEW_FILL);
@@ -60,24 +72,49 @@ void forget_preview_fill(HWND window, ViewerState& state) {
     ++fill.generation;
 }
 
+// The text box as it will look, drawn where the empty picture area stands
+// (both have the same frame): the box shown over it next has these pixels
+// from the first moment, never an erased box.
+void draw_box_over(HWND edit, HWND image) {
+    RECT client{};
+    if (!::GetClientRect(edit, &client) || client.right <= 0 || client.bottom <= 0) return;
+    POINT origin{0, 0};
+    ::MapWindowPoints(edit, image, &origin, 1);
+    win::WindowDc dc(image);
+    if (!dc) return;
+    win::UniqueDc memory(::CreateCompatibleDC(dc.get()));
+    win::UniqueBitmap bitmap(::CreateCompatibleBitmap(dc.get(), client.right, client.bottom));
+    if (!memory || !bitmap) return;
+    win::SelectGuard selected(memory.get(), bitmap.get());
+    ::SendMessageW(edit, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+    ::BitBlt(dc.get(), origin.x, origin.y, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+}
+
+constexpr UINT kSwapFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+
 // The text box in the preview's place, or the empty picture area while the
-// box is being filled.
+// box is being filled. The box takes the area's place drawn whole: its
+// pixels are put over the area before it shows, and it then paints in one
+// copy (it never erases), its frame and scroll bar with it.
 void show_text_box(HWND window, HWND edit, bool shown) {
     HWND image = ::GetDlgItem(window, IDC_VIEWER_IMAGE_PREVIEW);
+    const bool was_shown = (::GetWindowLongPtrW(edit, GWL_STYLE) & WS_VISIBLE) != 0;
     if (shown) {
-        const bool was_shown = ::ShowWindow(edit, SW_SHOW);
-        if (image) ::ShowWindow(image, SW_HIDE);
-        // Drawn at once, its scroll bar with it: never seen erased and empty
-        // while the thread goes on to other messages.
-        if (!was_shown)
-            ::RedrawWindow(edit, nullptr, nullptr,
-                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
-    } else {
-        if (image) {
-            ::ShowWindow(image, SW_SHOW);
-            ::InvalidateRect(image, nullptr, TRUE);
-        }
-        ::ShowWindow(edit, SW_HIDE);
+        if (was_shown) return;
+        const bool over_area = image && ::IsWindowVisible(image);
+        if (over_area) draw_box_over(edit, image);
+        ::SetWindowPos(edit, nullptr, 0, 0, 0, 0, kSwapFlags | SWP_SHOWWINDOW);
+        if (image) ::SetWindowPos(image, nullptr, 0, 0, 0, 0, kSwapFlags | SWP_HIDEWINDOW);
+        ::RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        return;
+    }
+    // The box goes first, its pixels staying until the empty area is drawn
+    // over them, at once: from the moment the entry shown before leaves,
+    // the preview is empty until the next one is whole.
+    if (was_shown) ::SetWindowPos(edit, nullptr, 0, 0, 0, 0, kSwapFlags | SWP_HIDEWINDOW);
+    if (image && !(::GetWindowLongPtrW(image, GWL_STYLE) & WS_VISIBLE)) {
+        ::SetWindowPos(image, nullptr, 0, 0, 0, 0, kSwapFlags | SWP_SHOWWINDOW);
+        ::RedrawWindow(image, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
 }
 
@@ -88,7 +125,7 @@ bool give_next_piece(HWND edit, ViewerState& state) {
     auto& fill = state.preview_fill;
     const uint64_t generation = fill.generation;
     const size_t at = fill.given;
-    const size_t end = preview_piece_end(fill.text, at, kPieceUnits);
+    const size_t end = preview_lines_piece_end(fill.text, at, kPieceUnits, kLinesPieceUnits);
     const std::wstring piece = fill.text.substr(at, end - at);
     fill.given = end;
     if (at == 0) {
@@ -100,12 +137,11 @@ bool give_next_piece(HWND edit, ViewerState& state) {
     return fill.generation == generation;
 }
 
-// How much of the rest one turn gives: pieces while nothing at all waits
-// (the text's first turn, taken before the list is drawn); at least one
-// piece unless a key or a click waits, and more while nothing waits (each
-// turn of timer 5, which comes after the paints and messages and must move
-// on); or all of it.
-enum class Pace { WhileQuiet, AtLeastOne, All };
+// How much of the rest one turn gives: at least one piece unless a key or
+// a click waits, and more while none does, for a turn's time whatever else
+// waits and on while nothing does (each turn of timer 5, which comes after
+// the paints, the list's row first); or all of it.
+enum class Pace { Turn, All };
 
 // One turn of giving the box the rest; the timer comes back for what is
 // left, and the box is shown, seen from the top, once it holds the whole.
@@ -119,10 +155,11 @@ void give_pieces(HWND window, ViewerState& state, Pace pace) {
         return;
     }
     (void)kill_timer(window, TIMER_PREVIEW_FILL);
+    const auto turn_end = std::chrono::steady_clock::now() + kTurn;
     bool gave = false;
     state.preview_fill.giving = true;
     while (state.preview_fill.pending()) {
-        if (pace != Pace::All && waiting(pace == Pace::WhileQuiet || gave)) break;
+        if (pace == Pace::Turn && waiting(gave && std::chrono::steady_clock::now() >= turn_end)) break;
         if (!give_next_piece(edit, state)) {
             state.preview_fill.giving = false;
             return;  // the newer preview has its own timer
@@ -156,9 +193,8 @@ void show_picture(HWND window, const EntryId& id, images::ImageSource source) {
         model->preview_shown = false;
     }
     ::SetWindowTextW(text, L"");
-    ::ShowWindow(text, SW_HIDE);
-    ::ShowWindow(image, SW_SHOW);
-    ::InvalidateRect(image, nullptr, TRUE);
+    show_text_box(window, text, false);
+    ::InvalidateRect(image, nullptr, FALSE);  // the picture shown before goes
     const auto box = client_size(image);
     request_image(*state, id, true, std::move(source), box.width, box.height);
 }
@@ -226,13 +262,14 @@ void set_preview_text(HWND window, std::string_view text, bool placeholder) {
         return;
     }
     // The entry shown before goes at once; the new one's text comes in
-    // after what waits (the list's rows drawn, a key typed).
+    // after what waits (the list's rows drawn, a key typed), also when the
+    // viewer is being shown: its window is drawn and takes keys first.
     show_text_box(window, edit, false);
     ::SetWindowTextW(edit, L"");
-    give_pieces(window, *state, Pace::WhileQuiet);
+    ::SetTimer(window, TIMER_PREVIEW_FILL, USER_TIMER_MINIMUM, nullptr);
 }
 
-void fill_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::AtLeastOne); }
+void fill_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::Turn); }
 
 void finish_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::All); }
 
@@ -259,6 +296,11 @@ LRESULT CALLBACK preview_fill_subclass_proc(HWND edit, UINT message, WPARAM wpar
         break;
     }
     return ::DefSubclassProc(edit, message, wparam, lparam);
+}
+
+void paint_preview_now(HWND window) {
+    for (const int id : {IDC_VIEWER_TEXT_PREVIEW, IDC_VIEWER_IMAGE_PREVIEW})
+        if (HWND control = ::GetDlgItem(window, id)) ::UpdateWindow(control);
 }
 
 void relayout_preview_image(HWND window, ViewerState& state) {

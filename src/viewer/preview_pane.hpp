@@ -46,6 +46,10 @@ inline constexpr UINT_PTR kPreviewFillSubclassId = 5;
 LRESULT CALLBACK preview_fill_subclass_proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                             DWORD_PTR viewer) noexcept;
 
+// Draws what the preview area needs drawn, now: the text box or the empty
+// picture area, whichever shows.
+void paint_preview_now(HWND window);
+
 // Timer 4: asks for the picture again when the area has grown beyond the
 // bitmap; a smaller area is served by drawing the bitmap smaller.
 void relayout_preview_image(HWND window, ViewerState& state);

@@ -16,9 +16,10 @@ LRESULT CALLBACK tree_subclass_proc(HWND tree, UINT message, WPARAM wparam, LPAR
                                     DWORD_PTR viewer) noexcept;
 
 // The control is drawn whole, its background and its text in one copy (the
-// search box and the mark beside it): under Wine its pixels reach the screen
-// whenever any thread of the program waits for a message, so a background
-// filled and then written on in two steps can show without its text.
+// search box, the mark beside it, the text preview): under Wine its pixels
+// reach the screen whenever any thread of the program waits for a message,
+// so a background filled and then written on in two steps can show without
+// its text.
 LRESULT CALLBACK whole_paint_subclass_proc(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                            DWORD_PTR) noexcept;
 

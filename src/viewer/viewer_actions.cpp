@@ -7,6 +7,7 @@
 #include "viewer/confirm.hpp"
 #include "viewer/drag_drop.hpp"
 #include "viewer/list_control.hpp"
+#include "viewer/preview_pane.hpp"
 #include "viewer/tree_control.hpp"
 
 namespace viewer {
@@ -100,12 +101,20 @@ void post_refresh_preview(HWND window, ViewerState& state) {
     if (!::PostMessageW(window, app::WM_APP_REFRESH_PREVIEW, 0, 0)) state.preview_refresh_posted = false;
 }
 
-void on_refresh_preview(HWND window, ViewerState& state) {
+void refresh_selected_preview(HWND window, ViewerState& state) {
     state.preview_refresh_posted = false;
     std::optional<EntryId> id;
     if (const auto row = selected_row_key(window, state)) id = row->id;
     auto host = state.host;
     host->refresh_preview(window, id);
+}
+
+void on_refresh_preview(HWND window, ViewerState& state) {
+    refresh_selected_preview(window, state);
+    // The row and its preview in the same paint (the list's paint draws the
+    // preview after its rows).
+    if (HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST)) ::UpdateWindow(list);
+    paint_preview_now(window);
 }
 
 bool label_edit_command(HWND window, uint8_t label_edit_state, bool cancel) {

@@ -55,6 +55,8 @@ void open_folder_row(HWND window, ViewerState& state, const EntryId& id);
 // preview refresh.
 void post_refresh_preview(HWND window, ViewerState& state);
 void on_refresh_preview(HWND window, ViewerState& state);
+// The preview of the row the list selects now, without drawing it.
+void refresh_selected_preview(HWND window, ViewerState& state);
 
 // Enter and Esc during a folder label edit; false when no edit is under way.
 bool label_edit_command(HWND window, uint8_t label_edit_state, bool cancel);

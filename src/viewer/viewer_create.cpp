@@ -54,6 +54,9 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
         if (spec.id == IDC_VIEWER_TEXT_PREVIEW) {
             ::SetWindowSubclass(child, &no_tab_subclass_proc, kNoTabSubclassId, 0);
             ::SetWindowSubclass(child, &preview_fill_subclass_proc, kPreviewFillSubclassId, viewer);
+            // Never seen erased: a long text's box is grey for tens of
+            // milliseconds between its erase and its text under Wine.
+            ::SetWindowSubclass(child, &whole_paint_subclass_proc, kWholePaintSubclassId, 0);
         }
         if (spec.id == IDC_VIEWER_LIST) {
             LVCOLUMNW column{};
@@ -64,7 +67,7 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
             // a list erased and then drawn row by row can show empty while
             // another thread of the program lets its pixels reach the screen.
             ::SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
-            ::SetWindowSubclass(child, &list_subclass_proc, kListSubclassId, 0);
+            ::SetWindowSubclass(child, &list_subclass_proc, kListSubclassId, viewer);
         }
     }
     return create_search_mark(window, state.dpi.font.get());

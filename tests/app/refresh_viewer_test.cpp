@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -785,12 +786,126 @@ TEST_F(RefreshViewerTest, TheListIsRefreshedBeforeNoticesAreShown) {
     EXPECT_EQ(shown, std::vector<std::string>{"移動できませんでした: c | rows 2"});
 }
 
+// A paragraph of words without a line break, as wide as the box allows.
+std::u16string paragraph(size_t size) {
+    std::u16string text;
+    text.reserve(size + 16);
+    for (size_t n = 0; text.size() < size; ++n) {
+        const auto word = std::to_string(1'000'000 + n * 7919 % 1'000'000).substr(0, 2 + n % 6);
+        text += u'w';
+        text.append(word.begin(), word.end());
+        text += u' ';
+    }
+    text.resize(size);
+    return text;
+}
+
+std::vector<uint8_t> unicode_text(const std::u16string& text) {
+    std::vector<uint8_t> bytes((text.size() + 1) * 2, 0);
+    std::memcpy(bytes.data(), text.data(), text.size() * 2);
+    return bytes;
+}
+
+// The user-interface thread's own time: what it did, whatever else the
+// machine runs meanwhile.
+std::chrono::milliseconds thread_time() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) { return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+    return std::chrono::milliseconds((ticks(kernel) + ticks(user)) / 10'000);
+}
+
+// Shown again with a paragraph of 65,536 characters selected among 10,000
+// entries, the viewer is drawn and takes keys as with a short text selected;
+// the paragraph then comes in as after a selection.
+TEST_F(RefreshViewerTest, AShowWithALongParagraphSelectedIsDrawnAndTakesKeysAtOnce) {
+    const std::u16string long_text = paragraph(65536);
+    change_store([&](store::StoreData& d) {
+        for (uint8_t n = 0; d.history.size() < 9'999; ++n) {
+            store::HistoryEntry entry;
+            entry.meta.id = id(n);
+            entry.meta.id.bytes[1] = static_cast<uint8_t>(d.history.size() >> 8);
+            entry.meta.id.bytes[2] = static_cast<uint8_t>(d.history.size());
+            entry.meta.preview = "short " + std::to_string(d.history.size());
+            d.history.push_back(std::move(entry));
+        }
+        store::HistoryEntry entry;
+        entry.meta.id = id(255);
+        entry.meta.preview = "w...";
+        entry.data = std::make_shared<const std::vector<store::StoredFormat>>(
+            std::vector<store::StoredFormat>{{"CF_UNICODETEXT", unicode_text(long_text), CF_UNICODETEXT}});
+        d.history.push_front(std::move(entry));
+    });
+    auto* state = viewer::find_viewer_state(window);
+    HWND box = ::GetDlgItem(window, viewer::IDC_VIEWER_TEXT_PREVIEW);
+    const std::wstring whole(long_text.begin(), long_text.end());
+    const auto filled = [&] { return !state->preview_fill.pending() && ::IsWindowVisible(box); };
+    ::ShowWindow(window, SW_SHOW);
+    ::SetFocus(list);
+    ASSERT_TRUE(test::pump_until(filled));
+    ASSERT_EQ(selected_id(), id(255));
+    ::ShowWindow(window, SW_HIDE);
+    test::pump_for(std::chrono::milliseconds(0));
+
+    // The thread's messages one at a time, each followed by `done`.
+    const auto serve_until = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + test::kDeadline;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            MSG msg;
+            if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        return true;
+    };
+    const auto drawn = [&] {
+        if (!::IsWindowVisible(window) || ::GetUpdateRect(window, nullptr, FALSE)) return false;
+        for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE)) return false;
+        return true;
+    };
+    const auto shown_at = thread_time();
+    ::ShowWindow(window, SW_SHOW);
+    ::SetFocus(list);
+    ASSERT_TRUE(serve_until(drawn));
+    EXPECT_EQ(selected_id(), id(255));
+    // Keys typed once it is drawn, none lost.
+    const auto key = [&](UINT vk) {
+        ::PostMessageW(list, WM_KEYDOWN, vk, 1);
+        ::PostMessageW(list, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
+    };
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_UP);
+    bool down_twice = false;
+    ASSERT_TRUE(serve_until([&] {
+        down_twice = down_twice || selected_index() == 2;
+        return down_twice && selected_index() == 1 && !::PeekMessageW(nullptr, list, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+    }));
+    // Some 50 to 110 ms of the thread, 10,000 entries listed; the paragraph
+    // put in whole during the show took it over a second.
+    const auto took = thread_time() - shown_at;
+    EXPECT_LT(took, std::chrono::milliseconds(400)) << "the show, its paint and the keys took the thread that long";
+
+    // The paragraph comes in as after a selection.
+    key(VK_UP);
+    ASSERT_TRUE(test::pump_until([&] { return selected_index() == 0 && filled(); }));
+    EXPECT_EQ(::GetWindowTextLengthW(box), static_cast<int>(whole.size()));
+}
+
 // Texts of 1,000,000 and 14,000,000 characters, each beginning with a line
 // of its own, as the user meets them: selected, deleted, passed over with
 // the keys, filtered out by an answer. In every frame drawn the preview
 // shows the selected entry's text whole (its first line, and a scroll bar
 // for all of it), or an empty box while that text goes in; never another
-// entry's text, never a part of its own.
+// entry's text, never a part of its own. The row drawn selected and the
+// preview drawn are the same entry's after every message, and the box's
+// pixels, read by another thread all along, show its text whenever it is
+// visible: never erased.
 TEST_F(RefreshViewerTest, EveryFrameShowsTheSelectedEntrysWholeTextOrAnEmptyBox) {
     play_workers();
     // Lines of 64 units, or one paragraph after the first line.
@@ -841,12 +956,15 @@ TEST_F(RefreshViewerTest, EveryFrameShowsTheSelectedEntrysWholeTextOrAnEmptyBox)
         int scroll_max = 0;
         UINT scroll_page = 0;
     };
-    const auto shown = [&] {
-        Shown s;
+    const auto first_line = [&] {
         wchar_t line[256] = {};
         line[0] = 255;
         const auto got = ::SendMessageW(box, EM_GETLINE, 0, reinterpret_cast<LPARAM>(line));
-        s.first_line.assign(line, static_cast<size_t>(got));
+        return std::wstring(line, static_cast<size_t>(got));
+    };
+    const auto shown = [&] {
+        Shown s;
+        s.first_line = first_line();
         s.lines = ::SendMessageW(box, EM_GETLINECOUNT, 0, 0);
         SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE};
         if (::GetScrollInfo(box, SB_VERT, &info)) {
@@ -889,9 +1007,21 @@ TEST_F(RefreshViewerTest, EveryFrameShowsTheSelectedEntrysWholeTextOrAnEmptyBox)
     ASSERT_GT(whole[id(2)].lines, 100) << "the paragraph is wrapped";
     ASSERT_GT(whole[id(1)].scroll_max, 100);
 
+    // The rows as last drawn: the selected entry when the list had nothing
+    // left to paint.
+    std::optional<store::EntryId> drawn_row;
+    int same_paint_checks = 0;
+    const auto check_same_paint = [&] {
+        if (!::GetUpdateRect(list, nullptr, FALSE)) drawn_row = selected_id();
+        if (!drawn_row || !box_shown() || ::GetUpdateRect(box, nullptr, FALSE)) return;
+        ++same_paint_checks;
+        EXPECT_EQ(first_line(), first_lines[*drawn_row]) << "the row drawn and the preview drawn are one entry's";
+    };
+
     int frames = 0, empty_frames = 0;
     std::string step;
     const auto check = [&](const MSG& msg) {
+        check_same_paint();
         if (msg.message != WM_PAINT) return;
         ++frames;
         const auto selected = selected_id();
@@ -940,6 +1070,58 @@ TEST_F(RefreshViewerTest, EveryFrameShowsTheSelectedEntrysWholeTextOrAnEmptyBox)
         }
     } join{waking, waker};
 
+    // The box's first line as the screen has it, read all along: a strip of
+    // one colour is a box without its text.
+    TEXTMETRICW metrics{};
+    {
+        HDC dc = ::GetDC(box);
+        const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+        ::GetTextMetricsW(dc, &metrics);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(box, dc);
+    }
+    RECT client{};
+    ::GetClientRect(box, &client);
+    const int strip_width = std::min<int>(client.right, 200), strip_height = std::max<int>(metrics.tmHeight, 4);
+    std::atomic<int> readings = 0, erased = 0;
+    std::atomic<bool> reading = true;
+    std::thread reader([&] {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), strip_width, -strip_height, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        HDC memory = ::CreateCompatibleDC(nullptr);
+        HBITMAP strip = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ old = ::SelectObject(memory, strip);
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        while (reading) {
+            const bool visible = ::IsWindowVisible(box);
+            if (visible) {
+                HDC dc = ::GetDC(box);
+                ::BitBlt(memory, 0, 0, strip_width, strip_height, dc, 2, 1, SRCCOPY);
+                ::ReleaseDC(box, dc);
+                ::GdiFlush();
+            }
+            if (visible && ::IsWindowVisible(box)) {
+                ++readings;
+                const bool one_colour = std::all_of(pixels, pixels + strip_width * strip_height,
+                                                    [&](uint32_t p) { return p == pixels[0]; });
+                if (one_colour) ++erased;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::SelectObject(memory, old);
+        ::DeleteObject(strip);
+        ::DeleteDC(memory);
+    });
+    struct JoinReader {
+        std::atomic<bool>& reading;
+        std::thread& thread;
+        ~JoinReader() {
+            reading = false;
+            if (thread.joinable()) thread.join();
+        }
+    } join_reader{reading, reader};
+
     step = "selected with a click";
     ::SetFocus(list);
     click(id(1));
@@ -974,6 +1156,11 @@ TEST_F(RefreshViewerTest, EveryFrameShowsTheSelectedEntrysWholeTextOrAnEmptyBox)
 
     EXPECT_GT(frames, 0);
     EXPECT_GT(empty_frames, 0) << "a long text is put in while the box is hidden";
+    EXPECT_GT(same_paint_checks, 0);
+    reading = false;
+    reader.join();
+    EXPECT_GT(readings.load(), 0);
+    EXPECT_EQ(erased.load(), 0) << "the visible box seen without its text, of " << readings.load() << " readings";
 }
 
 }  // namespace

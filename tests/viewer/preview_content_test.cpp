@@ -147,7 +147,11 @@ TEST(TextPreview, TheCutNoticeCountsTheWholeText) {
     const std::string notice = "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 149999 文字）";
     EXPECT_EQ(viewer::text_preview(read, 300000), first + notice);
     EXPECT_EQ(viewer::text_preview(read, 131072), first) << "exactly the limit is not cut";
-    EXPECT_EQ(viewer::text_preview(read, 131073), first + "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 65535 文字）");
+    // The full size counts the terminator: 65,536 units and their NUL are
+    // all shown.
+    EXPECT_EQ(viewer::text_preview(read, 131073), first);
+    EXPECT_EQ(viewer::text_preview(read, 131074), first) << "a text of exactly 65,536 units is whole";
+    EXPECT_EQ(viewer::text_preview(read, 131076), first + "\r\n\r\n（先頭の 65536 文字だけを表示しています。全体は約 65537 文字）");
 }
 
 // Pieces end after a whole line where one lies within the piece; without
@@ -186,6 +190,29 @@ TEST(TextPreview, LongTextsAreGivenInPiecesThatEndAtALineOrAWholeCharacter) {
         at = end;
     }
     EXPECT_EQ(joined, text);
+}
+
+// Short lines go in larger pieces; a piece that would hold a long line is
+// cut as a paragraph is.
+TEST(TextPreview, PiecesOfShortLinesAreLarger) {
+    struct Case {
+        const char* name;
+        std::wstring text;
+        size_t from, end;
+    };
+    const std::wstring line = L"abcdefgh\r\n";  // 10 units
+    const Case cases[] = {
+        {"short lines: the last line break within the larger piece", line + line + line + line + line + line + line, 0, 60},
+        {"from a line's start", line + line + line + line + line + line + line, 10, 70},
+        {"a long line within", line + std::wstring(30, L'x') + L"\r\n" + line + line, 0, 10},
+        {"a long line first", std::wstring(30, L'x') + L"\r\n" + line, 0, 16},
+        {"a long line at the end", line + line + std::wstring(50, L'x'), 0, 20},
+        {"the rest fits", line + L"ab", 0, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewer::preview_lines_piece_end(c.text, c.from, 16, 64), c.end);
+    }
 }
 
 TEST(FileListPreview, ACutListLeavesOutItsLastPathAndSaysHowManyAreShown) {
