@@ -10,8 +10,6 @@
 
 namespace app {
 
-enum class EndKind { Quit, SessionEnd, Fault };
-
 // The one ordered sequence of every end of the program, under the limits
 // (the kind's own, kQuitLimits and the others, in the program; the kind
 // decides how a failed save is told): no new requests or copies are taken; the capture of a

@@ -1,50 +1,73 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <optional>
+#include <string>
 
 namespace app {
 
 using EndClock = std::chrono::steady_clock;
 
+// How one end of the program ends.
+enum class EndKind { Quit, SessionEnd, Fault };
+
 // How long one way of ending may take, counted from its start: the waits
 // for the capture and the queued requests end at `work`, the rest of the
-// sequence (what is still finishing, the save, the picture folder) at
-// `whole`.
+// sequence (the accounts of what was stopped, what is still finishing, the
+// save, the picture folder) at `whole`.
 struct EndLimits {
     std::chrono::milliseconds work;
     std::chrono::milliseconds whole;
 };
 
-// A quit (the tray's 終了, closing the viewer without a tray icon) and the
-// end after a fault in a window: then the window threads get kTailWait more.
-inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(7500), std::chrono::milliseconds(9000)};
-inline constexpr EndLimits kFaultLimits = kQuitLimits;
-// Windows ending the session, after which it ends the process itself.
-inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(2500), std::chrono::milliseconds(4000)};
-inline constexpr std::chrono::milliseconds kTailWait{1000};
 // The end of every limit kept for the save of history.toml and its flush:
 // no wait for other threads or for running operations goes past the limit
 // less this. Measured for 30,000 entries on a busy machine (docs/design.md,
 // "The end").
 inline constexpr std::chrono::milliseconds kSaveMargin{1500};
+// Between the work limit and the waits' end: a piece stopped in the middle
+// of many changes (a data repair between two files, or rewriting
+// history.toml for an entry it removed) gives its account of what it did
+// and left, and its worker ends. The slowest such step is one rewrite of
+// history.toml, as long as a save.
+inline constexpr std::chrono::milliseconds kAccountMargin{1000};
+
+// A quit (the tray's 終了, closing the viewer without a tray icon) and the
+// end after a fault in a window: then the window threads get kTailWait more.
+inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(6500), std::chrono::milliseconds(9000)};
+inline constexpr EndLimits kFaultLimits = kQuitLimits;
+// Windows ending the session, after which it ends the process itself.
+inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(1500), std::chrono::milliseconds(4000)};
+inline constexpr std::chrono::milliseconds kTailWait{1000};
+
+constexpr bool keeps_its_margins(const EndLimits& limits) {
+    return limits.work + kAccountMargin + kSaveMargin <= limits.whole;
+}
+static_assert(keeps_its_margins(kQuitLimits) && keeps_its_margins(kSessionEndLimits));
 
 // Where the one end of the program stands. Each step is done once, by
 // whichever end reaches it first: a session end that comes while a quit
 // waits (Windows sends it, and waiting serves sent messages) takes over the
 // quit's sequence under its own, shorter deadline.
 struct EndState {
-    std::optional<EndClock::time_point> began;       // when the first end began
+    std::optional<EndKind> kind;                     // the first end's: it tells a failed save
+    std::optional<EndClock::time_point> began;       // when the first end was asked for
     std::optional<EndClock::time_point> work_until;  // only ever moved earlier
     std::optional<EndClock::time_point> waits_until;  // likewise: the save starts by then
     std::optional<EndClock::time_point> until;       // likewise
-    std::optional<EndClock::time_point> saved_at;    // when the save of the history ended
+    std::optional<EndClock::time_point> save_began;  // when the save of the history began
+    std::optional<EndClock::time_point> saved_at;    // when it ended
+    // What is to be named and not named yet, in order: a step that a fault
+    // cuts short leaves the rest for the end that takes over.
+    std::deque<std::string> to_name;
     bool stopped = false;        // the workers stopped, what they will never do named
     bool ops_stuck = false;      // the actions worker was then in a request it will never carry out
     bool capture_stuck = false;  // the capture worker likewise
     bool choice_stuck = false;   // the pop-up menu's choice likewise
     bool named_dropped = false;  // what they took and dropped since, named
-    bool saved = false;          // the history saved, or tried
+    bool saved = false;          // the save of the history returned (saved, or failed)
+    std::optional<std::string> untold_failure;  // why it failed, until that is told
     bool pictures_done = false;  // the picture folder emptied
 };
 
