@@ -14,8 +14,7 @@
 // Modes save, session and quit; then the entries (30000) and capture or
 // restore. One line a run: the case, then milliseconds to the save and to
 // the return (session) or to the process gone (quit); then, by the
-// program's own clock, from the end of the waits to the save's start, and
-// the save itself.
+// program's own clock, from the end of the waits to the save's end.
 #include <windows.h>
 
 #include <atomic>
@@ -28,7 +27,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 
@@ -115,13 +113,13 @@ private:
     std::thread thread_;
 };
 
-// By the program's own clock: from the end of the waits to the save's start,
-// and the save itself, in milliseconds.
-std::pair<double, double> save_steps(const app::App& app) {
+// By the program's own clock, in milliseconds: from the end of the waits to
+// the save's end (the save alone when an operation held the store until
+// then).
+double after_the_waits(const app::App& app) {
     const auto& end = app.ending;
-    if (!end.waits_until || !end.save_began || !end.saved_at) return {-1.0, -1.0};
-    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    return {ms(*end.save_began - *end.waits_until), ms(*end.saved_at - *end.save_began)};
+    if (!end.waits_until || !end.saved_at) return -1.0;
+    return std::chrono::duration<double, std::milli>(*end.saved_at - *end.waits_until).count();
 }
 
 double ms_between(uint64_t from, uint64_t to) { return to >= from ? static_cast<double>(to - from) / 10000.0 : -1.0; }
@@ -232,9 +230,8 @@ int session_end(const std::filesystem::path& folder, size_t count, const std::st
     return held_end(
         folder, count, hold, true, [](app::App& app) { app.session_ending(nullptr); },
         [&](uint64_t began, uint64_t saved, uint64_t returned, const app::App& app) {
-            const auto [to_save, save] = save_steps(app);
-            std::printf("session %zu %s saved %.0f returned %.0f waits-to-save %.0f save %.0f\n", count, hold.c_str(),
-                        saved ? ms_between(began, saved) : -1.0, ms_between(began, returned), to_save, save);
+            std::printf("session %zu %s saved %.0f returned %.0f after-waits %.0f\n", count, hold.c_str(),
+                        saved ? ms_between(began, saved) : -1.0, ms_between(began, returned), after_the_waits(app));
         });
 }
 
@@ -250,9 +247,8 @@ int quit_in_child(const std::filesystem::path& folder, size_t count, const std::
             app::finish_shutdown(app, nullptr);
         },
         [](uint64_t began, uint64_t saved, uint64_t, const app::App& app) {
-            const auto [to_save, save] = save_steps(app);
-            std::printf("%llu %llu %.0f %.0f\n", static_cast<unsigned long long>(began),
-                        static_cast<unsigned long long>(saved), to_save, save);
+            std::printf("%llu %llu %.0f\n", static_cast<unsigned long long>(began),
+                        static_cast<unsigned long long>(saved), after_the_waits(app));
         });
 }
 
@@ -287,11 +283,10 @@ int quit(const std::filesystem::path& folder, size_t count, const std::string& h
     ::CloseHandle(child.hProcess);
     unsigned long long began = 0;
     unsigned long long saved = 0;
-    double to_save = 0;
-    double save = 0;
-    if (std::sscanf(out.c_str(), "%llu %llu %lf %lf", &began, &saved, &to_save, &save) != 4) return 1;
-    std::printf("quit %zu %s saved %.0f gone %.0f waits-to-save %.0f save %.0f\n", count, hold.c_str(),
-                saved ? ms_between(began, saved) : -1.0, ms_between(began, gone), to_save, save);
+    double after_waits = 0;
+    if (std::sscanf(out.c_str(), "%llu %llu %lf", &began, &saved, &after_waits) != 3) return 1;
+    std::printf("quit %zu %s saved %.0f gone %.0f after-waits %.0f\n", count, hold.c_str(),
+                saved ? ms_between(began, saved) : -1.0, ms_between(began, gone), after_waits);
     return 0;
 }
 

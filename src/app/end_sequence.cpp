@@ -99,7 +99,8 @@ void wait_for_workers(App& app, Deadline deadline, bool unstuck_only) {
         case WaitStep::Kind::Again:
             break;
         case WaitStep::Kind::TimedOut:
-            if (EndClock::now() >= until) return;
+            // The deadline may have moved meanwhile (the work's, see work_deadline).
+            if (EndClock::now() >= deadline()) return;
             break;
         case WaitStep::Kind::Failed:
             return;
@@ -116,6 +117,20 @@ void name_waiting(App& app) {
         record_unfinished(waiting.front());
         waiting.pop_front();
     }
+}
+
+// Whether a piece under way gives an account when cut short.
+bool accounting(App& app) {
+    return std::ranges::any_of(accounts(app), [](const Account& a) { return a.ledger && a.ledger->accounting(); });
+}
+
+// The work's deadline as it stands: a piece that gives an account when cut
+// short is stopped kAccountMargin before the waits end, the rest at the
+// work limit. Until then, each wait ends by that instant to look again.
+EndClock::time_point work_deadline(App& app) {
+    const auto early = *app.ending.waits_until - kAccountMargin;
+    if (EndClock::now() < early || accounting(app)) return std::min(early, *app.ending.work_until);
+    return *app.ending.work_until;
 }
 
 // At the work deadline, or once both workers are done: from here on no piece
@@ -186,7 +201,6 @@ std::optional<std::string> save_history(App& app) {
     // The waits for running operations end early enough for the save itself
     // to end by the limit; an operation still running then is named as not
     // confirmed, and the history is saved as it stands all the same.
-    app.ending.save_began = EndClock::now();
     auto closed = store::close(*app.store, *app.ending.waits_until);
     app.ending.saved_at = EndClock::now();
     if (!closed) return store::display(closed.error());
@@ -248,16 +262,15 @@ void empty_picture_folder(App& app) {
 void run_end(App& app, EndKind kind, const EndLimits& limits, EndClock::time_point began) {
     if (!app.ending.kind) app.ending.kind = kind;
     move_earlier(app.ending.began, began);
-    const auto waits_until = began + limits.whole - kSaveMargin;
+    const auto waits_until = began + limits.whole - std::max(limits.save, kSaveMargin);
     move_earlier(app.ending.waits_until, waits_until);
-    // Never the same instant: what the stop cut short gives its account in between.
-    move_earlier(app.ending.work_until, std::min(began + limits.work, waits_until - kAccountMargin));
+    move_earlier(app.ending.work_until, std::min(began + limits.work, waits_until));
     move_earlier(app.ending.until, began + limits.whole);
 
     std::exception_ptr fault;
     before_the_save(kind, fault, [&] {
         stop_taking_work(app);
-        wait_for_workers(app, [&] { return *app.ending.work_until; }, false);
+        wait_for_workers(app, [&] { return work_deadline(app); }, false);
         stop_workers(app);
         name_dropped(app);
     });

@@ -12,37 +12,44 @@ using EndClock = std::chrono::steady_clock;
 // How one end of the program ends.
 enum class EndKind { Quit, SessionEnd, Fault };
 
+// The end of every limit kept for the save of history.toml and its flush,
+// at the least: no wait for other threads or for running operations goes
+// past the limit less the kind's margin. Measured for 30,000 entries on a
+// busy machine (docs/design.md, "The end").
+inline constexpr std::chrono::milliseconds kSaveMargin{1500};
+
 // How long one way of ending may take, counted from its start: the waits
-// for the capture and the queued requests end at `work`, the rest of the
-// sequence (the accounts of what was stopped, what is still finishing, the
+// for the capture and the queued requests end at `work`, those for running
+// operations at `whole` less `save`, and the rest of the sequence (the
 // save, the picture folder) at `whole`.
 struct EndLimits {
     std::chrono::milliseconds work;
     std::chrono::milliseconds whole;
+    std::chrono::milliseconds save = kSaveMargin;
 };
 
-// The end of every limit kept for the save of history.toml and its flush:
-// no wait for other threads or for running operations goes past the limit
-// less this. Measured for 30,000 entries on a busy machine (docs/design.md,
-// "The end").
-inline constexpr std::chrono::milliseconds kSaveMargin{1500};
-// Between the work limit and the waits' end: a piece stopped in the middle
-// of many changes (a data repair between two files, or rewriting
-// history.toml for an entry it removed) gives its account of what it did
-// and left, and its worker ends. The slowest such step is one rewrite of
-// history.toml, as long as a save.
+// Before the waits end: a piece of many changes that the stop cuts short
+// between two (a data repair between two files, or after rewriting
+// history.toml for an entry it removed) is stopped this much earlier than
+// the rest, so that its account of what it did and left, and its worker's
+// end, come before the save. The slowest such step is one rewrite of
+// history.toml.
 inline constexpr std::chrono::milliseconds kAccountMargin{1000};
 
 // A quit (the tray's 終了, closing the viewer without a tray icon) and the
 // end after a fault in a window: then the window threads get kTailWait more.
-inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(6500), std::chrono::milliseconds(9000)};
+// Its save has 2.5 s: with the disk busy, the flush of even a short
+// history.toml took 2.1 s.
+inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(6500), std::chrono::milliseconds(9000),
+                                       std::chrono::milliseconds(2500)};
 inline constexpr EndLimits kFaultLimits = kQuitLimits;
 // Windows ending the session, after which it ends the process itself.
-inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(1500), std::chrono::milliseconds(4000)};
+inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(2500), std::chrono::milliseconds(4000)};
 inline constexpr std::chrono::milliseconds kTailWait{1000};
 
 constexpr bool keeps_its_margins(const EndLimits& limits) {
-    return limits.work + kAccountMargin + kSaveMargin <= limits.whole;
+    return limits.save >= kSaveMargin && limits.work + limits.save <= limits.whole &&
+           limits.whole - limits.save >= kAccountMargin;
 }
 static_assert(keeps_its_margins(kQuitLimits) && keeps_its_margins(kSessionEndLimits));
 
@@ -56,8 +63,7 @@ struct EndState {
     std::optional<EndClock::time_point> work_until;  // only ever moved earlier
     std::optional<EndClock::time_point> waits_until;  // likewise: the save starts by then
     std::optional<EndClock::time_point> until;       // likewise
-    std::optional<EndClock::time_point> save_began;  // when the save of the history began
-    std::optional<EndClock::time_point> saved_at;    // when it ended
+    std::optional<EndClock::time_point> saved_at;    // when the save of the history ended
     // What is to be named and not named yet, in order: a step that a fault
     // cuts short leaves the rest for the end that takes over.
     std::deque<std::string> to_name;

@@ -450,10 +450,10 @@ TEST_P(RepairAtTheEnd, NamesWhatItRemovedAndLeftAsTheDiskHoldsIt) {
         (void)::testing::internal::GetCapturedStderr();
         FAIL() << "the repair never got there";
     }
-    // The end began as long ago as its work limit: the workers are stopped now.
+    // The end began as long ago as a repair under way is stopped: now.
     const auto& limits = GetParam().limits;
     app::begin_shutdown(*app, nullptr, false);
-    app::run_end(*app, GetParam().kind, limits, Clock::now() - limits.work);
+    app::run_end(*app, GetParam().kind, limits, Clock::now() - (limits.whole - limits.save - app::kAccountMargin));
     const auto err = ::testing::internal::GetCapturedStderr();
 
     // What the disk holds now: stray files left; entries still in the saved
