@@ -39,7 +39,7 @@ inline constexpr std::chrono::milliseconds kAccountMargin{1000};
 // A quit (the tray's 終了, closing the viewer without a tray icon) and the
 // end after a fault in a window: then the window threads get kTailWait more.
 // Its save has 2.5 s: with the disk busy, the flush of even a short
-// history.toml took 2.1 s.
+// history.toml took up to 2.07 s.
 inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(6500), std::chrono::milliseconds(9000),
                                        std::chrono::milliseconds(2500)};
 inline constexpr EndLimits kFaultLimits = kQuitLimits;
