@@ -318,7 +318,7 @@ TEST_F(EndTest, TheFaultExitCarriesOutWhatIsQueuedAndSavesWhileAnOperationRuns) 
     ASSERT_TRUE(app::send_op(*app, ops::DeleteItem{ops::EntrySource::History, a->id}));
 
     UINT exit_code = 0;
-    auto end = app::end_after_fault(app, nullptr, {1s, 3500ms});
+    auto end = app::end_after_fault(app, nullptr, {2s, 2500ms});
     end.end_process = [&](UINT code) { exit_code = code; };
     app::set_user_interface_thread(std::move(end));
     ::testing::internal::CaptureStderr();
