@@ -1,7 +1,8 @@
 // The save of the history at the end: the save alone in a fresh process, a
 // session end timed from its start to history.toml in place and to the
-// handler's return, and a quit, run as the program runs it after its loop
-// in a process of its own, to history.toml in place and to the process gone;
+// handler's return, and a quit, given as the tray's 終了 gives it and then
+// run as the program runs it after its loop, in a process of its own, timed
+// from the command to history.toml in place and to the process gone;
 // with 30,000 entries or any other count, while an operation holds the store
 // as the capture of a large picture does, or as the restore at start-up does
 // while it waits for the clipboard. For builds in turns:
@@ -12,7 +13,8 @@
 //
 // Modes save, session and quit; then the entries (30000) and capture or
 // restore. One line a run: the case, then milliseconds to the save and to
-// the return (session) or to the process gone (quit).
+// the return (session) or to the process gone (quit); then, by the
+// program's own clock, from the end of the waits to the save's end.
 #include <windows.h>
 
 #include <atomic>
@@ -111,6 +113,15 @@ private:
     std::thread thread_;
 };
 
+// By the program's own clock, in milliseconds: from the end of the waits to
+// the save's end (the save alone when an operation held the store until
+// then).
+double after_the_waits(const app::App& app) {
+    const auto& end = app.ending;
+    if (!end.waits_until || !end.saved_at) return -1.0;
+    return std::chrono::duration<double, std::milli>(*end.saved_at - *end.waits_until).count();
+}
+
 double ms_between(uint64_t from, uint64_t to) { return to >= from ? static_cast<double>(to - from) / 10000.0 : -1.0; }
 
 std::filesystem::path fresh_folder() {
@@ -191,7 +202,7 @@ std::shared_ptr<app::App> app_with_history(const std::filesystem::path& folder, 
 // One end of a program whose history has `count` entries, with the
 // operation `hold` holding the store meanwhile; `report` gets the system
 // times when it began, when history.toml was in place (0: never) and when
-// the end returned. The process then ends as the program's does, the
+// the end returned, and the App. The process then ends as the program's does, the
 // restore's thread still waiting; with `tidy`, once the operation is let go
 // and the folder removed (no parent process removes it).
 template <typename End, typename Report>
@@ -205,7 +216,7 @@ int held_end(const std::filesystem::path& folder, size_t count, const std::strin
     end(*app);
     const uint64_t returned = system_now();
     const uint64_t saved = watch.stop();
-    report(began, saved, returned);
+    report(began, saved, returned, *app);
     std::fflush(stdout);
     if (tidy) {
         held.release();
@@ -218,20 +229,26 @@ int held_end(const std::filesystem::path& folder, size_t count, const std::strin
 int session_end(const std::filesystem::path& folder, size_t count, const std::string& hold) {
     return held_end(
         folder, count, hold, true, [](app::App& app) { app.session_ending(nullptr); },
-        [&](uint64_t began, uint64_t saved, uint64_t returned) {
-            std::printf("session %zu %s saved %.0f returned %.0f\n", count, hold.c_str(),
-                        saved ? ms_between(began, saved) : -1.0, ms_between(began, returned));
+        [&](uint64_t began, uint64_t saved, uint64_t returned, const app::App& app) {
+            std::printf("session %zu %s saved %.0f returned %.0f after-waits %.0f\n", count, hold.c_str(),
+                        saved ? ms_between(began, saved) : -1.0, ms_between(began, returned), after_the_waits(app));
         });
 }
 
-// The quit as the program runs it after its message loop, in a process of
-// its own that ends as the program's does; it prints when it began and when
-// history.toml was in place, as system times.
+// The quit as the tray's 終了 gives it and the program runs it after its
+// message loop, in a process of its own that ends as the program's does; it
+// prints when it began and when history.toml was in place, as system times,
+// and the save's steps.
 int quit_in_child(const std::filesystem::path& folder, size_t count, const std::string& hold) {
     return held_end(
-        folder, count, hold, false, [](app::App& app) { app::finish_shutdown(app, nullptr); },
-        [](uint64_t began, uint64_t saved, uint64_t) {
-            std::printf("%llu %llu\n", static_cast<unsigned long long>(began), static_cast<unsigned long long>(saved));
+        folder, count, hold, false,
+        [](app::App& app) {
+            app::quit_on_command(app, nullptr);
+            app::finish_shutdown(app, nullptr);
+        },
+        [](uint64_t began, uint64_t saved, uint64_t, const app::App& app) {
+            std::printf("%llu %llu %.0f\n", static_cast<unsigned long long>(began),
+                        static_cast<unsigned long long>(saved), after_the_waits(app));
         });
 }
 
@@ -266,9 +283,10 @@ int quit(const std::filesystem::path& folder, size_t count, const std::string& h
     ::CloseHandle(child.hProcess);
     unsigned long long began = 0;
     unsigned long long saved = 0;
-    if (std::sscanf(out.c_str(), "%llu %llu", &began, &saved) != 2) return 1;
-    std::printf("quit %zu %s saved %.0f gone %.0f\n", count, hold.c_str(), saved ? ms_between(began, saved) : -1.0,
-                ms_between(began, gone));
+    double after_waits = 0;
+    if (std::sscanf(out.c_str(), "%llu %llu %lf", &began, &saved, &after_waits) != 3) return 1;
+    std::printf("quit %zu %s saved %.0f gone %.0f after-waits %.0f\n", count, hold.c_str(),
+                saved ? ms_between(began, saved) : -1.0, ms_between(began, gone), after_waits);
     return 0;
 }
 

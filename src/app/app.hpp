@@ -152,6 +152,11 @@ bool has_tray_icon(const App& app);
 // ended (and retried every 500 ms) and the viewer's placement is saved.
 void begin_shutdown(App& app, HWND viewer, bool dismiss);
 
+// The user's quit (the tray's 終了, the viewer closed without a tray icon):
+// the end's limits count from here. The first half of the shut-down, with
+// dismissing, and the message loop asked to end.
+void quit_on_command(App& app, HWND viewer);
+
 // Rebuilds the viewer's tree and list from one look at the store, or sends
 // the search over the candidates. With `reset`, the list selects its first
 // row when the entry it had selected is not among the new rows.

@@ -1,6 +1,8 @@
 #include "app/end_sequence.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "runtime/data_folder.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/notice.hpp"
+#include "runtime/panic.hpp"
 #include "runtime/shutdown_log.hpp"
 #include "runtime/window_thread.hpp"
 #include "store/poison_lock.hpp"
@@ -96,7 +99,8 @@ void wait_for_workers(App& app, Deadline deadline, bool unstuck_only) {
         case WaitStep::Kind::Again:
             break;
         case WaitStep::Kind::TimedOut:
-            if (EndClock::now() >= until) return;
+            // The deadline may have moved meanwhile (the work's, see work_deadline).
+            if (EndClock::now() >= deadline()) return;
             break;
         case WaitStep::Kind::Failed:
             return;
@@ -104,8 +108,29 @@ void wait_for_workers(App& app, Deadline deadline, bool unstuck_only) {
     }
 }
 
-void name_all(const std::vector<std::string>& lines) {
-    for (const auto& line : lines) record_unfinished(line);
+// Names what waits to be named, one line each. A line leaves the list once
+// it is written: after a fault the end that takes over names the rest, and
+// nothing twice.
+void name_waiting(App& app) {
+    auto& waiting = app.ending.to_name;
+    while (!waiting.empty()) {
+        record_unfinished(waiting.front());
+        waiting.pop_front();
+    }
+}
+
+// Whether a piece under way gives an account when cut short.
+bool accounting(App& app) {
+    return std::ranges::any_of(accounts(app), [](const Account& a) { return a.ledger && a.ledger->accounting(); });
+}
+
+// The work's deadline as it stands: a piece that gives an account when cut
+// short is stopped kAccountMargin before the waits end, the rest at the
+// work limit. Until then, each wait ends by that instant to look again.
+EndClock::time_point work_deadline(App& app) {
+    const auto early = *app.ending.waits_until - kAccountMargin;
+    if (EndClock::now() < early || accounting(app)) return std::min(early, *app.ending.work_until);
+    return *app.ending.work_until;
 }
 
 // At the work deadline, or once both workers are done: from here on no piece
@@ -114,11 +139,11 @@ void name_all(const std::vector<std::string>& lines) {
 // is named now; it will never be carried out.
 void stop_workers(App& app) {
     if (app.ending.stopped) return;
-    app.ending.stopped = true;
-    std::vector<std::string> named;
+    auto& named = app.ending.to_name;
     for (const auto& account : accounts(app)) {
+        // The ledger tells what was under way each time it is stopped: named once.
         if (const auto standing = account.ledger ? account.ledger->stop() : WorkLedger::Standing{};
-            standing.uncommitted) {
+            standing.uncommitted && !*account.stuck) {
             named.push_back(not_done(*standing.uncommitted));
             *account.stuck = true;
         }
@@ -131,7 +156,8 @@ void stop_workers(App& app) {
     // the change it may no longer make does not take the writers' lock
     // meanwhile (the save would wait for it).
     (void)app.store->close_gate_and_wait(EndClock::now());
-    name_all(named);
+    name_waiting(app);
+    app.ending.stopped = true;
 }
 
 // What a worker took after it was stopped and so dropped. A thread that was
@@ -141,13 +167,13 @@ void stop_workers(App& app) {
 void name_dropped(App& app) {
     wait_for_workers(app, [&] { return *app.ending.waits_until; }, true);
     if (app.ending.named_dropped) return;
-    app.ending.named_dropped = true;
-    std::vector<std::string> named;
     for (const auto& account : accounts(app)) {
         if (!account.ledger) continue;
-        for (const auto piece : account.ledger->take_dropped(name_not_done)) named.push_back(not_done(piece));
+        for (const auto piece : account.ledger->take_dropped(name_not_done))
+            app.ending.to_name.push_back(not_done(piece));
     }
-    name_all(named);
+    name_waiting(app);
+    app.ending.named_dropped = true;
 }
 
 void report_save_failure(EndKind kind, const std::string& error) {
@@ -182,47 +208,82 @@ std::optional<std::string> save_history(App& app) {
     return std::nullopt;
 }
 
-// A piece that had made its first lasting change: one that the stop cut
-// short says what it did and left; one that had not ended by the deadline
-// (its end was not waited for any longer) cannot be known to be complete.
-void name_unsettled(App& app) {
+// The save, once it has returned; a fault in it leaves it to be tried again
+// by the end that takes over (a fault's). The fault's own end is the last
+// to try: a fault there is told as the failure, and `fault` keeps it.
+void save_once(App& app, EndKind kind, std::exception_ptr& fault) {
+    if (app.ending.saved) return;
+    std::optional<std::string> failure;
+    try {
+        failure = save_history(app);
+    } catch (...) {
+        if (kind != EndKind::Fault) throw;
+        if (!fault) fault = std::current_exception();
+        failure = describe_panic(std::current_exception(), std::source_location::current()).message;
+    }
+    app.ending.untold_failure = std::move(failure);
+    app.ending.saved = true;
+}
+
+// Once saved: a piece that had made its first lasting change and that the
+// stop cut short says what it did and left; one that had not ended by the
+// deadline (its end was not waited for any longer) cannot be known to be
+// complete. Each ledger tells it once.
+void take_unsettled(App& app) {
     for (const auto& account : accounts(app)) {
         if (!account.ledger || !account.names_unsettled) continue;
         const auto unsettled = account.ledger->take_unsettled();
         if (!unsettled) continue;
-        record_unfinished(fmt_action_failed(
+        app.ending.to_name.push_back(fmt_action_failed(
             ActionFailed{unsettled->piece, unsettled->cut_short.value_or("終了までに終わったか確かめられませんでした")}));
+    }
+}
+
+// The steps before the save. In the fault's end, the last, a fault in one
+// of them still leaves the history to be saved; in the others it goes to
+// the fault's end, which takes over where they stand.
+template <typename Steps>
+void before_the_save(EndKind kind, std::exception_ptr& fault, Steps steps) {
+    if (kind != EndKind::Fault) return steps();
+    try {
+        steps();
+    } catch (...) {
+        fault = std::current_exception();
     }
 }
 
 void empty_picture_folder(App& app) {
     if (app.ending.pictures_done) return;
-    app.ending.pictures_done = true;
     if (app.pictures) ops::finish_picture_folder(*app.pictures, *app.ending.until);
+    app.ending.pictures_done = true;
 }
 
 }  // namespace
 
 void run_end(App& app, EndKind kind, const EndLimits& limits, EndClock::time_point began) {
+    if (!app.ending.kind) app.ending.kind = kind;
     move_earlier(app.ending.began, began);
-    const auto waits_until = began + limits.whole - kSaveMargin;
+    const auto waits_until = began + limits.whole - std::max(limits.save, kSaveMargin);
     move_earlier(app.ending.waits_until, waits_until);
     move_earlier(app.ending.work_until, std::min(began + limits.work, waits_until));
     move_earlier(app.ending.until, began + limits.whole);
 
-    stop_taking_work(app);
-    wait_for_workers(app, [&] { return *app.ending.work_until; }, false);
-    stop_workers(app);
-    name_dropped(app);
-    std::optional<std::string> failure;
-    if (!app.ending.saved) {
-        app.ending.saved = true;
-        failure = save_history(app);
-        name_unsettled(app);
-    }
+    std::exception_ptr fault;
+    before_the_save(kind, fault, [&] {
+        stop_taking_work(app);
+        wait_for_workers(app, [&] { return work_deadline(app); }, false);
+        stop_workers(app);
+        name_dropped(app);
+    });
+    save_once(app, kind, fault);
+    take_unsettled(app);
+    name_waiting(app);
     empty_picture_folder(app);
-    // Last: the quit's box waits for the user.
-    if (failure) report_save_failure(kind, *failure);
+    // Last: the quit's box waits for the user. A quit's save that the fault's
+    // end could not make either is told as the quit's.
+    if (auto failure = std::exchange(app.ending.untold_failure, std::nullopt))
+        report_save_failure(kind == EndKind::Fault ? *app.ending.kind : kind, *failure);
+    if (fault) std::rethrow_exception(fault);
 }
 
 WindowFaultEnd end_after_fault(std::weak_ptr<App> app, HWND viewer, EndLimits limits) {

@@ -142,8 +142,7 @@ void handle_tray_commands(App& app, HWND viewer) {
             toggle_watching(app);
             break;
         case TrayCommand::Quit:
-            begin_shutdown(app, viewer, true);
-            ::PostQuitMessage(0);
+            quit_on_command(app, viewer);
             break;
         }
     }

@@ -145,7 +145,8 @@ OpResult scan_data(OpsContext& context) {
 }
 
 OpResult repair_data(OpsContext& context, const store::DataCheckReport& report) {
-    auto repaired = store::repair_data(context.store, report, [&] { return go_ahead(context); });
+    auto repaired =
+        store::repair_data(context.store, report, [&] { return app::go_ahead_with_account(context.ledger.get()); });
     if (!repaired) return from_store_error(repaired.error());
     // Only the end of the program stops a repair: it names what was left.
     if (repaired->stopped && context.ledger && context.ledger->cut_short(repair_cut_short_text(*repaired)))

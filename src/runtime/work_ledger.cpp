@@ -23,10 +23,11 @@ bool WorkLedger::begin(ActionKind piece) {
     return false;
 }
 
-bool WorkLedger::commit() {
+bool WorkLedger::commit(bool accounts) {
     std::lock_guard lock(mutex_);
     if (stopped_) return false;
     committed_ = true;
+    accounts_ = accounts;
     return true;
 }
 
@@ -42,6 +43,7 @@ void WorkLedger::finish() {
     std::lock_guard lock(mutex_);
     running_.reset();
     committed_ = false;
+    accounts_ = false;
 }
 
 WorkLedger::Standing WorkLedger::stop() {
@@ -60,6 +62,11 @@ std::vector<ActionKind> WorkLedger::take_dropped(Namer later) {
 bool WorkLedger::finishing() const {
     std::lock_guard lock(mutex_);
     return running_ && committed_;
+}
+
+bool WorkLedger::accounting() const {
+    std::lock_guard lock(mutex_);
+    return running_ && committed_ && accounts_;
 }
 
 bool WorkLedger::stopped() const {

@@ -30,8 +30,10 @@ public:
     bool begin(ActionKind piece);
     // Just before the piece's first lasting effect. False once the end has
     // stopped it: the piece must end without any (the end has named it
-    // already).
-    bool commit();
+    // already). With `accounts`, the piece is many lasting effects that the
+    // end may cut short between two, after which it gives its account
+    // (cut_short): the end stops it early enough for that.
+    bool commit(bool accounts = false);
     // A committed piece that ended early because the end stopped it: what it
     // did and what it left, for the end to name in its place. False when the
     // end has not stopped the ledger: the piece reports as it always does.
@@ -51,6 +53,8 @@ public:
     std::vector<ActionKind> take_dropped(Namer later = {});
     // Whether a committed piece is still under way.
     bool finishing() const;
+    // Whether it is one that gives an account when cut short.
+    bool accounting() const;
     // Whether the end has stopped it: a piece waiting for something may
     // give up then, as it could no longer commit.
     bool stopped() const;
@@ -70,6 +74,7 @@ private:
     bool settled_ = false;  // the end has taken what was left to say
     std::optional<ActionKind> running_;
     bool committed_ = false;
+    bool accounts_ = false;
     std::optional<Unsettled> cut_short_;
     std::vector<ActionKind> dropped_;
     Namer name_later_;
@@ -79,6 +84,9 @@ private:
 // the program has stopped `ledger` (none: nothing kept). The piece then ends
 // without any; the end has named it as not carried out.
 inline bool go_ahead(WorkLedger* ledger) { return !ledger || ledger->commit(); }
+// The same for a piece that the end may cut short between two of its
+// changes, and that then gives its account.
+inline bool go_ahead_with_account(WorkLedger* ledger) { return !ledger || ledger->commit(true); }
 // Asked by a piece waiting for something (the clipboard): false once the
 // end has stopped `ledger`, as the piece could no longer commit.
 inline bool still_wanted(const WorkLedger* ledger) { return !ledger || !ledger->stopped(); }

@@ -1,6 +1,7 @@
 #include "store/store.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "store/pinned_tree.hpp"
 
@@ -118,9 +119,20 @@ std::vector<EntryMeta> snapshot_history(const StoreData& data) {
 
 std::expected<std::optional<std::vector<EntryMeta>>, StoreOpError> snapshot_history_if_persisted(Store& store) {
     if (!store.persist_history()) return std::nullopt;
-    auto data = store.lock_data();
-    if (!data) return std::unexpected(data.error());
-    return snapshot_history(**data);
+    std::exception_ptr failed;
+    {
+        auto data = store.lock_data();
+        if (!data) return std::unexpected(data.error());
+        // Memory running out while the history is copied leaves it as it
+        // was: the lock is released as after any read, not poisoned, so
+        // that a later save (the end's, after the fault) can still be made.
+        try {
+            return snapshot_history(**data);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }
+    std::rethrow_exception(failed);
 }
 
 std::expected<PinnedList, StoreOpError> snapshot_pinned(Store& store) {

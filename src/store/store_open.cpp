@@ -1,5 +1,6 @@
 #include "store/store_open.hpp"
 
+#include <exception>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -148,7 +149,21 @@ std::expected<void, StoreOpError> close(Store& store, std::chrono::steady_clock:
     if (!*taken) return save_from_memory(store, save_until);
     DeletesLock& pending = **taken;
     retry_pending_index_deletes(store, pending);
-    if (auto saved = save_from_memory(store, save_until); !saved) return saved;
+    // The save only reads: a fault in it (memory running out) leaves the
+    // pending list as it was, so the writers' lock is released unpoisoned
+    // before the fault goes on, and a later save can still be made.
+    std::exception_ptr fault;
+    std::expected<void, StoreOpError> saved;
+    try {
+        saved = save_from_memory(store, save_until);
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    if (fault) {
+        taken->reset();
+        std::rethrow_exception(fault);
+    }
+    if (!saved) return saved;
     if (store.persist_history()) {
         // The fresh file no longer lists the pending entries.
         const std::vector<EntryMeta> taken_out = std::exchange(*pending, {});

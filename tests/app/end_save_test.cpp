@@ -21,10 +21,12 @@
 #include <vector>
 
 #include "app_fixture.hpp"
+#include "failing_allocation.hpp"
 #include "clipboard/clipboard_guard.hpp"
 #include "clipboard/clipboard_window.hpp"
 #include "clipboard/restore.hpp"
 #include "runtime/data_folder.hpp"
+#include "runtime/shutdown_log.hpp"
 #include "runtime/window_fault.hpp"
 #include "store/blob_names.hpp"
 #include "store/index_files.hpp"
@@ -90,7 +92,8 @@ const EndCase kCases[] = {
      quit_to_the_process_end, Holder::Restore},
 };
 
-class EndSave : public app_test::AppFixture, public ::testing::WithParamInterface<EndCase> {
+// A long history in memory and in history.toml, and the App over it.
+class LongHistory : public app_test::AppFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(store::save_history_index(dir.path(), long_history()));
@@ -109,6 +112,8 @@ protected:
         AppFixture::TearDown();
     }
 };
+
+class EndSave : public LongHistory, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndSave, TheHistoryIsSavedWithinTheLimitWhileAnOperationHoldsTheStore) {
     const auto copied = live_test::capture(app->store, {live_test::text_format(u"終了直前のコピー")});
@@ -174,6 +179,75 @@ TEST_P(EndSave, TheHistoryIsSavedWithinTheLimitWhileAnOperationHoldsTheStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEnd, EndSave, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.name;
+    std::erase(name, ' ');
+    return name;
+});
+
+// Memory runs out while the end copies the history for its save (every
+// allocation as large as the copy fails, once or twice): the fault's own end
+// saves the history after all, or, when its save fails as well, says that it
+// was not saved, on standard error and in shutdown.log.
+struct SaveFault {
+    const char* name;
+    // The end as the program brings it about, through the viewer's window
+    // procedure or after the message loop.
+    void (*end)(const std::shared_ptr<app::App>&, HWND viewer);
+    int faults;
+    const char* told;  // none: saved
+};
+
+const SaveFault kSaveFaults[] = {
+    {"session end", [](const std::shared_ptr<app::App>&, HWND viewer) { ::SendMessageW(viewer, WM_ENDSESSION, TRUE, 0); },
+     1, nullptr},
+    {"quit", [](const std::shared_ptr<app::App>& app, HWND viewer) { app::finish_shutdown(*app, viewer); }, 1, nullptr},
+    {"session end twice", [](const std::shared_ptr<app::App>&, HWND viewer) { ::SendMessageW(viewer, WM_ENDSESSION, TRUE, 0); },
+     2, "セッション終了時の終了処理が完了しませんでした: std::bad_alloc"},
+};
+
+class SaveFaultAtTheEnd : public LongHistory, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(SaveFaultAtTheEnd, LeavesTheHistorySavedOrSaysItWasNot) {
+    const auto copied = live_test::capture(app->store, {live_test::text_format(u"終了直前のコピー")});
+    ASSERT_TRUE(copied);
+    std::filesystem::remove(dir / "history.toml");
+    std::filesystem::remove(app::exe_folder() / "shutdown.log");
+    const HWND viewer = make_viewer();
+    ASSERT_TRUE(viewer);
+    UINT exit_code = 0;
+    auto end = app::end_after_fault(app, viewer);
+    end.end_process = [&](UINT code) { exit_code = code; };
+    app::set_user_interface_thread(std::move(end));
+
+    // As large as the copy of the history, larger than anything else the end
+    // allocates on this thread.
+    test::fail_large_allocations(kEntries * sizeof(store::EntryMeta) / 2, GetParam().faults);
+    ::testing::internal::CaptureStderr();
+    GetParam().end(app, viewer);
+    const auto err = ::testing::internal::GetCapturedStderr();
+    const int unused = test::large_allocations_to_fail();
+    test::fail_large_allocations(0, 0);
+    app::clear_user_interface_thread();
+
+    EXPECT_EQ(unused, 0) << "the fault came";
+    EXPECT_EQ(exit_code, app::kFaultExitCode) << err;
+    EXPECT_NE(err.find("std::bad_alloc"), std::string::npos) << err;
+    if (!GetParam().told) {
+        ASSERT_TRUE(std::filesystem::exists(dir / "history.toml")) << err;
+        const auto saved =
+            store::read_history_file(dir.path(), std::make_shared<const std::vector<store::StoredFormat>>());
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(saved->history.size(), kEntries + 1);
+        EXPECT_EQ(saved->history.front().meta.id, copied->id);
+        return;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "history.toml"));
+    EXPECT_NE(err.find(std::string(GetParam().told) + "\n"), std::string::npos) << err;
+    const auto log = test::read_file(app::exe_folder() / "shutdown.log");
+    EXPECT_NE(log.find(std::string("] ") + GetParam().told + "\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryStep, SaveFaultAtTheEnd, ::testing::ValuesIn(kSaveFaults), [](const auto& info) {
     std::string name = info.param.name;
     std::erase(name, ' ');
     return name;

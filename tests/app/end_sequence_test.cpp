@@ -10,12 +10,14 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/send_op.hpp"
+#include "app/tray_threads.hpp"
 #include "app_fixture.hpp"
 #include "clipboard/clipboard_fixture.hpp"
 #include "clipboard/clipboard_window.hpp"
@@ -26,6 +28,9 @@
 #include "runtime/window_fault.hpp"
 #include "store/blob_names.hpp"
 #include "store/data_check_scan.hpp"
+#include "store/index_files.hpp"
+#include "store/new_item.hpp"
+#include "store/store_open.hpp"
 #include "store/live_store_helpers.hpp"
 #include "support/temp_dir.hpp"
 #include "support/wait.hpp"
@@ -330,6 +335,212 @@ TEST_F(EndTest, TheFaultExitCarriesOutWhatIsQueuedAndSavesWhileAnOperationRuns) 
     EXPECT_EQ(history.find(a->id.text()), std::string::npos) << "deleted before the save\n" << history;
     EXPECT_NE(history.find(b->id.text()), std::string::npos) << history;
     EXPECT_TRUE(logged().empty());
+}
+
+// A data repair under way at the end, stopped in one of its three phases:
+// deleting the files that nothing references, taking the entries whose data
+// is missing off the history (history.toml rewritten for each), or deleting
+// the files those entries leave. The end comes at its work limit, with the
+// program's own limits, and names how many of the files and entries the
+// repair set out to remove it removed and left, as the folder and the saved
+// history bear out.
+enum class RepairPhase { StrayFiles, MissingEntries, TheirFiles };
+
+struct RepairEnd {
+    const char* name;
+    app::EndKind kind;
+    app::EndLimits limits;
+    RepairPhase phase;
+};
+
+const RepairEnd kRepairEnds[] = {
+    {"quit among stray files", app::EndKind::Quit, app::kQuitLimits, RepairPhase::StrayFiles},
+    {"quit among missing entries", app::EndKind::Quit, app::kQuitLimits, RepairPhase::MissingEntries},
+    {"quit among their files", app::EndKind::Quit, app::kQuitLimits, RepairPhase::TheirFiles},
+    {"session end among stray files", app::EndKind::SessionEnd, app::kSessionEndLimits, RepairPhase::StrayFiles},
+    {"session end among missing entries", app::EndKind::SessionEnd, app::kSessionEndLimits,
+     RepairPhase::MissingEntries},
+    {"session end among their files", app::EndKind::SessionEnd, app::kSessionEndLimits, RepairPhase::TheirFiles},
+};
+
+class RepairAtTheEnd : public EndTest, public ::testing::WithParamInterface<RepairEnd> {
+protected:
+    // Enough of each that a loaded machine's end still comes before the
+    // phase is over.
+    static constexpr size_t kStrays = 2000;
+    static constexpr size_t kEntries = 300;
+    static constexpr size_t kFormats = 4;  // the first one's file missing
+
+    void SetUp() override {
+        EndTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (GetParam().phase == RepairPhase::StrayFiles) {
+            for (size_t n = 0; n < kStrays; ++n)
+                test::write_file(live_test::blob_path(dir.path(), store::blob_file_name(store::new_entry_id(), 0,
+                                                                                          store::BlobEnding::Bin)),
+                                 "stray");
+            strays = kStrays;
+        } else {
+            std::vector<store::EntryMeta> history(kEntries);
+            for (auto& entry : history) {
+                entry.id = store::new_entry_id();
+                entry.modified = 1.75e9;
+                for (size_t n = 0; n < kFormats; ++n) {
+                    const auto name = store::blob_file_name(entry.id, n, store::BlobEnding::Bin);
+                    entry.formats.push_back({"CF_UNICODETEXT", 13, name, 4, std::nullopt});
+                    if (n > 0) test::write_file(live_test::blob_path(dir.path(), name), "data");
+                }
+            }
+            ASSERT_TRUE(store::save_history_index(dir.path(), history));
+            entries = history;
+            config::Config settings;
+            settings.history.max = 0;
+            config = config::make_shared_config(settings);
+            auto opened = store::open_store(dir.path(), config);
+            ASSERT_TRUE(opened);
+            app = app::make_app(config, config::config_file_path(dir.path()), *opened);
+            app::set_notice_sink(*app, app::make_notice_sink([] {}));
+        }
+    }
+
+    size_t in_memory() {
+        auto data = app->store->lock_data();
+        EXPECT_TRUE(data);
+        return data ? (*data)->history.size() : 0;
+    }
+
+    // Until the repair is in the phase; false when it never got there.
+    bool wait_for_phase(RepairPhase phase) {
+        const auto given_up = Clock::now() + 60s;
+        const auto there = [&] {
+            switch (phase) {
+            case RepairPhase::StrayFiles:
+                return app->ops_ledger->finishing();
+            case RepairPhase::MissingEntries:
+                return in_memory() < kEntries;
+            case RepairPhase::TheirFiles:
+                return in_memory() == 0;
+            }
+            return false;
+        };
+        while (!there()) {
+            if (Clock::now() > given_up) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    std::vector<store::EntryMeta> entries;
+    size_t strays = 0;
+};
+
+TEST_P(RepairAtTheEnd, NamesWhatItRemovedAndLeftAsTheDiskHoldsIt) {
+    const auto approved = [&] {
+        auto op = store::begin_op_with_deletes(app->store);
+        EXPECT_TRUE(op);
+        return store::scan_data(*app->store, *op->pending);
+    }();
+    ASSERT_TRUE(approved);
+    ASSERT_EQ(approved->unreferenced_files.size() + approved->missing_data.size(), strays + entries.size());
+    app::start_actions_worker(*app, std::make_shared<clipboard::ClipboardWindow>(), *app->notice_sink);
+    ASSERT_TRUE(app::send_op(*app, ops::RepairData{*approved}));
+
+    ::testing::internal::CaptureStderr();
+    if (!wait_for_phase(GetParam().phase)) {
+        (void)::testing::internal::GetCapturedStderr();
+        FAIL() << "the repair never got there";
+    }
+    // The end began as long ago as a repair under way is stopped: now.
+    const auto& limits = GetParam().limits;
+    app::begin_shutdown(*app, nullptr, false);
+    app::run_end(*app, GetParam().kind, limits, Clock::now() - (limits.whole - limits.save - app::kAccountMargin));
+    const auto err = ::testing::internal::GetCapturedStderr();
+
+    // What the disk holds now: stray files left; entries still in the saved
+    // history; files left of the entries taken out of it.
+    size_t files_here = 0;
+    for (const auto& file : std::filesystem::directory_iterator(dir.path() / "blobs")) files_here += file.is_regular_file();
+    const auto saved = store::load_history_index(dir.path());
+    ASSERT_TRUE(saved);
+    std::set<std::string> kept;
+    for (const auto& entry : *saved) kept.insert(entry.id.text());
+    size_t entries_left = 0;
+    size_t entry_files_left = 0;  // of those taken out
+    size_t entry_files_here = 0;
+    for (const auto& entry : entries) {
+        const bool still = kept.contains(entry.id.text());
+        entries_left += still;
+        for (const auto& format : entry.formats) {
+            const bool here = std::filesystem::exists(live_test::blob_path(dir.path(), format.blob));
+            entry_files_here += here;
+            entry_files_left += here && !still;
+        }
+    }
+    const size_t strays_left = files_here - entry_files_here;
+    const size_t removed = entries.size() - entries_left;
+    switch (GetParam().phase) {
+    case RepairPhase::StrayFiles:
+        EXPECT_GT(strays_left, 0u) << "cut short among the stray files";
+        break;
+    case RepairPhase::MissingEntries:
+        EXPECT_TRUE(removed > 0 && entries_left > 0) << removed << " taken out";
+        break;
+    case RepairPhase::TheirFiles:
+        EXPECT_TRUE(entries_left == 0 && entry_files_left > 0) << entry_files_left << " left";
+        break;
+    }
+
+    const size_t files = strays + removed * (kFormats - 1);
+    const size_t files_left = strays_left + entry_files_left;
+    std::string named = fmt::format("データを削除できませんでした: 終了までに終えられませんでした（消すと決めたファイル {} 件のうち {} 件を消し、{} 件を残しました",
+                                    files, files - files_left, files_left);
+    if (!entries.empty())
+        named += fmt::format("。一覧から消すと決めた項目 {} 件のうち {} 件を消し、{} 件を残しました", entries.size(),
+                             removed, entries_left);
+    named += "）";
+    EXPECT_EQ(logged(), std::vector<std::string>{named});
+    EXPECT_NE(err.find(named + "\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("データの削除の結果"), std::string::npos) << "named once\n" << err;
+    EXPECT_FALSE(app->ops_thread) << "waited for";
+    ASSERT_TRUE(app->ending.began && app->ending.saved_at);
+    EXPECT_LE(*app->ending.saved_at - *app->ending.began, limits.whole) << "saved within the limit";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPhase, RepairAtTheEnd, ::testing::ValuesIn(kRepairEnds), [](const auto& info) {
+    std::string name = info.param.name;
+    std::erase(name, ' ');
+    return name;
+});
+
+// The user quits from the tray, and something slow (a dialog taking its
+// time to close, say) holds the message loop for 1.6 s before it ends;
+// an operation holds the store throughout. The quit's limits count from the
+// command: saved by 9 s after it, and its sequence over by the windows' last
+// second.
+TEST_F(EndTest, AQuitCountsItsLimitsFromTheCommand) {
+    const auto kept = live_test::capture(app->store, {live_test::text_format(u"kept")});
+    ASSERT_TRUE(kept);
+    std::filesystem::remove(dir / "history.toml");
+    auto commands = app::open_tray_channel(*app);
+    ASSERT_TRUE(commands.send(app::TrayCommand::Quit));
+    auto running = store::begin_op(app->store);  // a capture of a large picture, say
+    ASSERT_TRUE(running);
+
+    ::testing::internal::CaptureStderr();
+    const auto commanded = Clock::now();
+    app::handle_tray_commands(*app, nullptr);
+    MSG quit{};
+    EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop asked to end";
+    std::this_thread::sleep_for(1600ms);
+    app::finish_shutdown(*app, nullptr);
+    const auto returned = Clock::now();
+    (void)::testing::internal::GetCapturedStderr();
+    store::end_op(std::move(*running));
+
+    ASSERT_TRUE(app->ending.saved_at);
+    EXPECT_LE(*app->ending.saved_at - commanded, app::kQuitLimits.whole) << "saved by the limit";
+    EXPECT_LE(returned - commanded, app::kQuitLimits.whole + app::kTailWait);
+    EXPECT_NE(test::read_file(dir / "history.toml").find(kept->id.text()), std::string::npos);
 }
 
 }  // namespace
