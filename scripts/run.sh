@@ -28,6 +28,7 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 log=$root/build/run-display.log
 end_session_exe=$root/build/windows/bin/end_session.exe
 waiting_programs_exe=$root/build/windows/bin/waiting_programs.exe
+clipboard_wait_exe=$root/build/windows/bin/wait_for_clipboard_manager.exe
 # The desktop of this prefix, while a run.sh keeps it: that script's process,
 # its display and the VNC server's port; "-" for both while the desktop is
 # starting or ending.
@@ -214,14 +215,15 @@ end_other_programs() {
     fi
 }
 
-# Starts TAVIN.exe in a session of its own, where a Ctrl+C meant for this
-# script does not reach it, and waits until it ends or this script is asked
-# to end; sets tavin_status (empty when asked to end).
+# Starts TAVIN.exe (through the command given, when one is) in a session of
+# its own, where a Ctrl+C meant for this script does not reach it, and waits
+# until it ends or this script is asked to end; sets tavin_status (empty when
+# asked to end).
 run_tavin() {
     echo "run: starting TAVIN.exe"
     end_requested=
     on_end_signals 'end_requested=1'
-    setsid wine "$exe" </dev/null &
+    setsid wine "${@:-$exe}" </dev/null &
     local tavin_pid=$!
     tavin_status=
     while [ -z "$end_requested" ]; do
@@ -276,7 +278,9 @@ keep_desktop() {
      programs on it are asked to end. Ending TAVIN alone (its icon's menu,
      "終了") leaves the desktop to the other programs on it.
 TEXT
-    run_tavin
+    # TAVIN is the first program on the new desktop, handed it once the
+    # desktop is ready: the desktop then closes after the last program on it.
+    run_tavin "$clipboard_wait_exe" 30 "Z:${exe//\//\\}"
     if [ -n "$tavin_status" ]; then
         echo "run: TAVIN ended (exit code $tavin_status). The desktop stays while other programs run on it;"
         echo "     Ctrl+C here ends them, and bash scripts/run.sh starts TAVIN on it again."

@@ -85,6 +85,12 @@ start_virtual_display() {
 # Sets wine_desktop_name and wine_desktop_pid (the desktop's process); returns
 # 1, saying so, when its window did not appear. stop_wine_desktop takes the
 # prefix's default back out.
+#
+# Wine closes the desktop a second after the last program on it has ended
+# (its own process does not count), so the caller puts a first program on it
+# before any other ends there: one that stays, or one started through
+# wait_for_clipboard_manager.exe, which hands the desktop over to it. Until
+# then the desktop is not ready (wait_for_clipboard_manager).
 start_wine_desktop() {
     local size=$1 log=$2 number reg
     number=${DISPLAY#*:}
@@ -97,7 +103,9 @@ start_wine_desktop() {
         >"$reg"
     wine reg import "Z:$reg" </dev/null >>"$log" 2>&1
     rm -f "$reg"
-    setsid wine explorer "/desktop=$wine_desktop_name,$size" </dev/null >>"$log" 2>&1 &
+    # By its path: "wine explorer" goes through start.exe, which waits on the
+    # desktop for explorer and so would keep it open after its programs.
+    setsid wine 'C:\windows\system32\explorer.exe' "/desktop=$wine_desktop_name,$size" </dev/null >>"$log" 2>&1 &
     wine_desktop_pid=$!
     local up=0
     for _ in $(seq 300); do
@@ -108,7 +116,6 @@ start_wine_desktop() {
         echo "Wine's desktop did not start (see $log)" >&2
         return 1
     fi
-    wait_for_clipboard_manager "$log"
 }
 
 # A desktop is ready once Wine's clipboard manager runs on it: the manager

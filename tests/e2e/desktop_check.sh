@@ -11,7 +11,8 @@
 # is then ended from that menu, which leaves the desktop to notepad; run.sh
 # once more starts TAVIN there; a copy is made, and Ctrl+C to the first
 # run.sh ends the desktop as Windows ends a session: the copy is saved and
-# the display is gone.
+# the display is gone. Last, on a new desktop with TAVIN alone, 終了 ends
+# TAVIN, and Wine closes the desktop: run.sh ends within 10 s.
 #
 #   bash tests/e2e/desktop_check.sh [FOLDER]
 # The screenshots are kept in FOLDER (build/desktop-check by default).
@@ -77,25 +78,38 @@ vnc_greeting() { timeout 10 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1" && head -c 
     my $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 5900, Listen => 1, ReuseAddr => 1);
     sleep 600;' &)
 
+# Starts run.sh, its output going to the log, as the keeper of a new desktop;
+# sets run_pid and display once it names its display.
+start_desktop() {
+    "${run_sh[@]}" >"$1" 2>&1 &
+    run_pid=$!
+    display=
+    for _ in $(seq 600); do
+        display=$(grep -o 'virtual display :[0-9]*' "$1" | head -n1 | cut -d' ' -f3)
+        [ -n "$display" ] && break
+        kill -0 "$run_pid" 2>/dev/null || fail "run.sh ended before it showed a display"
+        sleep 0.2
+    done
+    [ -n "$display" ] || fail "run.sh showed no display"
+}
+# Sets xvfb_pid to run.sh's display.
+find_display_process() {
+    local process
+    xvfb_pid=
+    for process in $(own_processes); do
+        [[ $(tr '\0' ' ' <"/proc/$process/cmdline") == Xvfb\ * ]] && xvfb_pid=$process
+    done
+    [ -n "$xvfb_pid" ] || fail "no Xvfb of run.sh's"
+}
+
 started=$(date +%s)
-"${run_sh[@]}" >"$shots/run.log" 2>&1 &
-run_pid=$!
-for _ in $(seq 600); do
-    display=$(grep -o 'virtual display :[0-9]*' "$shots/run.log" | head -n1 | cut -d' ' -f3)
-    [ -n "$display" ] && break
-    kill -0 "$run_pid" 2>/dev/null || fail "run.sh ended before it showed a display"
-    sleep 0.2
-done
-[ -n "$display" ] || fail "run.sh showed no display"
+start_desktop "$shots/run.log"
 # The banner names the port that the VNC server of this display listens on.
 vnc_port=$(grep -o 'VNC viewer to localhost:[0-9]*' "$shots/run.log" | head -n1 | cut -d: -f2)
 [ -n "$vnc_port" ] && [ "$vnc_port" != 5900 ] || fail "the banner names no VNC port but 5900, which is taken"
 [[ $(vnc_greeting "$vnc_port") == RFB* ]] || fail "no VNC server listens on the port $vnc_port that the banner names"
 echo "vnc $display localhost:$vnc_port"
-for process in $(own_processes); do
-    [[ $(tr '\0' ' ' <"/proc/$process/cmdline") == Xvfb\ * ]] && xvfb_pid=$process
-done
-[ -n "${xvfb_pid:-}" ] || fail "no Xvfb of run.sh's"
+find_display_process
 export DISPLAY=$display
 source "$root/scripts/wine-env.sh"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
@@ -249,29 +263,39 @@ echo "note $nx $ny $nw $nh, lines ${lines[*]} pixels wide"
 xdotool key Escape
 front=$(probe front TAVIN_Viewer) || fail "the viewer did not come back in front after the settings: $front"
 
-# 5. The tray icon on this screen, drawn at the right end of the taskbar (the
-# only icon there), and its menu drawn when it is clicked there.
-taskbar=$(probe taskbar) || fail "no taskbar: $taskbar"
-echo "$taskbar"
-read -r tx ty tw th <<<"$(rect_of taskbar "$taskbar")"
-# What differs from the notification area's background at the right end.
-area_width=$((tw / 4))
-screenshot tray $((tx + tw - area_width)) $ty $area_width $th
-read -r iw ih ix iy <<<"$(convert "$shots/tray.png" $(crop $((tx + tw - area_width)) $ty $area_width $th) \
-    -format '%@' info: | tr 'x+' '  ')"
-ix=$((tx + tw - area_width + ix))
-iy=$((ty + iy))
-echo "icon $ix $iy $iw $ih"
-[ "$iw" -ge 8 ] && [ "$iw" -le 40 ] && [ "$ih" -ge 8 ] && [ "$ih" -le 40 ] \
-    || fail "no tray icon at the right end of the taskbar"
-[ "$(colours_in tray $ix $iy $iw $ih)" -ge 3 ] || fail "the tray icon is not drawn"
-xdotool mousemove $(centre $ix $iy $iw $ih) click 3
-menu=$(probe menu) || fail "the tray icon's menu did not open: $menu"
-echo "$menu"
+# The tray icon on this screen, drawn at the right end of the taskbar (the
+# only icon there), found on the screenshot by the name and clicked with the
+# right button: sets menu to what the probe says of the menu that opens, and
+# mx my mw mh to its place.
+open_tray_menu() {
+    local name=$1 taskbar tx ty tw th area_width iw ih ix iy
+    taskbar=$(probe taskbar) || fail "no taskbar: $taskbar"
+    echo "$taskbar"
+    read -r tx ty tw th <<<"$(rect_of taskbar "$taskbar")"
+    # What differs from the notification area's background at the right end.
+    area_width=$((tw / 4))
+    screenshot "$name" $((tx + tw - area_width)) $ty $area_width $th
+    read -r iw ih ix iy <<<"$(convert "$shots/$name.png" $(crop $((tx + tw - area_width)) $ty $area_width $th) \
+        -format '%@' info: | tr 'x+' '  ')"
+    ix=$((tx + tw - area_width + ix))
+    iy=$((ty + iy))
+    echo "icon $ix $iy $iw $ih"
+    [ "$iw" -ge 8 ] && [ "$iw" -le 40 ] && [ "$ih" -ge 8 ] && [ "$ih" -le 40 ] \
+        || fail "no tray icon at the right end of the taskbar"
+    [ "$(colours_in "$name" $ix $iy $iw $ih)" -ge 3 ] || fail "the tray icon is not drawn"
+    xdotool mousemove $(centre $ix $iy $iw $ih) click 3
+    menu=$(probe menu) || fail "the tray icon's menu did not open: $menu"
+    echo "$menu"
+    read -r mx my mw mh <<<"$(rect_of menu "$menu")"
+}
+# Its last item, 終了.
+choose_quit() { xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1; }
+
+# 5. The tray icon, and its menu drawn when it is clicked there.
+open_tray_menu tray
 # Past the moment the icon's tip would come up, over the menu's corner by
 # the pointer: that corner stays the menu's plain background.
 sleep 1.5
-read -r mx my mw mh <<<"$(rect_of menu "$menu")"
 screenshot menu $mx $my $mw $mh
 [ "$(black_percent menu $mx $my $mw $mh)" -lt 50 ] && [ "$(colours_in menu $mx $my $mw $mh)" -ge 3 ] \
     || fail "the tray menu is a black box on the screen"
@@ -280,7 +304,7 @@ screenshot menu $mx $my $mw $mh
 
 # 6. Its last item ends TAVIN; the desktop stays, with notepad, and so does
 # run.sh.
-xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1
+choose_quit
 for _ in $(seq 300); do grep -q '^run: TAVIN ended' "$shots/run.log" && break; sleep 0.1; done
 grep -q '^run: TAVIN ended (exit code 0)' "$shots/run.log" || fail "TAVIN did not end from its tray menu"
 probe windows | grep -q '^Notepad .* visible ' || fail "notepad is not on the desktop after TAVIN ended"
@@ -330,4 +354,33 @@ for blob in "$data"/blobs/*; do
 done
 kill -0 "$xvfb_pid" 2>/dev/null && fail "the display $display is still there after run.sh ended"
 [ -n "$(vnc_greeting "$vnc_port")" ] && fail "the VNC server still listens on $vnc_port"
+
+# 9. A new desktop with TAVIN alone: 終了 ends TAVIN, Wine closes the desktop
+# with no program left on it, and run.sh ends with it, within 10 s.
+start_desktop "$shots/last-run.log"
+find_display_process
+export DISPLAY=$display
+dialog=$(probe dialog) || fail "no warning at the start of the last desktop: $dialog"
+click_button このまま使う
+front=$(probe front TAVIN_Viewer) || fail "the viewer did not come in front on the last desktop: $front"
+open_tray_menu last-tray
+screenshot last-menu $mx $my $mw $mh
+choose_quit
+quit_at=$(date +%s%N)
+for _ in $(seq 150); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
+took_ms=$((($(date +%s%N) - quit_at) / 1000000))
+if kill -0 "$run_pid" 2>/dev/null; then
+    screenshot left-after-quit
+    fail "run.sh still runs $took_ms ms after 終了 with nothing else on its desktop (see left-after-quit.png)"
+fi
+wait "$run_pid"
+status=$?
+run_pid=
+echo "run.sh ended $took_ms ms after 終了"
+[ "$status" -eq 0 ] || fail "run.sh ended with status $status after 終了"
+grep -q '^run: TAVIN ended (exit code 0)' "$shots/last-run.log" || fail "TAVIN did not end from its tray menu"
+grep -q '^run: no program is left on the desktop' "$shots/last-run.log" \
+    || fail "run.sh did not say that Wine closed the desktop: $(cat "$shots/last-run.log")"
+[ "$took_ms" -le 10000 ] || fail "run.sh ended $took_ms ms after 終了, more than 10 s"
+kill -0 "$xvfb_pid" 2>/dev/null && fail "the display $display is still there after run.sh ended"
 echo "desktop check passed in $(($(date +%s) - started)) s (screenshots in $shots)"

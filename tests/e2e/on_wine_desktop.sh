@@ -39,7 +39,10 @@ wineserver -w >/dev/null 2>&1
 wine_prefix_ready >>"$log" 2>&1
 wineserver -p </dev/null >>"$log" 2>&1
 start_wine_desktop 1920x1080 "$log" || exit 1
+# The keeper first: it keeps the desktop open while the programs after it
+# come and go.
 start_session_keeper "$keeper" "$log" || exit 1
+wait_for_clipboard_manager "$log" || exit 1
 # Tells a script that it runs on this desktop.
 export TAVIN_WINE_DESKTOP=$wine_desktop_name
 
