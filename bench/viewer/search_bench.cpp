@@ -29,6 +29,12 @@
 // running TAVIN.exe has read every text ahead (told by the file system's
 // marks of each file's first reading).
 //
+// `search_bench nodes [runs [entries...]] [-- TAVIN.exe...]`: nodes chosen
+// in the tree of a running TAVIN.exe and its search emptied, as the
+// user-interface thread pays for them, for this build and the other builds
+// given, in turns (node_choice.cpp). `search_bench copies [entries...]`: the
+// committed memory that the idle viewer's copies for the first key hold.
+//
 // `search_bench [words]`: inside one process, without a window: histories
 // of 30, 1,000, 10,000 and 30,000 realistic entries
 // (bench/store/realistic_history.hpp) in a temporary data folder, searched
@@ -72,6 +78,7 @@
 #include "viewer_search/search_thread.hpp"
 #include "viewer/store_view.hpp"
 #include "runtime/machine_load.hpp"
+#include "node_choice.hpp"
 #include "text_reading.hpp"
 #include "typed_search.hpp"
 
@@ -290,6 +297,17 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"shown") {
         const auto args = mode_args(argc, argv, {10000, 30000});
         return bench::first_key_after_show(args.sizes.data(), args.sizes.size(), args.runs, args.others) ? 0 : 1;
+    }
+    if (mode == L"nodes") {
+        const auto args = mode_args(argc, argv, {10000, 30000});
+        return bench::node_choice(args.sizes.data(), args.sizes.size(), args.runs, args.others) ? 0 : 1;
+    }
+    if (mode == L"copies") {
+        std::vector<size_t> sizes;
+        for (int i = 2; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::max(1, _wtoi(argv[i]))));
+        if (sizes.empty()) sizes = {10000, 30000};
+        bench::idle_copies(sizes.data(), sizes.size());
+        return 0;
     }
     if (mode == L"ahead") {
         const auto args = mode_args(argc, argv, {10000, 30000});

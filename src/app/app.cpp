@@ -23,6 +23,7 @@ App::~App() {
     search_channels.reset();
     pending_search.reset();
     search_list.reset();
+    other_search_list.reset();
     viewer_workers.reset();
     notice_sink.reset();
     display_queue.clear();

@@ -85,6 +85,9 @@ public:
     std::optional<PendingSearch> pending_search;
     std::optional<std::string> listed_search;  // the search text whose answer the list shows; none for a node's rows
     std::optional<viewer::SearchList> search_list;  // what the search looks at, kept while it is typed
+    // The other scope's (the history's or the pinned items'), kept aside
+    // while the store is unchanged.
+    std::optional<viewer::SearchList> other_search_list;
     std::optional<ViewerWorkerThreads> viewer_workers;  // joined by shut-down, let run on otherwise
     std::optional<NoticeSink> notice_sink;        // set once, by set_notice_sink
     std::deque<Notice> display_queue;             // taken from the notice queue, waiting to be shown

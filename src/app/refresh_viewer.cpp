@@ -43,6 +43,24 @@ void show_tree(HWND viewer, const std::vector<viewer::TreeNode>& tree, const vie
     state->filling_tree = false;
 }
 
+// The copies for the scope of a node of the pinned tree or of the history
+// put in use, those of the other scope kept aside: going back to a node of
+// that scope takes no copy again while the store is unchanged.
+void put_in_use(App& app, bool pinned) {
+    const auto of_scope = [pinned](const std::optional<viewer::SearchList>& list) {
+        return list && list->scope.pinned == pinned;
+    };
+    if (!of_scope(app.search_list) && (app.search_list || of_scope(app.other_search_list)))
+        std::swap(app.search_list, app.other_search_list);
+}
+
+void let_outdated_copies_go(App& app, uint64_t revision) {
+    for (auto* list : {&app.search_list, &app.other_search_list})
+        if (*list && (*list)->scope.revision != revision) list->reset();
+}
+
+bool pinned_scope(const viewer::NodeKey& node) { return node.kind == viewer::NodeKey::Kind::Pinned; }
+
 }  // namespace
 
 void refresh_viewer(App& app, HWND viewer, bool reset) {
@@ -51,6 +69,7 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
     request.grouping = app.config->read([](const config::Config& c) { return c.history.grouping; });
     request.search_text = app.search_text;
     request.selected = app.selected_node;
+    put_in_use(app, pinned_scope(request.selected));
     if (app.search_list) request.held = app.search_list->scope;
 
     // A search is on its way: the worker's planning, its reading ahead and
@@ -65,6 +84,8 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
         view = viewer::look_at_store(**data, request);
     }
     app.last_revision = view.revision;
+    put_in_use(app, pinned_scope(view.effective));
+    let_outdated_copies_go(app, view.revision);
 
     show_history_count(viewer, view.history_length);
     const bool changed = reset || !(view.effective == app.selected_node);
@@ -76,14 +97,16 @@ void refresh_viewer(App& app, HWND viewer, bool reset) {
 
     if (!view.search) {
         app.pending_search.reset();
-        app.search_list.reset();
         app.listed_search.reset();
         viewer::show_search_progress(viewer, viewer::SearchProgress::None);
         const auto selected = viewer::refresh_list(viewer, std::move(view.rows), changed);
         app.refresh_preview(viewer, selected);
-        // After a show, a node chosen or the search emptied, not after each
-        // capture: taken again copy after copy, the copies left Wine's heap
-        // holding 24 MB more after 1,000 copies.
+        // After a show, a node chosen or the search emptied, unless what
+        // the store holds for the node's scope was taken already (taken
+        // again at each node chosen, it cost the user interface 31 to 40 ms
+        // at 30,000 entries); not after each capture: taken again copy after
+        // copy, the copies left Wine's heap holding 24 MB more after 1,000
+        // copies.
         if (app.search_channels && reset) ::SetTimer(viewer, viewer::TIMER_SEARCH_PREPARE, 0, nullptr);
         return;
     }

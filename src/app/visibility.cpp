@@ -30,6 +30,7 @@ void App::viewer_hidden(HWND viewer) {
     refresh_preview(viewer, std::nullopt);
     if (search_channels) (void)search_channels->requests.send(search::ClearTextCache{});
     search_list.reset();
+    other_search_list.reset();
     refresh_pending = true;
 }
 

@@ -24,6 +24,16 @@ TextReaders& readers_of(SearchContext& cx) {
     return *ahead.readers;
 }
 
+namespace {
+
+// Begins telling the sizes of the previews' files beside the worker.
+void begin_size_check(SearchContext& cx, std::vector<SizeCheck::File> files) {
+    auto& ahead = *cx.read_ahead;
+    ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(files), ahead.start_thread, cx.first_rows_turn);
+}
+
+}  // namespace
+
 // Takes in the sizes told of the previews' files, once told: a preview
 // whose file is there with its saved size stands for its text until the file
 // is read; one whose file is not is let go, and when it held the whole text,
@@ -35,10 +45,17 @@ bool take_size_check(SearchContext& cx) {
     const auto check = std::move(ahead.check);
     const bool outdated = std::exchange(ahead.outdated, false);
     // Previews listed meanwhile are told at the next listing.
-    if (std::exchange(ahead.recheck, false) || outdated) ahead.planned.reset();
+    if (std::exchange(ahead.recheck, false) || (outdated && !ahead.next_check)) ahead.planned.reset();
     if (outdated) {
+        // Told before the viewer was last hidden, it tells nothing of a file
+        // changed since: the listing of the planning that ended after the
+        // show begins now, and what waits for it waits on.
+        if (ahead.next_check) {
+            begin_size_check(cx, *std::exchange(ahead.next_check, std::nullopt));
+            return false;
+        }
         ahead.waiting_jobs.reset();
-        return true;  // told before the viewer was hidden; told again
+        return true;  // the next planning has them told again
     }
     std::vector<TextJob> unborne;
     for (const auto& told : check->files()) {
@@ -134,8 +151,9 @@ void finish_planning(SearchContext& cx) {
         (p.whole ? whole : jobs).push_back({p.id, std::move(p.blob)});
     }
     jobs.insert(jobs.end(), std::make_move_iterator(whole.begin()), std::make_move_iterator(whole.end()));
-    if (to_check.empty() || !cx.blob_sizes || ahead.check) {
+    if (to_check.empty() || !cx.blob_sizes || (ahead.check && !ahead.outdated)) {
         if (!to_check.empty() && ahead.check) ahead.recheck = true;  // told once the check under way is taken in
+        ahead.next_check.reset();
         ahead.waiting_jobs.reset();
         readers_of(cx).read(std::move(jobs));
         return;
@@ -145,7 +163,12 @@ void finish_planning(SearchContext& cx) {
     // seconds, and with it every answer that the previews complete.
     ahead.waiting_jobs = std::move(jobs);
     readers_of(cx).read({});
-    ahead.check = std::make_unique<SizeCheck>(cx.blob_sizes, std::move(to_check), ahead.start_thread, cx.first_rows_turn);
+    // A listing begun before the viewer was last hidden cannot tell a file
+    // changed since, and the previews that files bore out before the hide
+    // stand for their texts until one begun after it has: this one begins
+    // as soon as that one ends.
+    if (ahead.check) ahead.next_check = std::move(to_check);
+    else begin_size_check(cx, std::move(to_check));
 }
 
 // How many entries a slice looks at between two looks at the turn: a slice
@@ -355,6 +378,7 @@ void let_texts_go(SearchContext& cx) {
     ahead.planning.reset();
     ahead.hidden = true;
     if (ahead.check) ahead.outdated = true;
+    ahead.next_check.reset();
     if (!ahead.readers) return;
     ahead.readers->read({});
     while (ahead.readers->busy()) (void)ahead.readers->take(kReadersWait);

@@ -73,6 +73,9 @@ struct ReadAhead {
     // being told beside the worker; `recheck` when previews were listed
     // after it began, `outdated` when the viewer was hidden meanwhile.
     std::unique_ptr<SizeCheck> check;
+    // The files that a planning ended after a hide lists, once the listing
+    // under way, begun before that hide, has ended.
+    std::optional<std::vector<SizeCheck::File>> next_check;
     // What the reading ahead reads once the check is taken in.
     std::optional<std::vector<TextJob>> waiting_jobs;
     bool recheck = false;

@@ -499,6 +499,55 @@ TEST_F(RefreshViewerTest, TheIdleViewerTakesWhatTheFirstKeyLooksAtAsTheStoreIsNo
     EXPECT_FALSE(app->search_list) << "nothing kept for a search while hidden";
 }
 
+// What the first key would look at is taken once for each scope (the
+// history, the pinned items) while the store is unchanged: choosing a node
+// again, another of the same scope or one of the other scope and back, and
+// emptying the search take no copy again; a store changed since does.
+TEST_F(RefreshViewerTest, ANodeChosenAgainWithTheSameScopeAndRevisionTakesNoSecondCopy) {
+    play_workers();
+    capture(1);
+    capture(2);
+    change_store([](store::StoreData& data) {
+        store::EntryMeta item;
+        item.id = id(9);
+        item.preview = "pinned";
+        data.pinned.push_back(store::PinnedNode{std::move(item)});
+    });
+    ::ShowWindow(window, SW_SHOW);
+    test::pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(app->search_list);
+    // Held here, the copies taken first keep their address.
+    const auto history = app->search_list->candidates;
+    ASSERT_EQ(history->size(), 2u);
+
+    const auto choose_node = [this](const NodeKey& key) {
+        app->node_selected(window, key);
+        test::pump_for(std::chrono::milliseconds(100));
+        return app->search_list ? app->search_list->candidates : nullptr;
+    };
+    EXPECT_EQ(choose_node(NodeKey::history_root()).get(), history.get());
+    app->search_changed(window, "entry");
+    app->search_changed(window, "");
+    test::pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(app->search_list);
+    EXPECT_EQ(app->search_list->candidates.get(), history.get()) << "taken again as the search was emptied";
+
+    const auto pinned = choose_node(NodeKey::pinned_root());
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->size(), 1u) << "the pinned items";
+    EXPECT_EQ(choose_node(NodeKey::pinned_root()).get(), pinned.get());
+    EXPECT_EQ(choose_node(NodeKey::history_root()).get(), history.get());
+    app->search_changed(window, "pinned");
+    EXPECT_EQ(choose_node(NodeKey::pinned_root()).get(), pinned.get()) << "a search at the other scope's node";
+    app->search_changed(window, "");
+
+    capture(3);
+    app->process_pending(window);
+    const auto after_capture = choose_node(NodeKey::history_root());
+    ASSERT_TRUE(after_capture);
+    EXPECT_EQ(after_capture->size(), 3u) << "the store as it is now";
+}
+
 TEST_F(RefreshViewerTest, EarlyAnswersKeepTheSelectionAndSayTheSearchIsStillReading) {
     play_workers();
     for (uint8_t n = 1; n <= 6; ++n) capture(n);  // 1 to 4 with long texts, 5 and 6 with short ones

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <algorithm>
 #include <future>
 #include <map>
@@ -694,6 +695,105 @@ TEST(SearchWorker, AfterAShowThePreviewsTheFilesBoreOutAnswerWholeUntilTheListin
     EXPECT_TRUE(answers.back().complete);
     EXPECT_EQ(answers.back().ids, (Ids{id(2), id(4)}));
     EXPECT_EQ(h.matches(search_for(4, "jar", {blob(1, "b1", "Jar"), blob(2, "b2")})), Ids{id(1)});
+}
+
+// Files changed by hand while the viewer is hidden, and the viewer hidden
+// and shown again while the listing that its show began still runs: the
+// previews that the files bore out before the first hide answer whole only
+// until a listing begun after the last hide has told their files; the
+// complete answers after it follow the files. The readers are held at
+// another entry's file meanwhile, as busy readers are.
+TEST(SearchWorker, AfterQuickHidesAndShowsTheCompleteAnswerFollowsTheFilesOnceAListingBegunAfterTheLastHideIsDone) {
+    const std::u16string zs(300, u'z');
+    for (const int hides : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << hides << " hides");
+        // Before the harness: the worker's threads look at it to their end.
+        struct Watch {
+            std::mutex mutex;
+            std::condition_variable changed;
+            int hides = 0;  // so far
+            bool first_listing_begun = false, planned_after_last_show = false, listed_after_last_hide = false;
+            std::set<std::thread::id> listing_after_last_hide;
+        } watch;
+        // The entry held is the newest, with a preview that is not its whole
+        // text: its file comes first in the reading ahead.
+        std::deque<store::HistoryEntry> history{saved_text(9, "held", zs), saved_text(1, "b1", u"kiwi jam"),
+                                                saved_text(2, "b2", u"kiwi pie"), saved_text(3, "b3", u"plum")};
+        Harness h({}, history_store(std::move(history)));
+        h.blobs.files = {{"held", unicode_text(zs)}, {"b1", unicode_text(u"kiwi jam")},
+                         {"b2", unicode_text(u"kiwi pie")}, {"b3", unicode_text(u"plum")}};
+        ReaderThreads reader_threads;
+        read_ahead_on_threads(h.context, std::chrono::milliseconds(1000), reader_threads);
+        Gate reading, first_listing;
+        h.blobs.on_open = [&watch, gate = reading.waiter()](std::string_view name) {
+            bool hold = false;
+            {
+                std::lock_guard lock(watch.mutex);
+                hold = watch.hides > 0 && name == "held";
+            }
+            if (hold) gate.wait();
+        };
+        h.context.blob_sizes = [&watch, hides, sizes = h.blobs.sizer(), gate = first_listing.waiter()](
+                                   std::span<const std::string> names) {
+            bool hold = false;
+            {
+                std::lock_guard lock(watch.mutex);
+                if (watch.hides == hides) watch.listing_after_last_hide.insert(std::this_thread::get_id());
+                hold = watch.hides == 1 && !std::exchange(watch.first_listing_begun, true);
+                watch.changed.notify_all();
+            }
+            if (hold) gate.wait();
+            return sizes(names);
+        };
+        h.context.read_ahead->start_thread = [&watch, start = reader_threads.starter()](std::function<void()> body) {
+            return start([&watch, body = std::move(body)] {
+                body();
+                std::lock_guard lock(watch.mutex);
+                if (watch.listing_after_last_hide.contains(std::this_thread::get_id())) {
+                    watch.listed_after_last_hide = true;
+                    watch.changed.notify_all();
+                }
+            });
+        };
+        h.context.read_ahead->before_plan_slice = [&watch, hides] {
+            std::lock_guard lock(watch.mutex);
+            if (watch.hides == hides) watch.planned_after_last_show = true;
+            watch.changed.notify_all();
+        };
+        const auto wait_for = [&watch](const bool& flag) {
+            std::unique_lock lock(watch.mutex);
+            return watch.changed.wait_for(lock, std::chrono::seconds(30), [&flag] { return flag; });
+        };
+        const auto candidates = [] { return std::vector{blob(1, "b1"), blob(2, "b2"), blob(3, "b3")}; };
+        h.start();
+        for (const char* file : {"held", "b1", "b2", "b3"}) h.blobs.wait_opened(file);
+        EXPECT_EQ(h.matches(search_for(1, "kiwi", {blob(9, "held"), blob(1, "b1"), blob(2, "b2"), blob(3, "b3")})),
+                  (Ids{id(1), id(2)}));
+
+        // Changed by hand, each to another size, while the viewer is hidden.
+        h.blobs.files["b1"] = unicode_text(u"plum tart pie");
+        h.blobs.files["b3"] = unicode_text(u"kiwi tart");
+        for (int hide = 1; hide <= hides; ++hide) {
+            {
+                std::lock_guard lock(watch.mutex);
+                watch.hides = hide;
+            }
+            h.send(search::ClearTextCache{});
+            h.send(search::ViewerShown{});
+            if (hide == 1) ASSERT_TRUE(wait_for(watch.first_listing_begun));
+        }
+        if (hides > 1) {
+            // The last show's planning ends before the first listing does: a
+            // key sent as its slice begins is answered after it.
+            ASSERT_TRUE(wait_for(watch.planned_after_last_show));
+            (void)h.matches(search_for(2, "zzz", candidates()));
+        }
+        first_listing.let_go();
+        EXPECT_TRUE(wait_for(watch.listed_after_last_hide)) << "no listing began after the last hide";
+
+        EXPECT_EQ(h.matches(search_for(3, "kiwi", candidates())), (Ids{id(2), id(3)}));
+        EXPECT_EQ(h.matches(search_for(4, "plum", candidates())), Ids{id(1)});
+    }
 }
 
 // Hidden and shown again, the viewer has its texts read ahead planned from
