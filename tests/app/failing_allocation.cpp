@@ -30,5 +30,10 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// The replaced operator new takes its blocks from malloc, so free is the
+// matching release; the compiler cannot see that pairing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop

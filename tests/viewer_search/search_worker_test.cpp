@@ -780,7 +780,9 @@ TEST(SearchWorker, AfterQuickHidesAndShowsTheCompleteAnswerFollowsTheFilesOnceAL
             }
             h.send(search::ClearTextCache{});
             h.send(search::ViewerShown{});
-            if (hide == 1) ASSERT_TRUE(wait_for(watch.first_listing_begun));
+            if (hide == 1) {
+                ASSERT_TRUE(wait_for(watch.first_listing_begun));
+            }
         }
         if (hides > 1) {
             // The last show's planning ends before the first listing does: a
