@@ -284,6 +284,27 @@ void set_preview_text(HWND window, std::string_view text, bool placeholder) {
     ::SetTimer(window, TIMER_PREVIEW_FILL, USER_TIMER_MINIMUM, nullptr);
 }
 
+void change_text_box(HWND window, const std::function<void()>& change) {
+    auto* state = find_viewer_state(window);
+    HWND edit = ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW);
+    if (!state || !edit || state->preview_fill.text.empty() || state->preview_fill.giving) {
+        change();
+        return;
+    }
+    auto& fill = state->preview_fill;
+    (void)kill_timer(window, TIMER_PREVIEW_FILL);
+    show_text_box(window, edit, false);
+    ::SetWindowTextW(edit, L"");
+    fill.given = 0;
+    ++fill.generation;
+    change();
+    if (::GetFocus() == edit) {
+        give_pieces(window, *state, Pace::All);
+        return;
+    }
+    ::SetTimer(window, TIMER_PREVIEW_FILL, USER_TIMER_MINIMUM, nullptr);
+}
+
 void fill_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::Turn); }
 
 void finish_preview_text(HWND window, ViewerState& state) { give_pieces(window, state, Pace::All); }

@@ -209,7 +209,8 @@ TEST_F(PreviewTest, TextsFillTheEditAndAPictureThatCannotBeShownLeavesANotice) {
 }
 
 // A paragraph is drawn as the box wraps it, however it went in: each of its
-// lines but the last holds as many words as fit, the next word would not.
+// lines but the last holds as many words as fit, the next word would not;
+// also once the box has another size.
 TEST_F(PreviewTest, EveryLineOfAParagraphButItsLastIsFilledToTheBoxsWidth) {
     // Words of a letter and digits: two script runs each, as the box sees
     // them.
@@ -229,19 +230,18 @@ TEST_F(PreviewTest, EveryLineOfAParagraphButItsLastIsFilledToTheBoxsWidth) {
         std::u16string text;
     };
     const Case cases[] = {
-        {"a paragraph of 65,536 units, given in pieces", words(65536, 7)},
         {"a short paragraph of many script runs", words(900, 1)},
         {"lines of many script runs", lines},
+        {"a paragraph of 65,536 units, given in pieces", words(65536, 7)},
     };
     std::deque<store::HistoryEntry> entries;
     for (uint8_t n = 0; n < std::size(cases); ++n) entries.push_back(text_entry(n + 1, cases[n].text));
     make_store(std::move(entries));
-    for (uint8_t n = 0; n < std::size(cases); ++n) {
-        SCOPED_TRACE(cases[n].name);
-        preview(n + 1);
+
+    const auto expect_lines_filled = [&](const std::u16string& expected) {
         ASSERT_TRUE(test::pump_until([&] { return !state->preview_fill.pending() && ::IsWindowVisible(text); }));
         const std::wstring shown = window_text(text);
-        ASSERT_EQ(shown, std::wstring(cases[n].text.begin(), cases[n].text.end()));
+        ASSERT_EQ(shown, std::wstring(expected.begin(), expected.end()));
 
         RECT format{};
         ::SendMessageW(text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
@@ -254,7 +254,6 @@ TEST_F(PreviewTest, EveryLineOfAParagraphButItsLastIsFilledToTheBoxsWidth) {
             return static_cast<int>(size.cx);
         };
         const auto count = ::SendMessageW(text, EM_GETLINECOUNT, 0, 0);
-        ASSERT_GT(count, 10);
         int short_lines = 0;
         std::string first_short;
         for (LRESULT line = 0; line < count; ++line) {
@@ -263,7 +262,8 @@ TEST_F(PreviewTest, EveryLineOfAParagraphButItsLastIsFilledToTheBoxsWidth) {
             if (next >= shown.size() || shown[next] == L'\r') continue;  // a paragraph's last line
             // The line with the next word and the space after it, as the box
             // tries it.
-            const size_t with_next = std::min(shown.find(L' ', next) + 1, shown.size());
+            const size_t space = shown.find(L' ', next);
+            const size_t with_next = space == std::wstring::npos ? shown.size() : space + 1;
             if (pixels(start, with_next) > width) continue;
             if (short_lines++ == 0)
                 first_short = "line " + std::to_string(line) + " of " + std::to_string(pixels(start, next)) +
@@ -271,9 +271,22 @@ TEST_F(PreviewTest, EveryLineOfAParagraphButItsLastIsFilledToTheBoxsWidth) {
         }
         ::SelectObject(dc, old);
         ::ReleaseDC(text, dc);
+        EXPECT_GT(count, 10);
         EXPECT_EQ(short_lines, 0) << "of " << count << " lines in a box " << width
                                   << " pixels wide; the first: " << first_short;
+    };
+    for (uint8_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(cases[n].name);
+        preview(n + 1);
+        expect_lines_filled(cases[n].text);
     }
+
+    SCOPED_TRACE("the paragraph in a wider box");
+    const SIZE client = client_size(window);
+    const auto lines_before = ::SendMessageW(text, EM_GETLINECOUNT, 0, 0);
+    resize_client(client.cx + 120, client.cy);
+    expect_lines_filled(cases[2].text);
+    EXPECT_LT(::SendMessageW(text, EM_GETLINECOUNT, 0, 0), lines_before);
 }
 
 // Under Wine the text box takes a long text slowly: a key typed as it is
