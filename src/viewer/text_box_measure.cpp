@@ -3,44 +3,33 @@
 #include <windows.h>
 #include <usp10.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace viewer {
 
 namespace {
 
-// The most script items that the box's analysis of a line's rest asks for:
-// one of them the end.
-constexpr int kBoxItems = 255;
-
-bool box_measures(std::wstring_view text) {
-    std::vector<SCRIPT_ITEM> items(kBoxItems + 1);
-    SCRIPT_CONTROL control{};
-    SCRIPT_STATE state{};
-    int count = 0;
-    return SUCCEEDED(::ScriptItemize(text.data(), static_cast<int>(text.size()), kBoxItems, &control, &state,
-                                     items.data(), &count));
-}
+// The script runs that the box's analysis of a line's rest holds at most.
+constexpr size_t kBoxRuns = 254;
+// Runs left out before a cut: the runs of the text up to the cut may fall a
+// little otherwise than those of the whole (its directions are resolved
+// over all of it).
+constexpr size_t kSlackRuns = 4;
 
 }  // namespace
 
 size_t text_box_measured_prefix(std::wstring_view paragraph) {
-    if (paragraph.empty() || box_measures(paragraph)) return paragraph.size();
-    std::vector<SCRIPT_ITEM> items(paragraph.size() + 2);
+    // A run holds one unit at least.
+    if (paragraph.size() <= kBoxRuns) return paragraph.size();
+    std::vector<SCRIPT_ITEM> items(paragraph.size() + 1);
     SCRIPT_CONTROL control{};
     SCRIPT_STATE state{};
     int count = 0;
     if (FAILED(::ScriptItemize(paragraph.data(), static_cast<int>(paragraph.size()), static_cast<int>(items.size()),
-                               &control, &state, items.data(), &count)))
+                               &control, &state, items.data(), &count)) ||
+        static_cast<size_t>(count) <= kBoxRuns)
         return paragraph.size();
-    // Up to the start of the first run past the box's, or an earlier one
-    // where the runs of the shorter text fall otherwise.
-    for (int run = std::min(count, kBoxItems - 1); run > 0; --run) {
-        const auto end = static_cast<size_t>(items[static_cast<size_t>(run)].iCharPos);
-        if (box_measures(paragraph.substr(0, end))) return end;
-    }
-    return 0;
+    return static_cast<size_t>(items[kBoxRuns - kSlackRuns].iCharPos);
 }
 
 }  // namespace viewer

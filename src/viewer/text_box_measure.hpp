@@ -11,7 +11,7 @@ namespace viewer {
 // script runs, and for a longer rest guesses from the font's average
 // character width: with a font linked to a wider one (the Japanese
 // interface's), far too wide, and the line is then cut at about half the
-// box's width. Every paragraph as a whole on other systems.
+// box's width.
 size_t text_box_measured_prefix(std::wstring_view paragraph);
 
 }  // namespace viewer
