@@ -108,6 +108,24 @@ size_t preview_lines_piece_end(std::wstring_view text, size_t from, size_t units
     return end - line_start > units ? preview_piece_end(text, from, units) : end;
 }
 
+size_t preview_measured_piece_end(std::wstring_view text, size_t laid_from, size_t from, size_t end,
+                                  const MeasuredPrefix& measured) {
+    end = std::min(end, text.size());
+    const auto line_break = [](wchar_t c) { return c == L'\r' || c == L'\n'; };
+    for (size_t start = std::min(laid_from, end); start < end;) {
+        const size_t stop = std::min(text.find_first_of(L"\r\n", start), end);
+        const size_t whole = stop - start;
+        if (const size_t fits = std::min(measured(text.substr(start, whole)), whole); fits < whole) {
+            size_t cut = start + fits;
+            if (cut > start && utf::is_high_surrogate(static_cast<char32_t>(text[cut - 1]))) --cut;
+            return cut > from ? cut : end;
+        }
+        start = stop;
+        while (start < end && line_break(text[start])) ++start;
+    }
+    return end;
+}
+
 std::string file_list_preview(std::span<const uint8_t> bytes, uint64_t full_size) {
     auto paths = clipboard::parse_hdrop(bytes);
     const bool cut = full_size > kPreviewFileListBytes;

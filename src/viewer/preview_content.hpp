@@ -71,6 +71,19 @@ size_t preview_piece_end(std::wstring_view text, size_t from, size_t units);
 // it one call gives.
 size_t preview_lines_piece_end(std::wstring_view text, size_t from, size_t units, size_t lines_units);
 
+// How much of the start of one paragraph's text (no line break in it) the
+// text box measures when it lays out a line that begins there; the box only
+// guesses at the width of a longer rest.
+using MeasuredPrefix = std::function<size_t(std::wstring_view paragraph)>;
+
+// Where the piece that begins at `from` and would end at `end` ends instead,
+// so that every paragraph the box lays out when it takes the piece (from
+// `laid_from`, the start of the first line it lays out again, to the piece's
+// end) is measured whole: at the first place where one is not; `end` when
+// that leaves nothing to give.
+size_t preview_measured_piece_end(std::wstring_view text, size_t laid_from, size_t from, size_t end,
+                                  const MeasuredPrefix& measured);
+
 // CF_HDROP bytes as one path a line; when the list was cut, its last path
 // (which may be cut short) is left out and a notice says how many are shown.
 std::string file_list_preview(std::span<const uint8_t> bytes, uint64_t full_size);

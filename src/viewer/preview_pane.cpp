@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "utf/wide.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/preview_content.hpp"
+#include "viewer/text_box_measure.hpp"
 #include "viewer/viewer_actions.hpp"
 #include "win/unique.hpp"
 
@@ -125,7 +127,15 @@ bool give_next_piece(HWND edit, ViewerState& state) {
     auto& fill = state.preview_fill;
     const uint64_t generation = fill.generation;
     const size_t at = fill.given;
-    const size_t end = preview_lines_piece_end(fill.text, at, kPieceUnits, kLinesPieceUnits);
+    // The box lays out again from the start of its last line but one.
+    size_t laid_from = 0;
+    if (at > 0) {
+        const auto line = std::max<LRESULT>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0) - 2, 0);
+        laid_from = static_cast<size_t>(std::max<LRESULT>(::SendMessageW(edit, EM_LINEINDEX, line, 0), 0));
+    }
+    const size_t end = preview_measured_piece_end(fill.text, std::min(laid_from, at), at,
+                                                  preview_lines_piece_end(fill.text, at, kPieceUnits, kLinesPieceUnits),
+                                                  text_box_measured_prefix);
     const std::wstring piece = fill.text.substr(at, end - at);
     fill.given = end;
     if (at == 0) {
@@ -247,7 +257,12 @@ void set_preview_text(HWND window, std::string_view text, bool placeholder) {
         images::stop_preview_images(*state->image_loader.use());
     }
     std::wstring wide = utf::widen(text);
-    if (!state || wide.size() <= kPieceUnits) {
+    // A short text goes in whole, unless the box would only guess at the
+    // width of a paragraph of it.
+    const auto measured_whole = [&] {
+        return preview_measured_piece_end(wide, 0, 0, wide.size(), text_box_measured_prefix) == wide.size();
+    };
+    if (!state || (wide.size() <= kPieceUnits && measured_whole())) {
         ::SetWindowTextW(edit, wide.c_str());
         show_text_box(window, edit, true);
         return;
@@ -266,6 +281,27 @@ void set_preview_text(HWND window, std::string_view text, bool placeholder) {
     // viewer is being shown: its window is drawn and takes keys first.
     show_text_box(window, edit, false);
     ::SetWindowTextW(edit, L"");
+    ::SetTimer(window, TIMER_PREVIEW_FILL, USER_TIMER_MINIMUM, nullptr);
+}
+
+void change_text_box(HWND window, const std::function<void()>& change) {
+    auto* state = find_viewer_state(window);
+    HWND edit = ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW);
+    if (!state || !edit || state->preview_fill.text.empty() || state->preview_fill.giving) {
+        change();
+        return;
+    }
+    auto& fill = state->preview_fill;
+    (void)kill_timer(window, TIMER_PREVIEW_FILL);
+    show_text_box(window, edit, false);
+    ::SetWindowTextW(edit, L"");
+    fill.given = 0;
+    ++fill.generation;
+    change();
+    if (::GetFocus() == edit) {
+        give_pieces(window, *state, Pace::All);
+        return;
+    }
     ::SetTimer(window, TIMER_PREVIEW_FILL, USER_TIMER_MINIMUM, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -39,6 +40,13 @@ void fill_preview_text(HWND window, ViewerState& state);
 // Gives the text box the whole of a long text now: someone reads it or
 // reaches for it.
 void finish_preview_text(HWND window, ViewerState& state);
+
+// Gives the text box another size or font by `change`. Wine's box lays out
+// its whole text again then, in one call: seconds for a long paragraph, and
+// with its lines' widths only guessed at. So a text that went in a piece at
+// a time is taken out first and goes in again the same way, the box hidden
+// until it holds the whole.
+void change_text_box(HWND window, const std::function<void()>& change);
 
 // Whoever reads the text preview, or reaches for it with the mouse, the
 // wheel or the focus, finds the whole text in it. Reference data: the viewer.

@@ -27,10 +27,27 @@ void move_child(HWND window, int id, const Rect& r) {
     if (HWND child = ::GetDlgItem(window, id)) ::MoveWindow(child, r.left, r.top, r.width(), r.height(), TRUE);
 }
 
+// The text preview through change_text_box, which keeps a long text's lines.
+void move_text_preview(HWND window, const Rect& r) {
+    HWND edit = ::GetDlgItem(window, IDC_VIEWER_TEXT_PREVIEW);
+    if (!edit) return;
+    RECT now{};
+    ::GetWindowRect(edit, &now);
+    const auto move = [&] { move_child(window, IDC_VIEWER_TEXT_PREVIEW, r); };
+    if (now.right - now.left == r.width() && now.bottom - now.top == r.height()) {
+        move();
+        return;
+    }
+    change_text_box(window, move);
+}
+
 void set_child_fonts(HWND window, HFONT font, BOOL redraw) {
-    for (int id : {IDC_VIEWER_TREE, IDC_VIEWER_SEARCH, IDC_VIEWER_LIST, IDC_VIEWER_TEXT_PREVIEW, IDC_VIEWER_SEARCH_MARK})
+    const auto set_font = [&](int id) {
         if (HWND child = ::GetDlgItem(window, id))
             ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+    };
+    for (int id : {IDC_VIEWER_TREE, IDC_VIEWER_SEARCH, IDC_VIEWER_LIST, IDC_VIEWER_SEARCH_MARK}) set_font(id);
+    change_text_box(window, [&] { set_font(IDC_VIEWER_TEXT_PREVIEW); });
 }
 
 void set_window_icons(HWND window, const ViewerDpiResources& dpi) {
@@ -393,7 +410,7 @@ void layout_children(HWND window) {
     move_child(window, IDC_VIEWER_TREE, layout->tree);
     layout_search_row(window, layout->search);
     move_child(window, IDC_VIEWER_LIST, layout->list);
-    move_child(window, IDC_VIEWER_TEXT_PREVIEW, layout->preview);
+    move_text_preview(window, layout->preview);
     move_child(window, IDC_VIEWER_IMAGE_PREVIEW, layout->preview);
     if (HWND list = ::GetDlgItem(window, IDC_VIEWER_LIST)) {
         fit_list_column(list);

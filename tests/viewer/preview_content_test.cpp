@@ -2,6 +2,7 @@
 // their cut notices, and the picture's place and re-request rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -212,6 +213,37 @@ TEST(TextPreview, PiecesOfShortLinesAreLarger) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(viewer::preview_lines_piece_end(c.text, c.from, 16, 64), c.end);
+    }
+}
+
+// A piece ends where a paragraph that the box lays out on taking it would
+// be measured only in part; each paragraph is measured on its own.
+TEST(TextPreview, APieceEndsWhereTheBoxWouldNoLongerMeasureAParagraph) {
+    // This box measures six units of a paragraph.
+    const viewer::MeasuredPrefix six = [](std::wstring_view paragraph) {
+        return std::min<size_t>(paragraph.size(), 6);
+    };
+    const std::wstring pair = {wchar_t(0xD83D), wchar_t(0xDE00)};
+    struct Case {
+        const char* name;
+        std::wstring text;
+        size_t laid_from, from, end, cut;
+    };
+    const Case cases[] = {
+        {"measured whole", L"abcdefgh", 2, 4, 8, 8},
+        {"the paragraph laid out again from before the piece", L"abcdefghij", 2, 4, 10, 8},
+        {"the piece's first paragraph", L"abcdefghij", 0, 0, 10, 6},
+        {"a later paragraph within the piece", L"ab\r\ncdefghijk\r\nl", 0, 1, 15, 10},
+        {"short paragraphs, each on its own", L"abcde\r\nfghij\r\nklmno", 0, 0, 19, 19},
+        {"a line break at the cut", L"abcdef\r\nghi", 0, 3, 11, 11},
+        {"not inside a surrogate pair", L"abcde" + pair + L"fgh", 0, 2, 10, 5},
+        {"no more than the piece's end", L"abcdefghij", 0, 4, 5, 5},
+        {"nothing to give: the piece as it was", L"abcdefghijkl", 0, 7, 12, 12},
+        {"from the end", L"abc", 0, 3, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewer::preview_measured_piece_end(c.text, c.laid_from, c.from, c.end, six), c.cut);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "support/gdi_objects.hpp"
 #include "support/temp_dir.hpp"
 #include "support/wait.hpp"
+#include "utf/wide.hpp"
 #include "viewer/entry_row.hpp"
 #include "image_loader/image_loader_thread.hpp"
 #include "viewer/image_results.hpp"
@@ -205,6 +206,87 @@ TEST_F(PreviewTest, TextsFillTheEditAndAPictureThatCannotBeShownLeavesANotice) {
     viewer::refresh_preview(window, *store, preview_row, std::nullopt);
     EXPECT_EQ(window_text(text), L"（プレビューなし）");
     EXPECT_TRUE(state->preview_placeholder);
+}
+
+// A paragraph is drawn as the box wraps it, however it went in: each of its
+// lines but the last holds as many words as fit, the next word would not;
+// also once the box has another size.
+TEST_F(PreviewTest, EveryLineOfAParagraphButItsLastIsFilledToTheBoxsWidth) {
+    // Words of a letter and digits: two script runs each, as the box sees
+    // them.
+    const auto words = [](size_t units, size_t digits) {
+        std::u16string text;
+        for (int n = 0; text.size() < units; ++n) {
+            const auto word = "w" + std::to_string(10'000'000 + n).substr(8 - digits) + " ";
+            text.append(word.begin(), word.end());
+        }
+        text.resize(units);
+        return text;
+    };
+    std::u16string lines;
+    for (int n = 0; n < 4; ++n) lines += words(990, 1) + u"\r\n";
+    struct Case {
+        const char* name;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"a short paragraph of many script runs", words(900, 1)},
+        {"lines of many script runs", lines},
+        {"a paragraph of 65,536 units, given in pieces", words(65536, 7)},
+    };
+    std::deque<store::HistoryEntry> entries;
+    for (uint8_t n = 0; n < std::size(cases); ++n) entries.push_back(text_entry(n + 1, cases[n].text));
+    make_store(std::move(entries));
+
+    const auto expect_lines_filled = [&](const std::u16string& expected) {
+        ASSERT_TRUE(test::pump_until([&] { return !state->preview_fill.pending() && ::IsWindowVisible(text); }));
+        const std::wstring shown = window_text(text);
+        ASSERT_EQ(shown, std::wstring(expected.begin(), expected.end()));
+
+        RECT format{};
+        ::SendMessageW(text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const int width = format.right - format.left;
+        HDC dc = ::GetDC(text);
+        const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(text, WM_GETFONT, 0, 0)));
+        const auto pixels = [&](size_t from, size_t to) {
+            SIZE size{};
+            ::GetTextExtentPoint32W(dc, shown.c_str() + from, static_cast<int>(to - from), &size);
+            return static_cast<int>(size.cx);
+        };
+        const auto count = ::SendMessageW(text, EM_GETLINECOUNT, 0, 0);
+        int short_lines = 0;
+        std::string first_short;
+        for (LRESULT line = 0; line < count; ++line) {
+            const auto start = static_cast<size_t>(::SendMessageW(text, EM_LINEINDEX, line, 0));
+            const size_t next = start + static_cast<size_t>(::SendMessageW(text, EM_LINELENGTH, start, 0));
+            if (next >= shown.size() || shown[next] == L'\r') continue;  // a paragraph's last line
+            // The line with the next word and the space after it, as the box
+            // tries it.
+            const size_t space = shown.find(L' ', next);
+            const size_t with_next = space == std::wstring::npos ? shown.size() : space + 1;
+            if (pixels(start, with_next) > width) continue;
+            if (short_lines++ == 0)
+                first_short = "line " + std::to_string(line) + " of " + std::to_string(pixels(start, next)) +
+                              " pixels, ending before \"" + utf::narrow(shown.substr(next, with_next - next)) + "\"";
+        }
+        ::SelectObject(dc, old);
+        ::ReleaseDC(text, dc);
+        EXPECT_GT(count, 10);
+        EXPECT_EQ(short_lines, 0) << "of " << count << " lines in a box " << width
+                                  << " pixels wide; the first: " << first_short;
+    };
+    for (uint8_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(cases[n].name);
+        preview(n + 1);
+        expect_lines_filled(cases[n].text);
+    }
+
+    SCOPED_TRACE("the paragraph in a wider box");
+    const SIZE client = client_size(window);
+    const auto lines_before = ::SendMessageW(text, EM_GETLINECOUNT, 0, 0);
+    resize_client(client.cx + 120, client.cy);
+    expect_lines_filled(cases[2].text);
+    EXPECT_LT(::SendMessageW(text, EM_GETLINECOUNT, 0, 0), lines_before);
 }
 
 // Under Wine the text box takes a long text slowly: a key typed as it is
