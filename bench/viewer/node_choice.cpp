@@ -28,6 +28,7 @@
 
 #include "config/shared_config.hpp"
 #include "runtime/data_folder.hpp"
+#include "runtime/elapsed.hpp"
 #include "runtime/machine_load.hpp"
 #include "runtime/running_tavin.hpp"
 #include "store/index_files.hpp"
@@ -35,6 +36,7 @@
 #include "store/store.hpp"
 #include "viewer/search_rows.hpp"
 #include "viewer/store_view.hpp"
+#include "viewer/viewer_state.hpp"
 
 namespace bench {
 namespace {
@@ -42,16 +44,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int kTreeId = 100;
-constexpr int kSearchId = 103;
-constexpr int kSearchMarkId = 105;
+constexpr int kTreeId = viewer::IDC_VIEWER_TREE;
+constexpr int kSearchId = viewer::IDC_VIEWER_SEARCH;
+constexpr int kSearchMarkId = viewer::IDC_VIEWER_SEARCH_MARK;
 constexpr auto kLongWait = std::chrono::seconds(120);
 // Answered at once for this long, the viewer has nothing more to do.
 constexpr auto kQuiet = std::chrono::milliseconds(300);
-
-double ms_between(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "node choice: %s\n", what);

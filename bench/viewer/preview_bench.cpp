@@ -36,22 +36,20 @@
 #include <vector>
 
 #include "runtime/data_folder.hpp"
+#include "runtime/elapsed.hpp"
 #include "runtime/machine_load.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/running_tavin.hpp"
 #include "store/index_files.hpp"
 #include "store/realistic_folder.hpp"
+#include "viewer/viewer_state.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int kListId = 101, kTextPreviewId = 102;
-
-double ms_between(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+constexpr int kListId = viewer::IDC_VIEWER_LIST, kTextPreviewId = viewer::IDC_VIEWER_TEXT_PREVIEW;
 
 enum class Kind { Short, Lines, Paragraph };
 
@@ -147,7 +145,7 @@ struct Viewer {
                 seen = lines;
                 since = now;
             } else if (Clock::now() - since >= kQuiet) {
-                return ms_between(start, since);
+                return bench::ms_between(start, since);
             }
             ::Sleep(1);
         }
@@ -164,7 +162,7 @@ struct Viewer {
     std::optional<double> until_drawn(HWND viewer, Clock::time_point start) const {
         const auto until = start + std::chrono::seconds(30);
         while (Clock::now() < until) {
-            if (drawn(viewer)) return ms_between(start, Clock::now());
+            if (drawn(viewer)) return bench::ms_between(start, Clock::now());
             ::Sleep(1);
         }
         return std::nullopt;
@@ -175,7 +173,7 @@ struct Viewer {
         const auto until = start + std::chrono::seconds(30);
         while (Clock::now() < until) {
             const auto selected = send(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-            if (selected == row && !::GetUpdateRect(list, nullptr, FALSE)) return ms_between(start, Clock::now());
+            if (selected == row && !::GetUpdateRect(list, nullptr, FALSE)) return bench::ms_between(start, Clock::now());
             ::Sleep(1);
         }
         return std::nullopt;

@@ -33,6 +33,7 @@
 
 #include "runtime/data_folder.hpp"
 #include "runtime/locale_line.hpp"
+#include "runtime/elapsed.hpp"
 #include "runtime/machine_load.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/clipboard_writes.hpp"
@@ -46,6 +47,7 @@
 #include "viewer_search/search_match.hpp"
 #include "viewer_search/search_request.hpp"
 #include "text_reading.hpp"
+#include "viewer/viewer_state.hpp"
 
 namespace bench {
 namespace {
@@ -53,15 +55,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int kSearchId = 103;
-constexpr int kSearchMarkId = 105;
+constexpr int kSearchId = viewer::IDC_VIEWER_SEARCH;
+constexpr int kSearchMarkId = viewer::IDC_VIEWER_SEARCH_MARK;
 constexpr double kSearchDelayMs = 150;
 constexpr size_t kCaptures = 20;
 constexpr auto kLongWait = std::chrono::seconds(120);
-
-double ms_between(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "typed search: %s\n", what);
