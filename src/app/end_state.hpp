@@ -43,8 +43,12 @@ inline constexpr std::chrono::milliseconds kAccountMargin{1000};
 inline constexpr EndLimits kQuitLimits{std::chrono::milliseconds(6500), std::chrono::milliseconds(9000),
                                        std::chrono::milliseconds(2500)};
 inline constexpr EndLimits kFaultLimits = kQuitLimits;
-// Windows ending the session, after which it ends the process itself.
-inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(2500), std::chrono::milliseconds(4000)};
+// Windows ending the session, after which it ends the process itself. Its
+// save has a quit's 2.5 s too: a save still flushing when Windows ends the
+// process loses the whole session's history, while the waiting work it cuts
+// short (a copy its program renders slowly, say) is named.
+inline constexpr EndLimits kSessionEndLimits{std::chrono::milliseconds(1500), std::chrono::milliseconds(4000),
+                                             std::chrono::milliseconds(2500)};
 inline constexpr std::chrono::milliseconds kTailWait{1000};
 // The end of every limit kept for what follows the save (naming what was not
 // done, emptying the picture folder): a save that meets history.toml held

@@ -261,7 +261,7 @@ TEST_F(Ending, TheSessionEndCarriesOutWhatIsQueuedAndKeepsTheCopyBeforeItSaves) 
             << tavin->standard_error();
     }
     const std::wstring copied = L"セッション終了間際のコピー";
-    SlowlyRenderedCopy slow(copied, 2s);
+    SlowlyRenderedCopy slow(copied, 1s);
     ASSERT_TRUE(slow.copied());
     ASSERT_TRUE(slow.wait_until_asked());
     HWND list = ::GetDlgItem(viewer, 101);
