@@ -42,10 +42,11 @@ dib::PictureSize client_size(HWND control) {
 // the box while it is hidden (the empty picture area stands in its place),
 // and the box is shown once it holds the whole text. It is never seen with
 // a part of the text, nor with a scroll bar for a part. A paragraph of
-// 65,536 units takes the box some 0.5 s in pieces of 512 to 4,096 (each
-// piece has the whole text's word breaks found again, and each line the
-// rest of its paragraph measured); 1,024 is the quickest of them, and
-// a key waits for one piece at most.
+// 65,536 units takes the box some 0.45 s in pieces of 512 to 1,024 (each
+// line has the rest of its paragraph measured, and each piece lays out its
+// last two lines again and costs the box a fixed ~1 ms): about as quick at
+// each of them, quicker than 256 or 1,536; a key waits for one piece at
+// most.
 constexpr size_t kPieceUnits = 1024;
 // Lines of at most kPieceUnits go in up to this much at a time: a text in
 // lines of 64 took the box a third longer in pieces of 1,024 than in one
@@ -92,6 +93,15 @@ void draw_box_over(HWND edit, HWND image) {
     ::BitBlt(dc.get(), origin.x, origin.y, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
 }
 
+// A message for the text box's own procedure, past its subclasses: under
+// Wine each of them looks up the window's property in the server on every
+// message (some 0.1 ms), and a long text's pieces take a few messages each.
+// None of the subclasses has anything to do with these.
+LRESULT box_message(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
+    const auto own = reinterpret_cast<WNDPROC>(::GetClassLongPtrW(edit, GCLP_WNDPROC));
+    return own ? ::CallWindowProcW(own, edit, message, wparam, lparam) : ::SendMessageW(edit, message, wparam, lparam);
+}
+
 constexpr UINT kSwapFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
 
 // The text box in the preview's place, or the empty picture area while the
@@ -130,8 +140,8 @@ bool give_next_piece(HWND edit, ViewerState& state) {
     // The box lays out again from the start of its last line but one.
     size_t laid_from = 0;
     if (at > 0) {
-        const auto line = std::max<LRESULT>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0) - 2, 0);
-        laid_from = static_cast<size_t>(std::max<LRESULT>(::SendMessageW(edit, EM_LINEINDEX, line, 0), 0));
+        const auto line = std::max<LRESULT>(box_message(edit, EM_GETLINECOUNT, 0, 0) - 2, 0);
+        laid_from = static_cast<size_t>(std::max<LRESULT>(box_message(edit, EM_LINEINDEX, line, 0), 0));
     }
     const size_t end = preview_measured_piece_end(fill.text, std::min(laid_from, at), at,
                                                   preview_lines_piece_end(fill.text, at, kPieceUnits, kLinesPieceUnits),
@@ -141,8 +151,11 @@ bool give_next_piece(HWND edit, ViewerState& state) {
     if (at == 0) {
         ::SetWindowTextW(edit, piece.c_str());
     } else {
-        ::SendMessageW(edit, EM_SETSEL, at, at);
-        ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+        // Each piece leaves the caret at its end, where the next goes.
+        DWORD start = 0, caret = 0;
+        box_message(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&caret));
+        if (start != at || caret != at) box_message(edit, EM_SETSEL, at, at);
+        box_message(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
     }
     return fill.generation == generation;
 }

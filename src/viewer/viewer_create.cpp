@@ -9,6 +9,7 @@
 #include "viewer/preview_pane.hpp"
 #include "viewer/search_mark.hpp"
 #include "viewer/subclasses.hpp"
+#include "viewer/text_box_word_breaks.hpp"
 #include "viewer/tree_control.hpp"
 #include "viewer/viewer_menus.hpp"
 #include "viewer/viewer_window.hpp"
@@ -57,6 +58,7 @@ std::expected<void, win::SystemError> create_children(HWND window, const ViewerS
             // Never seen erased: a long text's box is grey for tens of
             // milliseconds between its erase and its text under Wine.
             ::SetWindowSubclass(child, &whole_paint_subclass_proc, kWholePaintSubclassId, 0);
+            ::SendMessageW(child, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&text_box_word_break));
         }
         if (spec.id == IDC_VIEWER_LIST) {
             LVCOLUMNW column{};
