@@ -7,6 +7,7 @@
 #include "viewer/drag_drop.hpp"
 #include "viewer/image_results.hpp"
 #include "viewer/list_selection.hpp"
+#include "viewer/list_subclass.hpp"
 #include "viewer/redraw_held.hpp"
 #include "viewer/row_info.hpp"
 #include "viewer/row_lookup.hpp"
@@ -158,18 +159,26 @@ std::optional<EntryId> show_rows(ViewerState& state, HWND list, ListRows rows, c
     // Each call below notifies the viewer synchronously; the model is not in
     // use meanwhile, and the selection changes are not the user's.
     state.preview_refresh_suppressed = true;
-    {
-        // Under Wine each change of the rows or the selection draws the
-        // list's scroll bar at once (some 5 ms each): the list's own redraw
-        // flag keeps its scroll bar and rows as they are until they are
-        // drawn once. The window's redraw flag (WM_SETREDRAW of the default
-        // window procedure) would do it too, but under Wine the list then
-        // shows empty until its next paint.
-        const RedrawHeld held(list, false);
-        ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+    const auto select = [&] {
         clear_selection(list, old.index);
         if (chosen) set_row_state(list, static_cast<int>(*chosen), LVIS_SELECTED | LVIS_FOCUSED);
+    };
+    // Under Wine the list draws its scroll bar at once whenever it is told
+    // its count (some 11 ms), even the same count: told only a new one.
+    if (static_cast<size_t>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) == count) {
+        select();
+    } else {
+        // The list's own redraw flag keeps its scroll bar and rows as they
+        // are until they are drawn once. The window's redraw flag
+        // (WM_SETREDRAW of the default window procedure) would do it too,
+        // but under Wine the list then shows empty until its next paint.
+        const RedrawHeld held(list, false);
+        ::SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+        fit_list_column(list, count);
+        select();
     }
+    // Should the list have decided otherwise about its scroll bar.
+    fit_list_column(list);
     // Scrolled with the scroll bar told the new count.
     if (chosen) ::SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<int>(*chosen), FALSE);
     ::InvalidateRect(list, nullptr, TRUE);

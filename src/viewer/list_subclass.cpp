@@ -1,5 +1,7 @@
 #include "viewer/list_subclass.hpp"
 
+#include <algorithm>
+
 #include "runtime/window_fault.hpp"
 #include "viewer/preview_pane.hpp"
 #include "viewer/search_mark.hpp"
@@ -8,11 +10,26 @@
 
 namespace viewer {
 
+namespace {
+
+void set_column_width(HWND list, int client_width) {
+    const auto width = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    if (width != client_width) ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(client_width, 0));
+}
+
+}  // namespace
+
 void fit_list_column(HWND list) {
     RECT client{};
-    if (!::GetClientRect(list, &client)) return;
-    const auto width = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
-    if (width != client.right) ::SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(client.right, 0));
+    if (::GetClientRect(list, &client)) set_column_width(list, client.right);
+}
+
+void fit_list_column(HWND list, size_t rows) {
+    RECT client{};
+    if (!::GetClientRect(list, &client) || (::GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL)) return;
+    if (rows <= static_cast<size_t>(::SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0))) return;
+    const int bar = ::GetSystemMetricsForDpi(SM_CXVSCROLL, ::GetDpiForWindow(list));
+    set_column_width(list, std::max(static_cast<int>(client.right) - bar, 0));
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
+
 namespace viewer {
 
 inline constexpr UINT_PTR kListSubclassId = 3;
@@ -18,5 +20,11 @@ LRESULT CALLBACK list_subclass_proc(HWND list, UINT message, WPARAM wparam, LPAR
 
 // Sets the column to the list's client width when it differs.
 void fit_list_column(HWND list);
+// While the list's redraw is held with `rows` rows told: narrows the column
+// for the vertical scroll bar that the rows will bring. Under Wine the list
+// that narrows it only once the bar has come lays out and draws its rows and
+// scroll bar again for it (some 12 ms). A bar that goes widens the column
+// only once it has gone: the wider column would bring a horizontal one.
+void fit_list_column(HWND list, size_t rows);
 
 }  // namespace viewer

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -238,16 +239,27 @@ TEST_F(ViewerControlsTest, TheColumnSpansTheListWhateverItsRows) {
         ::GetScrollInfo(list, SB_VERT, &info);
         return info.nMax + 1;
     };
-    for (const auto& rows : {many, entries({1, 2}), many}) {
+    // A page of rows, one more and as many again (other rows) on either
+    // side of the scroll bar's coming.
+    const auto page = static_cast<size_t>(::SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(page, 0U);
+    ASSERT_LT(page + 2, many.size());
+    const auto slice = [&](size_t from, size_t count) {
+        return std::vector<viewer::ListRow>(many.begin() + static_cast<std::ptrdiff_t>(from),
+                                            many.begin() + static_cast<std::ptrdiff_t>(from + count));
+    };
+    for (const auto& rows : {many, entries({1, 2}), many, many, slice(0, page), slice(0, page + 1),
+                             slice(1, page + 1), slice(0, page), entries({3, 4}), slice(1, page)}) {
         SCOPED_TRACE(rows.size());
         viewer::refresh_list(window, rows, true);
         EXPECT_TRUE(::GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) << "drawn again once the rows are in";
         pump();
-        EXPECT_EQ(scroll_bars(), rows.size() > 2 ? WS_VSCROLL : 0);
-        if (rows.size() > 2) {
+        EXPECT_EQ(scroll_bars(), rows.size() > page ? WS_VSCROLL : 0);
+        if (rows.size() > page) {
             EXPECT_EQ(scroll_rows(), static_cast<int>(rows.size()));
         }
         EXPECT_TRUE(column_fits());
+        EXPECT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(rows.size()));
     }
 
     // A list that is not shown stays so.
