@@ -63,7 +63,7 @@ TEST(WordBreaks, AnswersAsTheWholeLinesMarksAtEveryPlace) {
         L"one two  three",
         L"   leading and trailing   ",
         L"日本語の文章です。English words 混ざる",
-        L"\xD842\xDFB7\xD842\xDFB7 \xD842\xDFB7a b",
+        L"\xD842\xDFB7\xD842\xDFB7 \xD842\xDFB7" L"a b",
         L"short " + long_word(300) + L" after " + long_word(70),
         std::wstring(150, L' ') + L"x" + std::wstring(40, L' ') + L"y",
         L"a" + std::wstring(1, L'\0') + L"b c",
